@@ -1,0 +1,39 @@
+// Route tracing of the opponent AI (module mdlAI): a wave spread from the
+// target cell over the tile grid until it touches the tank's cell.
+#pragma once
+
+#include <string>
+
+#include "world/platform.h"
+#include "world/world.h"
+
+namespace vorlent {
+
+// Grid codes after a trace.
+inline constexpr std::uint8_t kGridTarget = 0;
+inline constexpr std::uint8_t kGridTank = 253;
+inline constexpr std::uint8_t kGridOpen = 254;
+inline constexpr std::uint8_t kGridWall = 255;
+inline constexpr int kMaxScans = 129;
+
+// One trace of tank `tank` (1..12) toward `target` (column, row), stored in
+// RouteTable(tank): Grid re-created with the ranges of Map, CellX/CellY set
+// when the tank's cell (truncating form) lies inside the map. Returns the
+// number of wave scans run, 1..129. Raises index out of range (9) for a bad
+// tank index, negative map sizes, a missing or too small Map, or a wave that
+// reads beyond column MapWidth or row MapHeight; out of memory (7) when the
+// grid cannot be allocated. Both implementations leave identical results.
+using TraceRouteFn = int(World& world, i16 tank, const RouteTarget& target);
+
+// Scans the whole grid for each wave value: the reference implementation.
+int TraceRouteLiteral(World& world, i16 tank, const RouteTarget& target);
+
+// The tracer the game runs: AI_Trace_Route's work, with the error handler
+// of module mdlAI: any error is shown in a message box (TraceErrorReport)
+// and then the program ends with status 3 through the platform.
+void AI_Trace_Route(World& world, Platform& platform, i16 tank, const RouteTarget& target);
+
+// "Error 9: <description>\r\nModule: mdlAI\r\nProc: AI_Trace_Route"
+std::string TraceErrorReport(const RunError& error);
+
+}  // namespace vorlent

@@ -1,0 +1,9 @@
+// The subcommands of ai_test. Each takes the arguments after its own name
+// (argv[0] is the subcommand) and returns the process exit status.
+#pragma once
+
+namespace vorlent {
+
+int MapCommand(int argc, char** argv);
+
+}  // namespace vorlent

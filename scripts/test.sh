@@ -1,0 +1,15 @@
+#!/usr/bin/env bash
+# Sets up, builds and runs every test. With --sanitize the same suite runs in
+# a separate build under AddressSanitizer and UndefinedBehaviorSanitizer.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+if [ "${1:-}" = "--sanitize" ]; then
+  scripts/setup.sh build-asan -DVORLENT_SANITIZE=ON -DVORLENT_BUILD_BENCH=OFF -DCMAKE_BUILD_TYPE=Debug
+  build_dir=build-asan
+  export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
+else
+  scripts/setup.sh build
+  build_dir=build
+fi
+export QT_QPA_PLATFORM=offscreen
+ctest --test-dir "$build_dir" -j "$(nproc)" --output-on-failure --timeout 600

@@ -1,0 +1,34 @@
+// Pixels, cells, directions and tile classes of the 32-pixel tile grid.
+#pragma once
+
+#include <cstdint>
+
+#include "world/int16.h"
+
+namespace vorlent {
+
+inline constexpr int kTilePixels = 32;
+
+// Cell of a pixel coordinate, floor form: Int(p / 32) + 1 (movement, collision).
+constexpr std::int32_t FloorCell(std::int32_t p) {
+  return (p >= 0 ? p / kTilePixels : -((-p + kTilePixels - 1) / kTilePixels)) + 1;
+}
+// Cell of a pixel coordinate, truncating form: p / 32 toward zero, plus 1
+// (bullets, route tracing).
+constexpr std::int32_t TruncCell(std::int32_t p) { return p / kTilePixels + 1; }
+
+static_assert(FloorCell(0) == 1 && FloorCell(31) == 1 && FloorCell(32) == 2);
+static_assert(FloorCell(-1) == 0 && FloorCell(-32) == 0 && FloorCell(-33) == -1);
+static_assert(TruncCell(-31) == 1 && TruncCell(-32) == 0 && TruncCell(-63) == 0 && TruncCell(-64) == -1);
+static_assert(FloorCell(-32768) == -1023 && FloorCell(32767) == 1024);
+
+// Facing and flight directions.
+enum Direction : i16 { kRight = 0, kDown = 1, kUp = 2, kLeft = 3 };
+
+// Tiles 3..7 block tanks and are walls for route tracing.
+constexpr bool IsBlockingTile(std::uint8_t tile) { return tile >= 3 && tile <= 7; }
+// Tile 4 stops bullets unchanged; 5, 6 and 7 stop them and wear down.
+inline constexpr std::uint8_t kHardWallTile = 4;
+constexpr bool IsBreakableTile(std::uint8_t tile) { return tile >= 5 && tile <= 7; }
+
+}  // namespace vorlent

@@ -1,0 +1,143 @@
+#include "world/map_loader.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+
+namespace vorlent {
+
+namespace {
+
+constexpr long kMinFileLength = 10;
+constexpr std::uint8_t kSignature = 0x4D;  // "M"
+constexpr std::uint8_t kNameTerminator = 0x80;
+constexpr int kNameByteLimit = 128;  // the terminator must come before this count
+
+// A format failure: no error, so the message is "Error " and nothing else.
+struct FormatFailure {};
+
+// The open map file; closed on every way out of the loader.
+class MapFileReader {
+ public:
+  explicit MapFileReader(const std::string& path) {
+    // O_NONBLOCK keeps a FIFO from hanging the open; only regular files load.
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) Fail(errno);
+    struct stat info{};
+    if (::fstat(fd, &info) != 0) {
+      const int err = errno;
+      ::close(fd);
+      Fail(err);
+    }
+    if (!S_ISREG(info.st_mode)) {
+      ::close(fd);
+      Fail(S_ISDIR(info.st_mode) ? EISDIR : EINVAL);
+    }
+    file_ = ::fdopen(fd, "rb");
+    if (file_ == nullptr) {
+      const int err = errno;
+      ::close(fd);
+      Fail(err);
+    }
+    length_ = info.st_size;
+  }
+  MapFileReader(const MapFileReader&) = delete;
+  MapFileReader& operator=(const MapFileReader&) = delete;
+  ~MapFileReader() { Close(); }
+
+  long long length() const { return length_; }
+  bool at_end() const { return ended_; }
+  // True once every byte of the file has been read.
+  bool exhausted() const { return ended_ || consumed_ >= length_; }
+
+  // The next byte; past the end of the file the read gives 0 and sets at_end.
+  std::uint8_t ReadByte() {
+    const int c = std::getc(file_);
+    if (c == EOF) {
+      ended_ = true;
+      return 0;
+    }
+    ++consumed_;
+    return static_cast<std::uint8_t>(c);
+  }
+
+  i16 ReadInt16() {
+    const std::uint16_t lo = ReadByte();
+    const std::uint16_t hi = ReadByte();
+    return static_cast<i16>(static_cast<std::uint16_t>(lo | (hi << 8)));
+  }
+
+  void Close() {
+    if (file_ != nullptr) std::fclose(file_);
+    file_ = nullptr;
+  }
+
+ private:
+  [[noreturn]] static void Fail(int err) {
+    const ErrorNumber number = err == ENOENT ? ErrorNumber::FileNotFound : ErrorNumber::FileAccess;
+    throw RunError(number, std::strerror(err));
+  }
+
+  std::FILE* file_ = nullptr;
+  long long length_ = 0;
+  long long consumed_ = 0;
+  bool ended_ = false;
+};
+
+void ReadInto(World& world, Platform& platform, MapFileReader& file) {
+  if (file.length() < kMinFileLength) throw FormatFailure{};
+  if (file.ReadByte() != kSignature) throw FormatFailure{};
+  // Both sizes are stored before the name is looked at, so a bad name leaves
+  // them disagreeing with the previous Map.
+  world.MapWidth = file.ReadInt16();
+  world.MapHeight = file.ReadInt16();
+
+  // The author name is read and dropped; the count test comes first, so a
+  // terminator read as the 128th byte does not save the load.
+  for (int count = 1;; ++count) {
+    const std::uint8_t byte = file.ReadByte();
+    platform.Yield();
+    if (count == kNameByteLimit) throw FormatFailure{};
+    if (byte == kNameTerminator && !file.at_end()) break;
+  }
+
+  world.Map.Recreate(world.MapWidth, world.MapHeight);
+
+  // Tiles are stored column by column. Counters are wide so 32767 x 32767
+  // passes without overflow; once the file has ended the remaining cells are
+  // already 0, so the loop stops there.
+  for (std::int32_t col = 1; col <= world.MapWidth; ++col) {
+    for (std::int32_t row = 1; row <= world.MapHeight; ++row) {
+      if (file.exhausted()) return;
+      platform.Yield();
+      const std::uint8_t tile = file.ReadByte();
+      if (file.at_end()) return;
+      world.Map.Set(col, row, tile);
+    }
+  }
+}
+
+}  // namespace
+
+bool LoadMap(World& world, Platform& platform, const std::string& path) {
+  std::string description;
+  try {
+    MapFileReader file(path);
+    ReadInto(world, platform, file);
+    return true;
+  } catch (const FormatFailure&) {
+    description.clear();
+  } catch (const RunError& error) {
+    description = error.description();
+  }
+  // The reader is out of scope here, so the file is closed before the box.
+  platform.MessageBox("Error " + description);
+  return false;
+}
+
+}  // namespace vorlent

@@ -1,0 +1,52 @@
+// The map file format in memory, and the human-readable text form of a map
+// that the packer turns into the binary file and back.
+#pragma once
+
+#include <cstdint>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "world/int16.h"
+
+namespace vorlent {
+
+struct MapImage {
+  std::string author;  // raw bytes, any but 0x80, at most 126
+  i16 width = 0;
+  i16 height = 0;
+  std::vector<std::uint8_t> tiles;  // column by column: column 1 rows 1..H, column 2, ...
+
+  std::uint8_t tile(int col, int row) const {
+    return tiles[static_cast<std::size_t>(col - 1) * static_cast<std::size_t>(height) + static_cast<std::size_t>(row - 1)];
+  }
+};
+
+// A map that cannot be packed or a file or text that is not a complete map.
+struct MapFormatError : std::runtime_error {
+  using std::runtime_error::runtime_error;
+};
+
+// The binary file: signature, W, H, name, 0x80, tiles; padded with zero bytes
+// to the 10 bytes the loader requires of any file.
+std::vector<std::uint8_t> EncodeMapFile(const MapImage& map);
+// Reads a complete map file (trailing bytes ignored); raises MapFormatError.
+MapImage DecodeMapFile(const std::vector<std::uint8_t>& bytes);
+
+// Text form, for example:
+//   author "Vorlent"
+//   size 3 2
+//   tiles chars
+//   #.@
+//   #57
+// "tiles chars" draws each cell as one character: '.' 0, '#' 3, '@' 4, and
+// the digits 0..9 for themselves; "tiles numbers" writes each row as decimal
+// codes separated by blanks, for maps with codes above 9. Lines starting
+// with ';' before "tiles" are comments. The author is quoted; \\, \" and
+// \xNN escape the bytes that are not printable ASCII.
+std::string FormatMapText(const MapImage& map);
+// Raises MapFormatError naming the line at fault.
+MapImage ParseMapText(std::string_view text);
+
+}  // namespace vorlent
