@@ -17,12 +17,17 @@ ConsolePlatform::ConsolePlatform(std::int32_t& frame_count, int seconds_limit, F
       seconds_limit_(seconds_limit),
       format_(format),
       out_(out),
-      err_(err),
-      next_tick_(Clock::now() + kTickInterval) {
+      err_(err) {
   figures_.reserve(seconds_limit > 0 ? static_cast<std::size_t>(seconds_limit) : 3600);
 }
 
+void ConsolePlatform::StartTicking() {
+  ticking_ = true;
+  next_tick_ = Clock::now() + kTickInterval;
+}
+
 void ConsolePlatform::Yield() {
+  if (!ticking_) return;
   if (g_console_stop_requested) throw ProgramEnded{kExitOk, std::nullopt};
   const Clock::time_point now = Clock::now();
   if (now < next_tick_) return;

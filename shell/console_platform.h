@@ -26,6 +26,10 @@ class ConsolePlatform : public Platform {
   // is requested. Figures go to `out`, boxes to `err`.
   ConsolePlatform(std::int32_t& frame_count, int seconds_limit, FigureFormat format, std::FILE* out, std::FILE* err);
 
+  // Starts the one-second rhythm; until then a yield serves nothing (the
+  // map's load yields too, and its time is no part of any figure).
+  void StartTicking();
+
   // Cheap unless a second is due: one clock read and one flag test. Throws
   // ProgramEnded{kExitOk} when the last second is served or a stop was asked.
   void Yield() override;
@@ -44,6 +48,7 @@ class ConsolePlatform : public Platform {
   FigureFormat format_;
   std::FILE* out_;
   std::FILE* err_;
+  bool ticking_ = false;
   Clock::time_point next_tick_;
   std::vector<std::int32_t> figures_;
 };
