@@ -10,8 +10,8 @@ namespace {
 // each with its own head row and length, bright at the head and fading above.
 int BaseGreen(int x, int y) {
   if (x % 2 != 0) return 0;
-  const int head = (x * 7 + 3) % kMatrixPeriod;
-  const int length = 3 + (x * 5) % 6;
+  const int head = (x * 17 + 5) % kMatrixPeriod;
+  const int length = 4 + (x * 5) % 9;
   const int behind = ((head - y) % kMatrixPeriod + kMatrixPeriod) % kMatrixPeriod;
   if (behind >= length) return 0;
   return 255 - behind * (190 / length);

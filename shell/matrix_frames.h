@@ -9,9 +9,9 @@ namespace vorlent {
 
 inline constexpr int kMatrixFrames = 32;
 inline constexpr int kMatrixSize = 32;  // pixels, square
-// The pattern repeats every 16 rows, so steps of 1 and 2 rows in turn bring
-// frame 31 back round to frame 0 (48 rows in all).
-inline constexpr int kMatrixPeriod = 16;
+// The pattern repeats every 48 rows, taller than a frame shows, so that
+// steps of 1 and 2 rows in turn bring frame 31 back round to frame 0.
+inline constexpr int kMatrixPeriod = 48;
 
 // How far frame `index` (0..31) is scrolled against frame 0, in rows.
 constexpr int MatrixShift(int index) { return (index / 2) * 3 + index % 2; }

@@ -1,0 +1,150 @@
+// ai_test bench through the real program: formats, exit statuses, phases.
+#include <gtest/gtest.h>
+
+#include <nlohmann/json.hpp>
+#include <regex>
+
+#include "tests/app/run_program.h"
+#include "world/map_text.h"
+
+namespace vorlent::testing {
+namespace {
+
+// A folder with one map drawn as ASCII rows.
+struct MapFile {
+  TempDir dir;
+  std::string path;
+  explicit MapFile(const char* text) : path(dir.Write("arena.map", EncodeMapFile(ParseMapText(text)))) {}
+};
+
+const char* const kRing =
+    "author \"t\"\n"
+    "size 6 5\n"
+    "tiles chars\n"
+    "######\n"
+    "#....#\n"
+    "#.#..#\n"
+    "#....#\n"
+    "######\n";
+
+TEST(BenchCommand, PrintsOneFigureASecondThenASummaryThatAddsThemUp) {
+  const MapFile map(kRing);
+  const ProgramResult result = RunAiTest("bench --seconds 2 --map " + map.path);
+  ASSERT_EQ(result.status, 0) << result.err;
+  const std::vector<std::string> lines = Lines(result.out);
+  ASSERT_EQ(lines.size(), 3u) << result.out;
+  long long sum = 0;
+  for (int i = 0; i < 2; ++i) {
+    ASSERT_TRUE(std::regex_match(lines[i], std::regex("0|[1-9][0-9]*"))) << '"' << lines[i] << '"';
+    sum += std::stoll(lines[i]);
+  }
+  EXPECT_GT(sum, 0);
+  const std::regex summary("frames ([0-9]+) seconds 2 median [0-9]+(\\.5)? min ([0-9]+) max ([0-9]+) map 6x5");
+  std::smatch match;
+  ASSERT_TRUE(std::regex_match(lines[2], match, summary)) << lines[2];
+  EXPECT_EQ(std::stoll(match[1]), sum) << "--seconds ends right at the last figure";
+  EXPECT_EQ(std::stoll(match[3]), std::min(std::stoll(lines[0]), std::stoll(lines[1])));
+  EXPECT_EQ(std::stoll(match[4]), std::max(std::stoll(lines[0]), std::stoll(lines[1])));
+}
+
+TEST(BenchCommand, JsonLinesParseAndThePhasesAddUpToTheFrameTime) {
+  const MapFile map(kRing);
+  const ProgramResult result = RunAiTest("bench --seconds 2 --json --phases --map " + map.path);
+  ASSERT_EQ(result.status, 0) << result.err;
+  const std::vector<std::string> lines = Lines(result.out);
+  ASSERT_EQ(lines.size(), 3u) << result.out;
+  long long sum = 0;
+  for (int i = 0; i < 2; ++i) {
+    const nlohmann::json second = nlohmann::json::parse(lines[i]);
+    EXPECT_EQ(second.at("second"), i + 1);
+    sum += second.at("frames").get<long long>();
+  }
+  const nlohmann::json summary = nlohmann::json::parse(lines[2]);
+  EXPECT_EQ(summary.at("frames"), sum);
+  EXPECT_EQ(summary.at("seconds"), 2);
+  EXPECT_EQ(summary.at("map"), nlohmann::json({{"width", 6}, {"height", 5}}));
+  for (const char* key : {"median", "min", "max", "frameNs"}) EXPECT_TRUE(summary.contains(key)) << key;
+  const nlohmann::json& phases = summary.at("phases");
+  double ns = 0, share = 0;
+  for (const char* phase : {"keys", "upkeep", "bullets", "routes", "yield"}) {
+    ASSERT_TRUE(phases.contains(phase)) << phase;
+    ns += phases[phase].at("ns").get<double>();
+    share += phases[phase].at("share").get<double>();
+  }
+  EXPECT_NEAR(share, 1.0, 1e-9);
+  EXPECT_NEAR(ns, phases.at("total").at("ns").get<double>(), 1e-6 * ns);
+  const double frame_ns = summary.at("frameNs").get<double>();
+  EXPECT_NEAR(ns, frame_ns, 0.1 * frame_ns) << "the phases cover the frame";
+  EXPECT_GT(phases.at("routes").at("share").get<double>(), 0.5) << "ten traces are most of a frame";
+}
+
+TEST(BenchCommand, PhasesInTextComeAfterTheSummary) {
+  const MapFile map(kRing);
+  const ProgramResult result = RunAiTest("bench --seconds 1 --phases --map " + map.path);
+  ASSERT_EQ(result.status, 0) << result.err;
+  const std::vector<std::string> lines = Lines(result.out);
+  ASSERT_EQ(lines.size(), 8u) << result.out;
+  EXPECT_EQ(lines[1].rfind("frames ", 0), 0u);
+  const char* names[] = {"keys", "upkeep", "bullets", "routes", "yield"};
+  for (int i = 0; i < 5; ++i) {
+    EXPECT_TRUE(std::regex_match(lines[2 + i], std::regex(std::string("phase ") + names[i] +
+                                                          " [0-9]+\\.[0-9] ns [0-9]+\\.[0-9]%")))
+        << lines[2 + i];
+  }
+  EXPECT_TRUE(std::regex_match(lines[7], std::regex("phases total [0-9.]+ ns measured [0-9.]+ ns"))) << lines[7];
+}
+
+TEST(BenchCommand, RefusesBadArgumentsWithOneLineAndStatusTwo) {
+  for (const char* args : {"--seconds 0", "--seconds -3", "--seconds x", "--seconds", "--bogus", "extra"}) {
+    const ProgramResult result = RunAiTest(std::string("bench ") + args);
+    EXPECT_EQ(result.status, 2) << args;
+    EXPECT_TRUE(result.out.empty()) << args;
+    EXPECT_EQ(Lines(result.err).size(), 1u) << args << ": " << result.err;
+  }
+}
+
+TEST(BenchCommand, AMapThatDoesNotLoadGivesTheLoadersMessageAndStatusOne) {
+  TempDir dir;
+  const struct {
+    const char* what;
+    std::string path;
+    const char* err;
+  } cases[] = {
+      {"missing", (dir.path() / "none.map").string(), "^Error .+\n$"},
+      {"short", dir.Write("short.map", {0x4D, 1, 0, 1, 0, 0x80}), "^Error \n$"},
+      {"a folder", dir.path().string(), "^Error .+\n$"},
+  };
+  for (const auto& c : cases) {
+    const ProgramResult result = RunAiTest("bench --seconds 1 --map " + c.path);
+    EXPECT_EQ(result.status, 1) << c.what;
+    EXPECT_TRUE(result.out.empty()) << c.what;
+    EXPECT_TRUE(std::regex_match(result.err, std::regex(c.err))) << c.what << ": " << result.err;
+  }
+}
+
+TEST(BenchCommand, TheTracersErrorEndsTheBenchWithItsReportAndStatusThree) {
+  const MapFile map("author \"t\"\nsize 4 3\ntiles chars\n##..\n#...\n....\n");
+  const ProgramResult result = RunAiTest("bench --seconds 5 --map " + map.path);
+  EXPECT_EQ(result.status, 3);
+  EXPECT_TRUE(result.out.empty()) << result.out;
+  EXPECT_NE(result.err.find("Error 9: "), std::string::npos) << result.err;
+  EXPECT_NE(result.err.find("\r\nModule: mdlAI\r\nProc: AI_Trace_Route"), std::string::npos) << result.err;
+}
+
+TEST(BenchCommand, RunsTheDefaultMapBesideTheProgram) {
+  const ProgramResult result = RunAiTest("bench --seconds 1");
+  ASSERT_EQ(result.status, 0) << result.err;
+  const std::vector<std::string> lines = Lines(result.out);
+  ASSERT_EQ(lines.size(), 2u) << result.out;
+  EXPECT_TRUE(std::regex_match(lines[1], std::regex("frames [0-9]+ seconds 1 .* map 20x15"))) << lines[1];
+}
+
+TEST(WindowCommand, WithoutADisplayPrintsHowToRunTheBenchAndExitsTwo) {
+  const ProgramResult result = RunAiTest("", "env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM");
+  EXPECT_EQ(result.status, 2);
+  EXPECT_TRUE(result.out.empty());
+  EXPECT_NE(result.err.find("ai_test bench --seconds 10"), std::string::npos) << result.err;
+}
+
+}  // namespace
+}  // namespace vorlent::testing

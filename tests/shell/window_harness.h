@@ -1,0 +1,121 @@
+// What the window tests share: a Qt platform whose message boxes are
+// answered at once and recorded, whose yields can run a test's script, and
+// whose end of the program throws ProgramEnded; and a folder holding
+// maps/death.map drawn as ASCII rows.
+#pragma once
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QTimer>
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "shell/frm_main.h"
+#include "shell/qt_platform.h"
+#include "tests/support/temp_dir.h"
+#include "world/map_text.h"
+
+namespace vorlent::testing {
+
+class ScriptedPlatform : public QtPlatform {
+ public:
+  // Every yield, after the pending events were served; the argument is the
+  // number of frames completed so far (load yields add none).
+  std::function<void(std::int64_t frames)> on_yield;
+  std::vector<std::string> boxes;
+  std::int64_t frames = 0;
+  std::uintptr_t stack_mark = 0;  // where the last yield's frame sat on the stack
+  // Each figure the text box showed, with the frames completed when it did.
+  struct Shown {
+    QString text;
+    std::int64_t frames;
+  };
+  std::vector<Shown> shown;
+
+  // Follows `window`'s frame count and, after each tick of its timer, the
+  // text box (connected after the window's own handler, so it runs later).
+  void Watch(FrmMain& window) {
+    window_ = &window;
+    auto* box = window.findChild<QLineEdit*>("txtTimval");
+    QObject::connect(window.findChild<QTimer*>("tmrCheck"), &QTimer::timeout,
+                     [this, box] { shown.push_back({box->text(), frames}); });
+  }
+
+  void Yield() override {
+    volatile char mark = 0;
+    stack_mark = reinterpret_cast<std::uintptr_t>(&mark);
+    frames += Count() - seen_count_;
+    seen_count_ = Count();
+    QtPlatform::Yield();
+    seen_count_ = Count();  // a tick served just now may have cleared it
+    if (on_yield) on_yield(frames);
+  }
+  void MessageBox(std::string_view text) override { boxes.emplace_back(text); }
+  [[noreturn]] void EndProgram(int status, const RunError* cause) override {
+    ProgramEnded ended{status, std::nullopt};
+    if (cause != nullptr) ended.cause = *cause;
+    throw ended;
+  }
+
+ private:
+  std::int32_t Count() const { return window_ != nullptr ? window_->frame_count() : 0; }
+
+  FrmMain* window_ = nullptr;
+  std::int32_t seen_count_ = 0;
+};
+
+// A temporary program folder; WriteMap puts maps/death.map into it.
+class AppFolder {
+ public:
+  std::string path() const { return dir_.path().string() + "/"; }
+  std::string map_path() const { return path() + "maps/death.map"; }
+
+  // `text` in the map text form ("size W H", "tiles chars", rows).
+  void WriteMap(const std::string& text) const {
+    std::filesystem::create_directories(dir_.path() / "maps");
+    dir_.Write("maps/death.map", EncodeMapFile(ParseMapText(text)));
+  }
+  void WriteBytes(const std::vector<std::uint8_t>& bytes) const {
+    std::filesystem::create_directories(dir_.path() / "maps");
+    dir_.Write("maps/death.map", bytes);
+  }
+
+ private:
+  TempDir dir_;
+};
+
+// A 5 x 5 arena with a wall ring: the wave never meets the grid's edge.
+inline const char* const kRingMap =
+    "author \"t\"\n"
+    "size 5 5\n"
+    "tiles chars\n"
+    "#####\n"
+    "#...#\n"
+    "#...#\n"
+    "#...#\n"
+    "#####\n";
+
+// A 7 x 6 arena, to tell a reload from the first load.
+inline const char* const kWideRingMap =
+    "author \"t\"\n"
+    "size 7 6\n"
+    "tiles chars\n"
+    "#######\n"
+    "#.....#\n"
+    "#.....#\n"
+    "#.....#\n"
+    "#.....#\n"
+    "#######\n";
+
+template <typename T>
+T* Child(QObject& parent, const char* name) {
+  return parent.findChild<T*>(name);
+}
+
+// Makes the window's one-second timer tick every `ms` so runs stay short.
+inline void SpeedUpTimer(FrmMain& window, int ms) { Child<QTimer>(window, "tmrCheck")->setInterval(ms); }
+
+}  // namespace vorlent::testing
