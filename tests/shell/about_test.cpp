@@ -12,10 +12,6 @@
 namespace vorlent::testing {
 namespace {
 
-void ClickLabel(QWidget& window, const char* name) {
-  QTest::mouseClick(Child<QLabel>(window, name), Qt::LeftButton);
-}
-
 // Clicks "About" and, once the window is up, runs `while_open` and then
 // clicks its "OK"; returns when the About window is hidden again.
 void OpenAbout(FrmMain& window, const std::function<void(FrmAbout&)>& while_open, int hold_ms) {
@@ -25,18 +21,15 @@ void OpenAbout(FrmMain& window, const std::function<void(FrmAbout&)>& while_open
     EXPECT_TRUE(about->isVisible());
     EXPECT_TRUE(about->isModal());
     while_open(*about);
-    ClickLabel(*about, "cmdOK");
+    WindowRig::Click(*about, "cmdOK");
   });
-  ClickLabel(window, "mnuAbout");
+  WindowRig::Click(window, "mnuAbout");
 }
 
 TEST(AboutWindow, OpenedDuringARunHoldsTheFramesAndOkLetsThemGoOn) {
-  World world;
-  AppFolder folder;
-  folder.WriteMap(kRingMap);
-  ScriptedPlatform platform;
-  FrmMain window(world, platform, folder.path());
-  platform.Watch(window);
+  WindowRig rig(kRingMap);
+  ScriptedPlatform& platform = rig.platform;
+  FrmMain& window = rig.window;
   SpeedUpTimer(window, 40);
   std::int64_t frames_at_open = -1;
   std::size_t shown_at_open = 0;
@@ -55,15 +48,14 @@ TEST(AboutWindow, OpenedDuringARunHoldsTheFramesAndOkLetsThemGoOn) {
     }
     if (frames == 10) platform.EndProgram(kExitOk, nullptr);
   };
-  ClickLabel(window, "mnuNewTest");
+  rig.Click("mnuNewTest");
   ASSERT_TRUE(window.ended().has_value());
   EXPECT_EQ(platform.frames, 10) << "the run went on after OK";
 }
 
 TEST(AboutWindow, ReopeningKeepsItsPlaceAndItsAnimationGoesOnWhileHidden) {
-  World world;
-  ScriptedPlatform platform;
-  FrmMain window(world, platform, "/nowhere/");
+  WindowRig rig;
+  FrmMain& window = rig.window;
   QPoint first_place;
   int first_index = -1;
   OpenAbout(window, [&](FrmAbout& about) {

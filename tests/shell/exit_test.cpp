@@ -21,11 +21,9 @@ TEST(ExitDeathTest, APressOfAnyButtonOnExitEndsTheProcessWithoutARelease) {
     SCOPED_TRACE(button);
     EXPECT_EXIT(
         {
-          World world;
-          ScriptedPlatform platform;
-          FrmMain window(world, platform, "/nowhere/");
-          window.Load();
-          QTest::mousePress(Child<QLabel>(window, "mnuExit"), button);
+          WindowRig rig;
+          rig.window.Load();
+          QTest::mousePress(Child<QLabel>(rig.window, "mnuExit"), button);
           Note("still running after the press");
           std::_Exit(1);
         },
@@ -36,23 +34,18 @@ TEST(ExitDeathTest, APressOfAnyButtonOnExitEndsTheProcessWithoutARelease) {
 TEST(ExitDeathTest, ExitEndsTheProcessInTheMiddleOfARun) {
   EXPECT_EXIT(
       {
-        World world;
-        AppFolder folder;
-        folder.WriteMap(kRingMap);
-        ScriptedPlatform platform;
-        FrmMain window(world, platform, folder.path());
-        platform.Watch(window);
-        platform.on_yield = [&](std::int64_t frames) {
+        WindowRig rig(kRingMap);
+        rig.platform.on_yield = [&](std::int64_t frames) {
           if (frames == 3) {
             Note("pressing at frame 3\n");
-            QTest::mousePress(Child<QLabel>(window, "mnuExit"), Qt::LeftButton);
+            QTest::mousePress(Child<QLabel>(rig.window, "mnuExit"), Qt::LeftButton);
           }
           if (frames == 4) {
             Note("a frame ran after the press");
             std::_Exit(1);
           }
         };
-        QTest::mouseClick(Child<QLabel>(window, "mnuNewTest"), Qt::LeftButton);
+        rig.Click("mnuNewTest");
         std::_Exit(1);
       },
       ::testing::ExitedWithCode(0), "pressing at frame 3");
@@ -61,11 +54,9 @@ TEST(ExitDeathTest, ExitEndsTheProcessInTheMiddleOfARun) {
 TEST(ExitDeathTest, TheCloseButtonEndsTheProcess) {
   EXPECT_EXIT(
       {
-        World world;
-        ScriptedPlatform platform;
-        FrmMain window(world, platform, "/nowhere/");
-        window.Load();
-        window.close();
+        WindowRig rig;
+        rig.window.Load();
+        rig.window.close();
         Note("still running after close");
         std::_Exit(1);
       },

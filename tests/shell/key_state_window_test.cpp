@@ -31,9 +31,9 @@ TEST(VirtualKeys, QtKeysMapToTheUsualVirtualKeyCodes) {
 }
 
 TEST(KeyStateLayer, PressesAndReleasesReachingTheWindowSetTheStateWords) {
-  World world;
-  ScriptedPlatform platform;
-  FrmMain window(world, platform, "/nowhere/");
+  WindowRig rig;
+  FrmMain& window = rig.window;
+  ScriptedPlatform& platform = rig.platform;
   window.Load();
   ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
   const struct {

@@ -14,20 +14,10 @@ namespace {
 // Stops the run from inside a yield, as a platform that must not exit does.
 void StopRun(ScriptedPlatform& platform) { platform.EndProgram(kExitOk, nullptr); }
 
-void ClickLabel(QWidget& window, const char* name) {
-  QTest::mouseClick(Child<QLabel>(window, name), Qt::LeftButton);
-}
+void ClickLabel(QWidget& window, const char* name) { WindowRig::Click(window, name); }
 
-struct RunFixture : ::testing::Test {
-  World world;
-  AppFolder folder;
-  ScriptedPlatform platform;
-  FrmMain window{world, platform, folder.path()};
-
-  void SetUp() override {
-    platform.Watch(window);
-    SpeedUpTimer(window, 40);
-  }
+struct RunFixture : ::testing::Test, WindowRig {
+  void SetUp() override { SpeedUpTimer(window, 40); }
 };
 
 using TestRun = RunFixture;

@@ -6,6 +6,7 @@
 
 #include <QLabel>
 #include <QLineEdit>
+#include <QTest>
 #include <QTimer>
 #include <cstdint>
 #include <filesystem>
@@ -109,6 +110,28 @@ inline const char* const kWideRingMap =
     "#.....#\n"
     "#.....#\n"
     "#######\n";
+
+template <typename T>
+T* Child(QObject& parent, const char* name);
+
+// A main window over a fresh world, in a program folder that holds `map`
+// (no map file when null), watched by a scripted platform.
+struct WindowRig {
+  explicit WindowRig(const char* map = nullptr) {
+    if (map != nullptr) folder.WriteMap(map);
+    platform.Watch(window);
+  }
+  // Clicks (press and release with the left button) the named label.
+  void Click(const char* label) { Click(window, label); }
+  static void Click(QWidget& parent, const char* label) {
+    QTest::mouseClick(Child<QLabel>(parent, label), Qt::LeftButton);
+  }
+
+  World world;
+  AppFolder folder;
+  ScriptedPlatform platform;
+  FrmMain window{world, platform, folder.path()};
+};
 
 template <typename T>
 T* Child(QObject& parent, const char* name) {

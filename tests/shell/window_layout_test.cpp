@@ -22,9 +22,8 @@ QColor Back(const QWidget& widget) { return widget.palette().color(QPalette::Win
 QColor Text(const QWidget& widget) { return widget.palette().color(QPalette::WindowText); }
 
 TEST(MainWindowLayout, ControlsSitWhereTheLayoutPutsThem) {
-  World world;
-  ScriptedPlatform platform;
-  FrmMain window(world, platform, "/nowhere/");
+  WindowRig rig;
+  FrmMain& window = rig.window;
   EXPECT_EQ(window.windowTitle(), "AI_Test");
   EXPECT_EQ(window.size(), QSize(640, 473));
   EXPECT_EQ(window.minimumSize(), window.maximumSize()) << "fixed size";
@@ -45,9 +44,8 @@ TEST(MainWindowLayout, ControlsSitWhereTheLayoutPutsThem) {
 }
 
 TEST(MainWindowLayout, MenuLabelsShareOneLook) {
-  World world;
-  ScriptedPlatform platform;
-  FrmMain window(world, platform, "/nowhere/");
+  WindowRig rig;
+  FrmMain& window = rig.window;
   const std::pair<const char*, const char*> labels[] = {
       {"mnuNewTest", "NewTest"}, {"mnuAbout", "About"}, {"mnuExit", "Exit"}};
   for (const auto& [name, text] : labels) {
@@ -71,9 +69,8 @@ TEST(MainWindowLayout, MenuLabelsShareOneLook) {
 }
 
 TEST(MainWindowLayout, TextBoxAndTimerStartAsTheyShould) {
-  World world;
-  ScriptedPlatform platform;
-  FrmMain window(world, platform, "/nowhere/");
+  WindowRig rig;
+  FrmMain& window = rig.window;
   auto* box = Child<QLineEdit>(window, "txtTimval");
   EXPECT_TRUE(box->text().isEmpty());
   EXPECT_EQ(box->alignment() & Qt::AlignHorizontal_Mask, Qt::AlignRight);
@@ -83,9 +80,8 @@ TEST(MainWindowLayout, TextBoxAndTimerStartAsTheyShould) {
 }
 
 TEST(MainWindowLayout, LoadCentresTheWindowOnTheScreen) {
-  World world;
-  ScriptedPlatform platform;
-  FrmMain window(world, platform, "/nowhere/");
+  WindowRig rig;
+  FrmMain& window = rig.window;
   window.Load();
   ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
   const QRect screen = window.screen()->geometry();
