@@ -28,9 +28,7 @@ struct BenchOptions {
 
 void RequestStop(int /*signal*/) { g_console_stop_requested = 1; }
 
-void ReportUnhandled(const RunError& error) {
-  std::fprintf(stderr, "%s\n", UnhandledErrorReport(error).c_str());
-}
+void ReportUnhandled(const RunError& error) { std::fprintf(stderr, "%s\n", UnhandledErrorReport(error).c_str()); }
 
 // Runs the frame loop until the platform ends it; returns the exit status.
 int RunFrames(World& world, ConsolePlatform& platform, std::int32_t& frame_count, PhaseCosts* costs) {

@@ -37,15 +37,14 @@ DisplayEnv CurrentDisplayEnv() {
 bool DisplayAvailable(const DisplayEnv& env, const std::function<bool(const std::string&)>& exists) {
   if (!env.qt_qpa_platform.empty()) return true;
   if (!env.wayland_display.empty()) {
-    const std::string socket = env.wayland_display.front() == '/'
-                                   ? env.wayland_display
-                                   : env.xdg_runtime_dir + "/" + env.wayland_display;
+    const std::string socket =
+        env.wayland_display.front() == '/' ? env.wayland_display : env.xdg_runtime_dir + "/" + env.wayland_display;
     if (exists(socket)) return true;
   }
   if (env.display.empty()) return false;
   const std::string socket = LocalXSocket(env.display);
-  const bool remote = socket.empty() && env.display.find(':') != std::string::npos &&
-                      env.display.front() != ':' && env.display.rfind("unix:", 0) != 0;
+  const bool remote = socket.empty() && env.display.find(':') != std::string::npos && env.display.front() != ':' &&
+                      env.display.rfind("unix:", 0) != 0;
   return remote || (!socket.empty() && exists(socket));
 }
 

@@ -34,9 +34,11 @@ int main(int argc, char** argv) {
     std::printf("%s\n", box->text().toUtf8().constData());
     std::fflush(stdout);
     if (++shown <= seconds) return;  // the first figure includes the load
-    window.repaint();  // so the picture shows the figure just printed
-    if (argc > 3) window.screen()->grabWindow(0, window.x(), window.y(), window.frameGeometry().width(),
-                                              window.frameGeometry().height()).save(argv[3]);
+    window.repaint();                // so the picture shows the figure just printed
+    if (argc > 3)
+      window.screen()
+          ->grabWindow(0, window.x(), window.y(), window.frameGeometry().width(), window.frameGeometry().height())
+          .save(argv[3]);
     vorlent::EndProcessNow(0);
   });
   QTimer::singleShot(0, [&] { QTest::mouseClick(window.findChild<QLabel*>("mnuNewTest"), Qt::LeftButton); });

@@ -1,6 +1,5 @@
 #include "shell/console_platform.h"
 
-
 namespace vorlent {
 
 volatile std::sig_atomic_t g_console_stop_requested = 0;
@@ -13,11 +12,7 @@ constexpr std::chrono::seconds kTickInterval{1};
 
 ConsolePlatform::ConsolePlatform(std::int32_t& frame_count, int seconds_limit, FigureFormat format, std::FILE* out,
                                  std::FILE* err)
-    : frame_count_(frame_count),
-      seconds_limit_(seconds_limit),
-      format_(format),
-      out_(out),
-      err_(err) {
+    : frame_count_(frame_count), seconds_limit_(seconds_limit), format_(format), out_(out), err_(err) {
   figures_.reserve(seconds_limit > 0 ? static_cast<std::size_t>(seconds_limit) : 3600);
 }
 

@@ -32,8 +32,8 @@ QLabel* MakeText(const QString& text, const QColor& colour, const QRect& place, 
 
 }  // namespace
 
-FrmAbout::FrmAbout() : QDialog(nullptr, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
-                                            Qt::WindowCloseButtonHint) {
+FrmAbout::FrmAbout()
+    : QDialog(nullptr, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint) {
   setObjectName("frmAbout");
   setWindowTitle("About");
   setFixedSize(Px(4860), Px(2190));

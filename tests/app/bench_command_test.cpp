@@ -87,8 +87,8 @@ TEST(BenchCommand, PhasesInTextComeAfterTheSummary) {
   EXPECT_EQ(lines[1].rfind("frames ", 0), 0u);
   const char* names[] = {"keys", "upkeep", "bullets", "routes", "yield"};
   for (int i = 0; i < 5; ++i) {
-    EXPECT_TRUE(std::regex_match(lines[2 + i], std::regex(std::string("phase ") + names[i] +
-                                                          " [0-9]+\\.[0-9] ns [0-9]+\\.[0-9]%")))
+    EXPECT_TRUE(std::regex_match(lines[2 + i],
+                                 std::regex(std::string("phase ") + names[i] + " [0-9]+\\.[0-9] ns [0-9]+\\.[0-9]%")))
         << lines[2 + i];
   }
   EXPECT_TRUE(std::regex_match(lines[7], std::regex("phases total [0-9.]+ ns measured [0-9.]+ ns"))) << lines[7];

@@ -14,7 +14,8 @@ TEST(BenchReport, MedianOfTheFigures) {
   } cases[] = {
       {{}, 0}, {{7}, 7}, {{3, 1, 2}, 2}, {{4, 1, 3, 2}, 2.5}, {{10, 10, 11, 11}, 10.5}, {{5, 9}, 7},
   };
-  for (const auto& c : cases) EXPECT_DOUBLE_EQ(MedianFigure(c.figures), c.median) << ::testing::PrintToString(c.figures);
+  for (const auto& c : cases)
+    EXPECT_DOUBLE_EQ(MedianFigure(c.figures), c.median) << ::testing::PrintToString(c.figures);
 }
 
 TEST(BenchReport, SummaryLineNamesFramesSecondsAndTheFigures) {

@@ -37,7 +37,8 @@ TEST(AboutWindow, OpenedDuringARunHoldsTheFramesAndOkLetsThemGoOn) {
     if (frames == 3 && frames_at_open < 0) {
       frames_at_open = frames;
       shown_at_open = platform.shown.size();
-      OpenAbout(window, [&](FrmAbout&) { EXPECT_EQ(platform.frames, frames_at_open) << "no frame while open"; }, 300);
+      OpenAbout(
+          window, [&](FrmAbout&) { EXPECT_EQ(platform.frames, frames_at_open) << "no frame while open"; }, 300);
       EXPECT_FALSE(window.about()->isVisible());
       const std::size_t ticks_while_open = platform.shown.size() - shown_at_open;
       EXPECT_GE(ticks_while_open, 3u);
@@ -58,10 +59,13 @@ TEST(AboutWindow, ReopeningKeepsItsPlaceAndItsAnimationGoesOnWhileHidden) {
   FrmMain& window = rig.window;
   QPoint first_place;
   int first_index = -1;
-  OpenAbout(window, [&](FrmAbout& about) {
-    first_place = about.pos();
-    first_index = about.anim_index();
-  }, 250);
+  OpenAbout(
+      window,
+      [&](FrmAbout& about) {
+        first_place = about.pos();
+        first_index = about.anim_index();
+      },
+      250);
   FrmAbout* about = window.about();
   ASSERT_NE(about, nullptr);
   EXPECT_FALSE(about->isVisible());
@@ -70,10 +74,13 @@ TEST(AboutWindow, ReopeningKeepsItsPlaceAndItsAnimationGoesOnWhileHidden) {
   QTest::qWait(500);
   const int hidden_index = about->anim_index();
   EXPECT_GE((hidden_index - first_index + 32) % 32, 3);
-  OpenAbout(window, [&](FrmAbout& again) {
-    EXPECT_EQ(&again, about) << "the same window, not a new one";
-    EXPECT_EQ(again.pos(), first_place);
-  }, 50);
+  OpenAbout(
+      window,
+      [&](FrmAbout& again) {
+        EXPECT_EQ(&again, about) << "the same window, not a new one";
+        EXPECT_EQ(again.pos(), first_place);
+      },
+      50);
 }
 
 TEST(AboutWindow, ThePictureIsBlackUntilTheFirstTickThenTheCurrentFrame) {

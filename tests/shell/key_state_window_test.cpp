@@ -16,13 +16,13 @@ TEST(VirtualKeys, QtKeysMapToTheUsualVirtualKeyCodes) {
     bool keypad;
     int virtual_key;
   } cases[] = {
-      {Qt::Key_Left, false, 0x25},  {Qt::Key_Up, false, 0x26},    {Qt::Key_Right, false, 0x27},
-      {Qt::Key_Down, false, 0x28},  {Qt::Key_A, false, 0x41},     {Qt::Key_Z, false, 0x5A},
-      {Qt::Key_0, false, 0x30},     {Qt::Key_9, false, 0x39},     {Qt::Key_0, true, 0x60},
-      {Qt::Key_9, true, 0x69},      {Qt::Key_Space, false, 0x20}, {Qt::Key_Return, false, 0x0D},
-      {Qt::Key_Enter, true, 0x0D},  {Qt::Key_Shift, false, 0x10}, {Qt::Key_Control, false, 0x11},
-      {Qt::Key_Alt, false, 0x12},   {Qt::Key_Escape, false, 0x1B}, {Qt::Key_F1, false, 0x70},
-      {Qt::Key_F12, false, 0x7B},   {Qt::Key_Tab, false, 0x09},   {Qt::Key_unknown, false, 0},
+      {Qt::Key_Left, false, 0x25}, {Qt::Key_Up, false, 0x26},     {Qt::Key_Right, false, 0x27},
+      {Qt::Key_Down, false, 0x28}, {Qt::Key_A, false, 0x41},      {Qt::Key_Z, false, 0x5A},
+      {Qt::Key_0, false, 0x30},    {Qt::Key_9, false, 0x39},      {Qt::Key_0, true, 0x60},
+      {Qt::Key_9, true, 0x69},     {Qt::Key_Space, false, 0x20},  {Qt::Key_Return, false, 0x0D},
+      {Qt::Key_Enter, true, 0x0D}, {Qt::Key_Shift, false, 0x10},  {Qt::Key_Control, false, 0x11},
+      {Qt::Key_Alt, false, 0x12},  {Qt::Key_Escape, false, 0x1B}, {Qt::Key_F1, false, 0x70},
+      {Qt::Key_F12, false, 0x7B},  {Qt::Key_Tab, false, 0x09},    {Qt::Key_unknown, false, 0},
       {Qt::Key_Exclam, false, 0},
   };
   for (const auto& c : cases) {

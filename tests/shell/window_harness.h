@@ -41,8 +41,9 @@ class ScriptedPlatform : public QtPlatform {
   void Watch(FrmMain& window) {
     window_ = &window;
     auto* box = window.findChild<QLineEdit*>("txtTimval");
-    QObject::connect(window.findChild<QTimer*>("tmrCheck"), &QTimer::timeout,
-                     [this, box] { shown.push_back({box->text(), frames}); });
+    QObject::connect(window.findChild<QTimer*>("tmrCheck"), &QTimer::timeout, [this, box] {
+      shown.push_back({box->text(), frames});
+    });
   }
 
   void Yield() override {

@@ -31,9 +31,9 @@ TEST(MainWindowLayout, ControlsSitWhereTheLayoutPutsThem) {
   EXPECT_TRUE(window.windowFlags().testFlag(Qt::WindowCloseButtonHint));
 
   const Place places[] = {
-      {"picMenu", {0, 0, 640, 25}},      {"mnuNewTest", {8, 4, 89, 17}}, {"mnuAbout", {104, 4, 89, 17}},
-      {"mnuExit", {544, 4, 89, 17}},     {"shpBtn0", {8, 4, 89, 17}},    {"shpBtn2", {104, 4, 89, 17}},
-      {"shpBtn4", {544, 4, 89, 17}},     {"lnSep", {0, 24, 640, 1}},     {"txtTimval", {136, 168, 353, 19}},
+      {"picMenu", {0, 0, 640, 25}},  {"mnuNewTest", {8, 4, 89, 17}}, {"mnuAbout", {104, 4, 89, 17}},
+      {"mnuExit", {544, 4, 89, 17}}, {"shpBtn0", {8, 4, 89, 17}},    {"shpBtn2", {104, 4, 89, 17}},
+      {"shpBtn4", {544, 4, 89, 17}}, {"lnSep", {0, 24, 640, 1}},     {"txtTimval", {136, 168, 353, 19}},
   };
   for (const Place& place : places) {
     QWidget* widget = Child<QWidget>(window, place.name);
