@@ -102,7 +102,7 @@ TEST_F(TestRun, NewTestDuringARunReloadsTheMapAndTheSameLoopGoesOn) {
       EXPECT_EQ(world.MapWidth, 7);
       EXPECT_EQ(world.MapHeight, 6);
     }
-    if (reloaded_at >= 0 && frames == reloaded_at + 5) {
+    if (reloaded_at >= 0 && frames >= reloaded_at + 5) {
       EXPECT_EQ(platform.stack_mark, mark_before) << "the frames run in the first loop, not a nested one";
       StopRun(platform);
     }
@@ -125,7 +125,7 @@ TEST_F(TestRun, FailedReloadDuringARunShowsBothBoxesAndTheRunGoesOn) {
       ClickLabel(window, "mnuNewTest");
       EXPECT_EQ(platform.boxes, (std::vector<std::string>{"Error ", "Немогу"}));
     }
-    if (frames == 6) StopRun(platform);
+    if (frames >= 6) StopRun(platform);
   };
   ClickLabel(window, "mnuNewTest");
   ASSERT_TRUE(window.ended().has_value());
