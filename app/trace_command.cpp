@@ -60,8 +60,7 @@ int TraceCommand(int argc, char** argv) {
   std::string error;
   const auto args = ParseTraceArgs(argc, argv, error);
   if (!args) {
-    std::fprintf(stderr, "ai_test trace: %s\n", error.c_str());
-    PrintUsage(stderr);
+    std::fprintf(stderr, "ai_test trace: %s (see ai_test trace --help)\n", error.c_str());
     return kExitBadArguments;
   }
   if (args->help) {
