@@ -6,6 +6,7 @@
 #include <QPainter>
 #include <algorithm>
 #include <array>
+#include <cstdio>
 
 #include "ai/route_trace.h"
 
@@ -34,35 +35,59 @@ constexpr std::array<std::array<int, 3>, 9> kGradient{{{68, 1, 84},
                                                         {170, 220, 50},
                                                         {253, 231, 37}}};
 
-// Colour of wave distance 1..129.
-QColor DistanceColour(int distance) {
-  const double t = std::clamp((distance - 1) / 128.0, 0.0, 1.0) * (kGradient.size() - 1);
+// Colour of wave distance 1..largest: the gradient spans the distances the
+// grid holds, so that a small map's few steps stay apart.
+QColor DistanceColour(int distance, int largest) {
+  const double span = largest > 1 ? largest - 1 : 1;
+  const double t = std::clamp((distance - 1) / span, 0.0, 1.0) * (kGradient.size() - 1);
   const auto i = std::min(static_cast<std::size_t>(t), kGradient.size() - 2);
   const double f = t - static_cast<double>(i);
   auto mix = [&](int k) { return static_cast<int>(kGradient[i][k] + (kGradient[i + 1][k] - kGradient[i][k]) * f + 0.5); };
   return QColor(mix(0), mix(1), mix(2));
 }
 
-QColor CellColour(std::int32_t col, std::int32_t row, std::uint8_t code) {
+QColor CellColour(std::int32_t col, std::int32_t row, std::uint8_t code, int largest) {
   if (col == 0 || row == 0) return kBorderColour;
   switch (code) {
     case kGridWall: return kWallColour;
     case kGridOpen: return kUnreachedColour;
     case kGridTank: return kTankColour;
     case kGridTarget: return kTargetColour;
-    default: return DistanceColour(code);
+    default: return DistanceColour(code, largest);
   }
 }
 
-void DrawLegend(QPainter& p, int left, int top, const TracePictureInfo& info) {
+std::uint8_t CodeAt(const ByteGrid& grid, std::int32_t col, std::int32_t row) {
+  return grid.data()[static_cast<std::size_t>(col) * grid.stride() + static_cast<std::size_t>(row)];
+}
+
+// The largest wave distance in the grid (1 when the wave set nothing).
+int LargestDistance(const ByteGrid& grid) {
+  int largest = 1;
+  for (std::int32_t c = 1; c <= grid.max_col(); ++c) {
+    for (std::int32_t r = 1; r <= grid.max_row(); ++r) {
+      const int code = CodeAt(grid, c, r);
+      if (code >= 1 && code <= 129) largest = std::max(largest, code);
+    }
+  }
+  return largest;
+}
+
+void DrawLegend(QPainter& p, int left, int top, const TracePictureInfo& info, int largest) {
   QFont font = p.font();
   font.setPixelSize(12);
   p.setFont(font);
   p.setPen(Qt::black);
   p.drawText(left, top + 12, "distance");
   const int bar_top = top + 20, bar_height = 129;
-  for (int d = 1; d <= 129; ++d) p.fillRect(left, bar_top + d - 1, 18, 1, DistanceColour(d));
-  for (int d : {1, 32, 64, 96, 129}) p.drawText(left + 24, bar_top + d + 4, QString::number(d));
+  for (int y = 0; y < bar_height; ++y) {
+    p.fillRect(left, bar_top + y, 18, 1, DistanceColour(1 + (largest - 1) * y / (bar_height - 1), largest));
+  }
+  for (int k = 0; k <= 4; ++k) {
+    const int d = 1 + (largest - 1) * k / 4;
+    if (k > 0 && d == 1 + (largest - 1) * (k - 1) / 4) continue;  // few distances: no repeated labels
+    p.drawText(left + 24, bar_top + (bar_height - 1) * (d - 1) / std::max(largest - 1, 1) + 5, QString::number(d));
+  }
   int y = bar_top + bar_height + 14;
   const std::array<std::pair<QColor, const char*>, 5> keys{{{kTargetColour, "target"},
                                                             {kTankColour, "tank"},
@@ -91,8 +116,14 @@ void TraceGuiReady() {
   static int argc = 1;
   static char name[] = "ai_test";
   static char* argv[] = {name, nullptr};
+  // Qt's start-up notes (no runtime directory, ...) would mix into the
+  // command's stderr; only fatal messages pass while it starts.
+  const QtMessageHandler previous = qInstallMessageHandler([](QtMsgType type, const QMessageLogContext&, const QString& msg) {
+    if (type == QtFatalMsg) std::fprintf(stderr, "%s\n", qPrintable(msg));
+  });
   // Lives until the process ends; Qt keeps the pointer.
   new QGuiApplication(argc, argv);
+  qInstallMessageHandler(previous);
 }
 
 QImage DrawTracePicture(const ByteGrid& grid, const TracePictureInfo& info) {
@@ -105,10 +136,21 @@ QImage DrawTracePicture(const ByteGrid& grid, const TracePictureInfo& info) {
   image.fill(Qt::white);
   QPainter p(&image);
   const int left = kTracePictureMargin, top = kTracePictureMargin;
+  const int largest = LargestDistance(grid);
+  QFont font = p.font();
+  font.setPixelSize(std::max(px / 3, 1));
+  p.setFont(font);
   for (std::int32_t c = 0; c < cols; ++c) {
     for (std::int32_t r = 0; r < rows; ++r) {
-      const std::uint8_t code = grid.data()[static_cast<std::size_t>(c) * grid.stride() + static_cast<std::size_t>(r)];
-      p.fillRect(left + c * px, top + r * px, px, px, CellColour(c, r, code));
+      const std::uint8_t code = CodeAt(grid, c, r);
+      const QColor colour = CellColour(c, r, code, largest);
+      const QRect square(left + c * px, top + r * px, px, px);
+      p.fillRect(square, colour);
+      // Large squares also carry their distance, in the centre.
+      if (px >= 20 && c > 0 && r > 0 && code >= 1 && code <= 129) {
+        p.setPen(colour.lightnessF() > 0.5 ? Qt::black : Qt::white);
+        p.drawText(square, Qt::AlignCenter, QString::number(code));
+      }
     }
   }
   if (px >= 8) {
@@ -126,7 +168,7 @@ QImage DrawTracePicture(const ByteGrid& grid, const TracePictureInfo& info) {
     p.drawEllipse(left + t.Col * px + inset, top + t.Row * px + inset, px - 2 * inset, px - 2 * inset);
     p.setRenderHint(QPainter::Antialiasing, false);
   }
-  DrawLegend(p, left * 2 + grid_w, top, info);
+  DrawLegend(p, left * 2 + grid_w, top, info, largest);
   return image;
 }
 

@@ -11,10 +11,12 @@
 namespace vorlent {
 namespace {
 
-// Colour at the centre of cell (col, row).
+// Colour of cell (col, row), read near its top-left corner: large squares
+// carry their distance as text in the centre and a cell line on the edge.
 QColor CellAt(const QImage& image, const ByteGrid& grid, int col, int row) {
   const int px = TraceCellPixels(grid);
-  return image.pixelColor(kTracePictureMargin + col * px + px / 2, kTracePictureMargin + row * px + px / 2);
+  const int inset = px >= 8 ? 3 : px / 2;
+  return image.pixelColor(kTracePictureMargin + col * px + inset, kTracePictureMargin + row * px + inset);
 }
 
 double Luminance(const QColor& c) { return 0.2126 * c.redF() + 0.7152 * c.greenF() + 0.0722 * c.blueF(); }
@@ -49,7 +51,8 @@ TEST_F(TracePicture, OneSquarePerCellWithKnownColours) {
   EXPECT_EQ(unreached.red(), unreached.green());
   EXPECT_EQ(unreached.green(), unreached.blue());
   EXPECT_NE(wall, border);
-  // Distance 1 and 129 are the two ends of the gradient: dark violet, yellow.
+  // The gradient spans the distances present, here 1 to 129: its two ends,
+  // dark violet and yellow.
   EXPECT_EQ(CellAt(image, grid, 2, 2), QColor(68, 1, 84));
   EXPECT_EQ(CellAt(image, grid, 3, 1), QColor(253, 231, 37));
   const QColor target = CellAt(image, grid, 2, 1);
