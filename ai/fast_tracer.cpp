@@ -114,8 +114,7 @@ int SpreadWave(ByteGrid& grid, const RouteTarget& target, TraceScratch& s) {
   std::uint8_t* cells = grid.data();
 
   s.frontier.clear();
-  if (InsideMap(width, height, target.Col, target.Row) &&
-      cells[target.Col * stride + target.Row] == kGridTarget) {
+  if (InsideMap(width, height, target.Col, target.Row) && cells[target.Col * stride + target.Row] == kGridTarget) {
     s.frontier.push_back(Key(target.Col, target.Row));
   }
   for (std::int32_t j = 0; j < kMaxScans; ++j) {

@@ -26,14 +26,14 @@ constexpr int kMaxPicturePixels = 16384;  // per side
 // Viridis, sampled at nine evenly spaced points: perceptually uniform and
 // readable in grey and by most colour-blind viewers.
 constexpr std::array<std::array<int, 3>, 9> kGradient{{{68, 1, 84},
-                                                        {71, 44, 122},
-                                                        {59, 82, 139},
-                                                        {44, 113, 142},
-                                                        {33, 145, 140},
-                                                        {39, 173, 129},
-                                                        {92, 200, 99},
-                                                        {170, 220, 50},
-                                                        {253, 231, 37}}};
+                                                       {71, 44, 122},
+                                                       {59, 82, 139},
+                                                       {44, 113, 142},
+                                                       {33, 145, 140},
+                                                       {39, 173, 129},
+                                                       {92, 200, 99},
+                                                       {170, 220, 50},
+                                                       {253, 231, 37}}};
 
 // Colour of wave distance 1..largest: the gradient spans the distances the
 // grid holds, so that a small map's few steps stay apart.
@@ -42,7 +42,9 @@ QColor DistanceColour(int distance, int largest) {
   const double t = std::clamp((distance - 1) / span, 0.0, 1.0) * (kGradient.size() - 1);
   const auto i = std::min(static_cast<std::size_t>(t), kGradient.size() - 2);
   const double f = t - static_cast<double>(i);
-  auto mix = [&](int k) { return static_cast<int>(kGradient[i][k] + (kGradient[i + 1][k] - kGradient[i][k]) * f + 0.5); };
+  auto mix = [&](int k) {
+    return static_cast<int>(kGradient[i][k] + (kGradient[i + 1][k] - kGradient[i][k]) * f + 0.5);
+  };
   return QColor(mix(0), mix(1), mix(2));
 }
 
@@ -118,9 +120,10 @@ void TraceGuiReady() {
   static char* argv[] = {name, nullptr};
   // Qt's start-up notes (no runtime directory, ...) would mix into the
   // command's stderr; only fatal messages pass while it starts.
-  const QtMessageHandler previous = qInstallMessageHandler([](QtMsgType type, const QMessageLogContext&, const QString& msg) {
-    if (type == QtFatalMsg) std::fprintf(stderr, "%s\n", qPrintable(msg));
-  });
+  const QtMessageHandler previous =
+      qInstallMessageHandler([](QtMsgType type, const QMessageLogContext&, const QString& msg) {
+        if (type == QtFatalMsg) std::fprintf(stderr, "%s\n", qPrintable(msg));
+      });
   // Lives until the process ends; Qt keeps the pointer.
   new QGuiApplication(argc, argv);
   qInstallMessageHandler(previous);
@@ -172,8 +175,7 @@ QImage DrawTracePicture(const ByteGrid& grid, const TracePictureInfo& info) {
   return image;
 }
 
-bool SaveTracePicture(const ByteGrid& grid, const TracePictureInfo& info, const std::string& path,
-                      std::string& error) {
+bool SaveTracePicture(const ByteGrid& grid, const TracePictureInfo& info, const std::string& path, std::string& error) {
   const int px = TraceCellPixels(grid);
   if ((grid.max_col() + 1) * px > kMaxPicturePixels || (grid.max_row() + 1) * px > kMaxPicturePixels) {
     error = "the map is too large for a picture (at most " + std::to_string(kMaxPicturePixels - 1) + " cells a side)";

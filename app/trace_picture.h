@@ -27,8 +27,7 @@ QImage DrawTracePicture(const ByteGrid& grid, const TracePictureInfo& info);
 // Makes sure a QGuiApplication exists (offscreen unless a platform is set).
 void TraceGuiReady();
 // Draws and writes a PNG file; false with a one-line reason in `error`.
-bool SaveTracePicture(const ByteGrid& grid, const TracePictureInfo& info, const std::string& path,
-                      std::string& error);
+bool SaveTracePicture(const ByteGrid& grid, const TracePictureInfo& info, const std::string& path, std::string& error);
 
 inline constexpr int kTracePictureMargin = 8;
 

@@ -16,6 +16,8 @@ using testing::WithZeroBorder;
 
 constexpr i16 kTank = 3;
 
+// Maps and grids are drawn as rows.
+// clang-format off
 const std::vector<std::string> kRing5 = {
     "#####",
     "#...#",
@@ -23,6 +25,7 @@ const std::vector<std::string> kRing5 = {
     "#...#",
     "#####",
 };
+// clang-format on
 
 struct ExampleCase {
   const char* label;
@@ -30,10 +33,11 @@ struct ExampleCase {
   i16 x, y;  // tank pixels
   RouteTarget target;
   int scans;
-  i16 cell_x, cell_y;  // after the trace; the record starts at (7, 9)
+  i16 cell_x, cell_y;             // after the trace; the record starts at (7, 9)
   std::vector<std::string> grid;  // rows 1..H
 };
 
+// clang-format off
 std::vector<ExampleCase> ExampleCases() {
   return {
       {"5x5 example", kRing5, 112, 112, {2, 2}, 4, 4, 4,
@@ -111,6 +115,7 @@ std::vector<ExampleCase> ExampleCases() {
         ". . ."}},
   };
 }
+// clang-format on
 
 class TraceExamples : public ::testing::TestWithParam<TraceRouteFn*> {};
 

@@ -83,7 +83,8 @@ TEST(TraceCommand, PictureLeavesTheTextUnchanged) {
   EXPECT_EQ(drawn.out, plain.out);
   EXPECT_EQ(testing::ReadAll(png).substr(0, 8), std::string("\x89PNG\r\n\x1a\n", 8));
 
-  const auto unwritable = RunAiTest({"trace", map, "--tank", "112,112", "--png", (dir.path() / "no/such.png").string()});
+  const auto unwritable =
+      RunAiTest({"trace", map, "--tank", "112,112", "--png", (dir.path() / "no/such.png").string()});
   EXPECT_EQ(unwritable.status, 2);
   EXPECT_EQ(unwritable.out, plain.out);
 }

@@ -31,9 +31,9 @@ TEST(TraceGolden, EveryTraceCaseMatches) {
     SCOPED_TRACE(file.filename().string());
     const auto c = nlohmann::json::parse(std::ifstream(file));
     ASSERT_EQ(c.at("kind"), "trace");
-    std::vector<std::string> args = {"trace", (dir / c.at("map").get<std::string>()).string(), "--tank",
-                                     std::to_string(c.at("tank")[0].get<int>()) + "," +
-                                         std::to_string(c.at("tank")[1].get<int>())};
+    std::vector<std::string> args = {
+        "trace", (dir / c.at("map").get<std::string>()).string(), "--tank",
+        std::to_string(c.at("tank")[0].get<int>()) + "," + std::to_string(c.at("tank")[1].get<int>())};
     if (!c.at("target").is_null()) {
       args.push_back("--target");
       args.push_back(std::to_string(c.at("target")[0].get<int>()) + "," + std::to_string(c.at("target")[1].get<int>()));
