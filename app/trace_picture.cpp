@@ -10,6 +10,12 @@
 
 #include "ai/route_trace.h"
 
+#if defined(__SANITIZE_ADDRESS__)
+// fontconfig, which Qt uses to find fonts for the legend, keeps its
+// configuration until exit without freeing it; that is not our leak.
+extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig.so\n"; }
+#endif
+
 namespace vorlent {
 
 namespace {
