@@ -5,5 +5,6 @@
 namespace vorlent {
 
 int MapCommand(int argc, char** argv);
+int RunCommand(int argc, char** argv);
 
 }  // namespace vorlent
