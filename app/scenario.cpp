@@ -25,7 +25,9 @@ std::int64_t IntIn(const json& v, const std::string& path, std::int64_t lo, std:
   if (!v.is_number_integer()) Refuse(path, std::string("not an integer (expected ") + what + ")");
   if (v.is_number_unsigned()) {
     const auto u = v.get<std::uint64_t>();
-    if (u > static_cast<std::uint64_t>(hi)) Refuse(path, std::string("outside ") + what);
+    // nlohmann keeps every non-negative integer as unsigned: lo still applies.
+    if (u > static_cast<std::uint64_t>(hi) || static_cast<std::int64_t>(u) < lo)
+      Refuse(path, std::string("outside ") + what);
     return static_cast<std::int64_t>(u);
   }
   const auto s = v.get<std::int64_t>();
