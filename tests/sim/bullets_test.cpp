@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <random>
 
 #include "tests/sim/ascii_map.h"
 
@@ -333,6 +334,45 @@ TEST(ProcessBullets, LeavingTheMap) {
     PlaceBullet(world, 1, c.x, c.y, c.direction);
     ProcessBullets(world);
     EXPECT_EQ(world.BulletTable(1).Active != 0, c.on_grid);
+  }
+}
+
+// Near the 16-bit limits the pass checks every sum; far from them it may
+// skip free slots. A free slot parked at x 32760 (its sums still fit)
+// forces the checked pass: both must leave the same world.
+TEST(ProcessBullets, CheckedAndUncheckedPassesAgree) {
+  std::mt19937 random(12345);
+  auto pick = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(random); };
+  for (int round = 0; round < 200; ++round) {
+    World world;
+    DrawMap(world, {"........", ".5.@..6.", "....7...", "..#.....", "........"});
+    for (int t = 1; t <= kTanks; ++t) {
+      PlaceTank(world, t, pick(0, 255), pick(0, 159)).Alive = Bool16(pick(0, 2) != 0);
+      world.TankTable(t).Team = static_cast<i16>(pick(0, 2));
+      world.TankTable(t).Timers(1) = static_cast<i16>(pick(0, 3) == 0 ? 5 : 0);
+    }
+    for (int k = 1; k < kBullets; ++k) {
+      if (pick(0, 1) == 0) continue;
+      PlaceBullet(world, k, pick(0, 255), pick(0, 159), pick(0, 3), pick(1, kTanks), pick(1, 4) == 4 ? 2 : 1);
+    }
+    World checked = world;
+    checked.BulletTable(kBullets).X = 32760;
+    ProcessBullets(world);
+    ProcessBullets(checked);
+    SCOPED_TRACE(round);
+    for (int k = 1; k < kBullets; ++k) {
+      const Bullet& a = world.BulletTable(k);
+      const Bullet& b = checked.BulletTable(k);
+      ASSERT_EQ(a.Active, b.Active) << "slot " << k;
+      ASSERT_EQ(a.X, b.X);
+      ASSERT_EQ(a.Y, b.Y);
+    }
+    for (int t = 1; t <= kTanks; ++t) {
+      ASSERT_EQ(world.TankTable(t).Alive, checked.TankTable(t).Alive);
+      ASSERT_EQ(world.TankTable(t).Frags, checked.TankTable(t).Frags);
+    }
+    for (int c = 0; c <= 8; ++c)
+      for (int r = 0; r <= 5; ++r) ASSERT_EQ(world.Map.Get(c, r), checked.Map.Get(c, r));
   }
 }
 
