@@ -24,10 +24,15 @@ inline std::string Quote(const std::string& s) {
   return q + "'";
 }
 
-// The program named by VORLENT_AI_TEST (set by CTest), empty when unset.
+// The program named by VORLENT_AI_TEST, else the one this build made.
 inline std::string AiTestProgram() {
   const char* path = std::getenv("VORLENT_AI_TEST");
-  return path == nullptr ? std::string() : std::string(path);
+  if (path != nullptr && *path != '\0') return path;
+#ifdef VORLENT_AI_TEST_BUILT
+  return VORLENT_AI_TEST_BUILT;
+#else
+  return {};
+#endif
 }
 
 inline ProcessResult RunAiTest(const std::string& args) {
