@@ -53,7 +53,8 @@ int Run(const std::string& scenario_path) {
   ScriptPlatform platform(scenario.keys);
   RunOutcome outcome;
   try {
-    if (!SetUpMap(scenario, world, platform, std::filesystem::path(scenario_path).parent_path())) return kExitLoadFailed;
+    if (!SetUpMap(scenario, world, platform, std::filesystem::path(scenario_path).parent_path()))
+      return kExitLoadFailed;
   } catch (const RunError& error) {
     outcome.failure = RunFailure{error.code(), UnhandledErrorReport(error)};
   }

@@ -14,7 +14,9 @@ ScenarioRefused::ScenarioRefused(std::string member, const std::string& reason)
 
 namespace {
 
-[[noreturn]] void Refuse(const std::string& member, const std::string& reason) { throw ScenarioRefused(member, reason); }
+[[noreturn]] void Refuse(const std::string& member, const std::string& reason) {
+  throw ScenarioRefused(member, reason);
+}
 
 std::string Item(const std::string& path, std::size_t k) { return path + "[" + std::to_string(k) + "]"; }
 std::string Member(const std::string& path, const std::string& name) { return path.empty() ? name : path + "." + name; }
@@ -50,96 +52,92 @@ const json& Array(const json& v, const std::string& path) {
 }
 
 // A typo in a member name would otherwise be ignored without a word.
-void OnlyMembers(const json& v, const std::string& path, std::initializer_list<const char*> known) {
+template <class Known>
+void OnlyKnownMembers(const json& v, const std::string& path, Known known) {
   if (!v.is_object()) Refuse(path, "not an object");
   for (const auto& [name, value] : v.items()) {
-    if (std::none_of(known.begin(), known.end(), [&](const char* k) { return name == k; }))
-      Refuse(Member(path, name), "unknown member");
+    if (!known(name)) Refuse(Member(path, name), "unknown member");
   }
 }
 
-// The table index of a record: required, within the table, not repeated.
-template <class T, int Lo, int Hi>
-T& Record(Table<T, Lo, Hi>& table, std::vector<bool>& seen, const json& v, const std::string& path) {
-  const std::string at = Member(path, "index");
-  if (!v.contains("index")) Refuse(at, "missing");
+void OnlyMembers(const json& v, const std::string& path, std::initializer_list<const char*> names) {
+  OnlyKnownMembers(v, path, [&](const std::string& name) {
+    return std::any_of(names.begin(), names.end(), [&](const char* n) { return name == n; });
+  });
+}
+
+// One 16-bit field of a record as the scenario names it; a missing field
+// stays 0 / false.
+template <class T>
+struct FieldSpec {
+  const char* name;
+  i16 T::*field;
+  bool boolean;
+};
+
+constexpr FieldSpec<Tank> kTankFields[] = {
+    {"x", &Tank::X, false},
+    {"y", &Tank::Y, false},
+    {"direction", &Tank::Direction, false},
+    {"frags", &Tank::Frags, false},
+    {"team", &Tank::Team, false},
+    {"alive", &Tank::Alive, true},
+    {"reload1", &Tank::Reload1, false},
+    {"reload2", &Tank::Reload2, false},
+    {"respawnTimer", &Tank::RespawnTimer, false},
+    {"spawnX", &Tank::SpawnX, false},
+    {"spawnY", &Tank::SpawnY, false},
+    {"stepPhase", &Tank::StepPhase, false},
+};
+constexpr FieldSpec<PlayerSlot> kPlayerFields[] = {
+    {"active", &PlayerSlot::Active, true},      {"keyUp", &PlayerSlot::KeyUp, false},
+    {"keyDown", &PlayerSlot::KeyDown, false},   {"keyLeft", &PlayerSlot::KeyLeft, false},
+    {"keyRight", &PlayerSlot::KeyRight, false}, {"heldKey", &PlayerSlot::HeldKey, false},
+    {"keyFire", &PlayerSlot::KeyFire, false},
+};
+constexpr FieldSpec<Bullet> kBulletFields[] = {
+    {"active", &Bullet::Active, true},        {"x", &Bullet::X, false},         {"y", &Bullet::Y, false},
+    {"direction", &Bullet::Direction, false}, {"owner", &Bullet::Owner, false}, {"weapon", &Bullet::Weapon, false},
+};
+
+// The records of one table: each names its index (required, within the
+// table, not repeated) and any of `fields`; `extra_name` is one more member
+// that `extra` reads.
+template <class T, int Lo, int Hi, std::size_t N, class Extra>
+void ReadRecords(const json& list, const std::string& table_name, Table<T, Lo, Hi>& table,
+                 const FieldSpec<T> (&fields)[N], const char* extra_name, Extra extra) {
+  std::vector<bool> seen(static_cast<std::size_t>(Hi - Lo + 1), false);
   const std::string range = "the table's range " + std::to_string(Lo) + ".." + std::to_string(Hi);
-  const int index = static_cast<int>(IntIn(v["index"], at, Lo, Hi, range.c_str()));
-  if (seen[static_cast<std::size_t>(index - Lo)]) Refuse(at, std::to_string(index) + " is given twice");
-  seen[static_cast<std::size_t>(index - Lo)] = true;
-  return table(index);
-}
-
-// Sets field `name` from v when present: missing fields stay 0 / false.
-void Field16(const json& v, const std::string& path, const char* name, i16& field) {
-  if (v.contains(name)) field = Int16(v[name], Member(path, name));
-}
-void FieldBool(const json& v, const std::string& path, const char* name, i16& field) {
-  if (v.contains(name)) field = Bool(v[name], Member(path, name));
-}
-
-void ReadTanks(const json& list, World& world) {
-  std::vector<bool> seen(kTanks, false);
-  for (std::size_t k = 0; k < Array(list, "tanks").size(); ++k) {
-    const std::string path = Item("tanks", k);
+  for (std::size_t k = 0; k < Array(list, table_name).size(); ++k) {
+    const std::string path = Item(table_name, k);
     const json& v = list[k];
-    OnlyMembers(v, path,
-                {"index", "x", "y", "timers", "direction", "frags", "team", "alive", "reload1", "reload2",
-                 "respawnTimer", "spawnX", "spawnY", "stepPhase"});
-    Tank& t = Record(world.TankTable, seen, v, path);
-    Field16(v, path, "x", t.X);
-    Field16(v, path, "y", t.Y);
-    if (v.contains("timers")) {
-      const std::string at = Member(path, "timers");
-      const json& timers = Array(v["timers"], at);
-      if (timers.size() != 3) Refuse(at, "needs exactly 3 values");
-      for (int n = 1; n <= 3; ++n) t.Timers(n) = Int16(timers[n - 1], Item(at, n - 1));
+    OnlyKnownMembers(v, path, [&](const std::string& name) {
+      if (name == "index" || (extra_name != nullptr && name == extra_name)) return true;
+      return std::any_of(std::begin(fields), std::end(fields), [&](const FieldSpec<T>& f) { return name == f.name; });
+    });
+    const std::string at = Member(path, "index");
+    if (!v.contains("index")) Refuse(at, "missing");
+    const int index = static_cast<int>(IntIn(v["index"], at, Lo, Hi, range.c_str()));
+    if (seen[static_cast<std::size_t>(index - Lo)]) Refuse(at, std::to_string(index) + " is given twice");
+    seen[static_cast<std::size_t>(index - Lo)] = true;
+    T& record = table(index);
+    for (const FieldSpec<T>& f : fields) {
+      if (!v.contains(f.name)) continue;
+      const json& value = v[f.name];
+      record.*f.field = f.boolean ? Bool(value, Member(path, f.name)) : Int16(value, Member(path, f.name));
     }
-    Field16(v, path, "direction", t.Direction);
-    Field16(v, path, "frags", t.Frags);
-    Field16(v, path, "team", t.Team);
-    FieldBool(v, path, "alive", t.Alive);
-    Field16(v, path, "reload1", t.Reload1);
-    Field16(v, path, "reload2", t.Reload2);
-    Field16(v, path, "respawnTimer", t.RespawnTimer);
-    Field16(v, path, "spawnX", t.SpawnX);
-    Field16(v, path, "spawnY", t.SpawnY);
-    Field16(v, path, "stepPhase", t.StepPhase);
+    if (extra_name != nullptr && v.contains(extra_name)) extra(record, v[extra_name], Member(path, extra_name));
   }
 }
 
-void ReadPlayers(const json& list, World& world) {
-  std::vector<bool> seen(kTanks, false);
-  for (std::size_t k = 0; k < Array(list, "players").size(); ++k) {
-    const std::string path = Item("players", k);
-    const json& v = list[k];
-    OnlyMembers(v, path, {"index", "active", "keyUp", "keyDown", "keyLeft", "keyRight", "heldKey", "keyFire"});
-    PlayerSlot& p = Record(world.PlayerTable, seen, v, path);
-    FieldBool(v, path, "active", p.Active);
-    Field16(v, path, "keyUp", p.KeyUp);
-    Field16(v, path, "keyDown", p.KeyDown);
-    Field16(v, path, "keyLeft", p.KeyLeft);
-    Field16(v, path, "keyRight", p.KeyRight);
-    Field16(v, path, "heldKey", p.HeldKey);
-    Field16(v, path, "keyFire", p.KeyFire);
-  }
+void ReadTimers(Tank& t, const json& v, const std::string& path) {
+  const json& timers = Array(v, path);
+  if (timers.size() != 3) Refuse(path, "needs exactly 3 values");
+  for (int n = 1; n <= 3; ++n) t.Timers(n) = Int16(timers[n - 1], Item(path, n - 1));
 }
 
-void ReadBullets(const json& list, World& world) {
-  std::vector<bool> seen(kBullets, false);
-  for (std::size_t k = 0; k < Array(list, "bullets").size(); ++k) {
-    const std::string path = Item("bullets", k);
-    const json& v = list[k];
-    OnlyMembers(v, path, {"index", "active", "x", "y", "direction", "owner", "weapon"});
-    Bullet& b = Record(world.BulletTable, seen, v, path);
-    FieldBool(v, path, "active", b.Active);
-    Field16(v, path, "x", b.X);
-    Field16(v, path, "y", b.Y);
-    Field16(v, path, "direction", b.Direction);
-    Field16(v, path, "owner", b.Owner);
-    Field16(v, path, "weapon", b.Weapon);
-  }
-}
+template <class T>
+void NoExtra(T&, const json&, const std::string&) {}
 
 MapImage ReadTiles(const json& v) {
   OnlyMembers(v, "map", {"width", "height", "tiles"});
@@ -212,9 +210,12 @@ Scenario ParseScenario(std::string_view json_text) {
     scenario.frames = static_cast<std::int32_t>(
         IntIn(root["frames"], "frames", 0, std::numeric_limits<std::int32_t>::max(), "frame counts 0..2147483647"));
   if (root.contains("ownerImmune")) scenario.world.OwnerImmune = Bool(root["ownerImmune"], "ownerImmune");
-  if (root.contains("tanks")) ReadTanks(root["tanks"], scenario.world);
-  if (root.contains("players")) ReadPlayers(root["players"], scenario.world);
-  if (root.contains("bullets")) ReadBullets(root["bullets"], scenario.world);
+  World& w = scenario.world;
+  if (root.contains("tanks")) ReadRecords(root["tanks"], "tanks", w.TankTable, kTankFields, "timers", ReadTimers);
+  if (root.contains("players"))
+    ReadRecords(root["players"], "players", w.PlayerTable, kPlayerFields, nullptr, NoExtra<PlayerSlot>);
+  if (root.contains("bullets"))
+    ReadRecords(root["bullets"], "bullets", w.BulletTable, kBulletFields, nullptr, NoExtra<Bullet>);
   if (root.contains("keys")) ReadKeys(root["keys"], scenario);
   return scenario;
 }

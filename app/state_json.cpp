@@ -38,13 +38,13 @@ json TankJson(const Tank& t, int index) {
 }
 
 json PlayerJson(const PlayerSlot& p, int index) {
-  return {{"index", index},         {"active", p.Active != 0}, {"keyUp", p.KeyUp},     {"keyDown", p.KeyDown},
-          {"keyLeft", p.KeyLeft},   {"keyRight", p.KeyRight},  {"heldKey", p.HeldKey}, {"keyFire", p.KeyFire}};
+  return {{"index", index},       {"active", p.Active != 0}, {"keyUp", p.KeyUp},     {"keyDown", p.KeyDown},
+          {"keyLeft", p.KeyLeft}, {"keyRight", p.KeyRight},  {"heldKey", p.HeldKey}, {"keyFire", p.KeyFire}};
 }
 
 json BulletJson(const Bullet& b, int index) {
-  return {{"index", index}, {"active", b.Active != 0}, {"x", b.X},          {"y", b.Y},
-          {"direction", b.Direction}, {"owner", b.Owner}, {"weapon", b.Weapon}};
+  return {{"index", index},           {"active", b.Active != 0}, {"x", b.X},          {"y", b.Y},
+          {"direction", b.Direction}, {"owner", b.Owner},        {"weapon", b.Weapon}};
 }
 
 json RouteJson(const RouteRecord& route, int index) {

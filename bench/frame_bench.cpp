@@ -3,32 +3,14 @@
 // alone (12 key-steered tanks, 100 bullets, no tracing).
 #include <benchmark/benchmark.h>
 
-#include <atomic>
 #include <bitset>
 #include <cstdio>
 #include <cstdlib>
-#include <new>
 
 #include "sim/bullets.h"
 #include "sim/frame_step.h"
+#include "tests/support/allocation_counter.h"
 #include "world/map_loader.h"
-
-namespace {
-std::atomic<long> g_allocations{0};
-}  // namespace
-
-// Every allocation of the program is counted, so a frame that allocates shows.
-void* operator new(std::size_t size) {
-  ++g_allocations;
-  if (void* p = std::malloc(size == 0 ? 1 : size)) return p;
-  throw std::bad_alloc();
-}
-// GCC pairs the replaced new with free() when it inlines them; the pair is right.
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-#pragma GCC diagnostic pop
 
 namespace vorlent {
 namespace {
@@ -57,13 +39,13 @@ World& BenchWorld(BenchPlatform& platform) {
 template <class Step>
 void RunFrames(benchmark::State& state, World& world, Step step) {
   step();  // the first frame creates the route grids
-  const long before = g_allocations.load();
+  const long before = testing::AllocationCount();
   for (auto _ : state) {
     step();
     benchmark::ClobberMemory();
   }
   state.counters["allocs/frame"] =
-      benchmark::Counter(static_cast<double>(g_allocations.load() - before), benchmark::Counter::kAvgIterations);
+      benchmark::Counter(static_cast<double>(testing::AllocationCount() - before), benchmark::Counter::kAvgIterations);
   benchmark::DoNotOptimize(world.TankTable(1).RespawnTimer);
 }
 
@@ -109,15 +91,25 @@ struct BusyWorld {
       t.Alive = kTrue;
       t.Team = static_cast<i16>(i % 2);
       const auto key = static_cast<i16>(10 * i);
-      world.PlayerTable(i) = PlayerSlot{kTrue, key, static_cast<i16>(key + 1), static_cast<i16>(key + 2),
-                                        static_cast<i16>(key + 3), 0, static_cast<i16>(key + 4)};
-      platform.held[static_cast<std::size_t>(key + 4)] = true;                    // fire
+      world.PlayerTable(i) = PlayerSlot{kTrue,
+                                        key,
+                                        static_cast<i16>(key + 1),
+                                        static_cast<i16>(key + 2),
+                                        static_cast<i16>(key + 3),
+                                        0,
+                                        static_cast<i16>(key + 4)};
+      platform.held[static_cast<std::size_t>(key + 4)] = true;                     // fire
       platform.held[static_cast<std::size_t>(key + (i % 2 == 0 ? 2 : 3))] = true;  // left or right
     }
     for (int k = 1; k <= kBullets; ++k) {
-      world.BulletTable(k) = Bullet{kTrue, static_cast<i16>(40 + 56 * ((k - 1) % 10)),
-                                    static_cast<i16>(112 + 28 * ((k - 1) / 10)), 0, 0, static_cast<i16>(k % 4),
-                                    static_cast<i16>(1 + k % kTanks), 1};
+      world.BulletTable(k) = Bullet{kTrue,
+                                    static_cast<i16>(40 + 56 * ((k - 1) % 10)),
+                                    static_cast<i16>(112 + 28 * ((k - 1) / 10)),
+                                    0,
+                                    0,
+                                    static_cast<i16>(k % 4),
+                                    static_cast<i16>(1 + k % kTanks),
+                                    1};
     }
     start = world;
   }

@@ -10,7 +10,7 @@ namespace {
 
 constexpr i16 kReload1 = 30;
 constexpr i16 kReload2 = 60;
-constexpr std::int32_t kMuzzle = 15;      // a new bullet starts this far ahead of the tank's centre
+constexpr std::int32_t kMuzzle = 15;       // a new bullet starts this far ahead of the tank's centre
 constexpr std::int32_t kBulletSpeed = 12;  // pixels per frame
 constexpr std::int32_t kHitHalf = 15;      // hit zone half-width around a tank's centre
 constexpr std::int32_t kBulletHalf = 3;    // bullet half-width when two bullets meet

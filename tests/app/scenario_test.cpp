@@ -165,8 +165,7 @@ TEST(RunCommand, ExitStatusesOfFailures) {
     const char* err_part;
   };
   const Case cases[] = {
-      {"refused member", testing::Quote(write("bad.json", R"({"tanks": [{"index": 2, "x": 1.5}]})")), 2,
-       "tanks[0].x"},
+      {"refused member", testing::Quote(write("bad.json", R"({"tanks": [{"index": 2, "x": 1.5}]})")), 2, "tanks[0].x"},
       {"missing scenario file", testing::Quote((dir.path() / "none.json").string()), 2, "cannot read"},
       {"map file missing", testing::Quote(write("nomap.json", R"({"map": "absent.map"})")), 1, "Error "},
       {"no scenario given", "", 2, ""},

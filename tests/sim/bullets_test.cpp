@@ -16,8 +16,8 @@ using testing::PlaceTank;
 
 Bullet& PlaceBullet(World& world, int slot, int x, int y, int direction, int owner = 1, int weapon = 1) {
   Bullet& b = world.BulletTable(slot);
-  b = Bullet{kTrue, static_cast<i16>(x), static_cast<i16>(y), 0, 0, static_cast<i16>(direction),
-             static_cast<i16>(owner), static_cast<i16>(weapon)};
+  b = Bullet{kTrue, static_cast<i16>(x),         static_cast<i16>(y),     0,
+             0,     static_cast<i16>(direction), static_cast<i16>(owner), static_cast<i16>(weapon)};
   return b;
 }
 
@@ -59,9 +59,12 @@ TEST(Fire, Readiness) {
     int end_reload1, end_reload2;
   };
   const Case cases[] = {
-      {"weapon 1 ready", 1, 0, 0, true, 30, 0},        {"weapon 2 ready", 2, 0, 0, true, 0, 60},
-      {"weapon 1 reloading", 1, 20, 0, false, 20, 0},  {"weapon 2 while 1 reloads", 2, 20, 0, true, 20, 60},
-      {"weapon 2 reloading", 2, 0, 5, false, 0, 5},    {"weapon 0", 0, 0, 0, false, 0, 0},
+      {"weapon 1 ready", 1, 0, 0, true, 30, 0},
+      {"weapon 2 ready", 2, 0, 0, true, 0, 60},
+      {"weapon 1 reloading", 1, 20, 0, false, 20, 0},
+      {"weapon 2 while 1 reloads", 2, 20, 0, true, 20, 60},
+      {"weapon 2 reloading", 2, 0, 5, false, 0, 5},
+      {"weapon 0", 0, 0, 0, false, 0, 0},
       {"weapon 3", 3, 0, 0, false, 0, 0},
   };
   for (const Case& c : cases) {
@@ -217,8 +220,8 @@ TEST(ProcessBullets, BulletsMeetWithin5Pixels) {
     int cx, cy;
     bool meet;
   };
-  for (const Case& c : {Case{105, 105, true}, Case{95, 95, true}, Case{106, 100, false}, Case{100, 106, false},
-                        Case{94, 100, false}}) {
+  for (const Case& c :
+       {Case{105, 105, true}, Case{95, 95, true}, Case{106, 100, false}, Case{100, 106, false}, Case{94, 100, false}}) {
     SCOPED_TRACE(::testing::Message() << c.cx << "," << c.cy);
     World world;
     OpenMap(world, 10, 10);

@@ -1,26 +1,11 @@
 // The frame step must not allocate: this program counts every allocation.
 #include <gtest/gtest.h>
 
-#include <atomic>
-#include <cstdlib>
-#include <new>
-
 #include "sim/bullets.h"
 #include "sim/frame_step.h"
 #include "tests/sim/ascii_map.h"
+#include "tests/support/allocation_counter.h"
 #include "tests/support/fake_platform.h"
-
-namespace {
-std::atomic<long> g_allocations{0};
-}  // namespace
-
-void* operator new(std::size_t size) {
-  ++g_allocations;
-  if (void* p = std::malloc(size == 0 ? 1 : size)) return p;
-  throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
 
 namespace vorlent {
 namespace {
@@ -36,9 +21,9 @@ TEST(FrameStep, AllocatesNothingOnceWarm) {
     world.PlayerTable(i) = PlayerSlot{kTrue, 1, 2, 3, 4, 0, 5};
   }
   FrameStep(world, platform);  // the first traces create the route grids
-  const long before = g_allocations.load();
+  const long before = testing::AllocationCount();
   for (int frame = 0; frame < 50; ++frame) FrameStep(world, platform);
-  EXPECT_EQ(g_allocations.load() - before, 0);
+  EXPECT_EQ(testing::AllocationCount() - before, 0);
   EXPECT_NE(world.BulletTable(2).Owner, 0);  // the tanks did fire: a used slot keeps its owner
 }
 

@@ -59,7 +59,13 @@ TEST(PollKeys, HeldKeyChain) {
   };
   const Case cases[] = {
       {"up and right, none owning", {kUpKey, kRightKey}, 0, {kUpKey, kFireKey}, 1, 0, -3},
-      {"right owns, up pressed too", {kUpKey, kRightKey}, 4, {kUpKey, kDownKey, kLeftKey, kRightKey, kFireKey}, 4, 3, 0},
+      {"right owns, up pressed too",
+       {kUpKey, kRightKey},
+       4,
+       {kUpKey, kDownKey, kLeftKey, kRightKey, kFireKey},
+       4,
+       3,
+       0},
       {"owning key released, up held", {kUpKey}, 4, {kUpKey, kDownKey, kLeftKey, kRightKey, kFireKey}, 0, 0, 0},
       {"down alone", {kDownKey}, 0, {kUpKey, kDownKey, kFireKey}, 2, 0, 3},
       {"left owning", {kLeftKey}, 3, {kUpKey, kDownKey, kLeftKey, kFireKey}, 3, -3, 0},

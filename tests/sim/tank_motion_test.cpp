@@ -20,11 +20,11 @@ TEST(TestTank, OtherTankBoxes) {
     bool collides;
   };
   const Case cases[] = {
-      {"28 px right", 128, 100, true, false},     {"27 px right", 127, 100, true, true},
-      {"28 px left", 72, 100, true, false},       {"27 px left", 73, 100, true, true},
-      {"28 px down", 100, 128, true, false},      {"27 px down", 100, 127, true, true},
-      {"27 px up", 100, 73, true, true},          {"28 px up, 27 across", 127, 72, true, false},
-      {"27 on both axes", 127, 127, true, true},  {"same place, other dead", 100, 100, false, false},
+      {"28 px right", 128, 100, true, false},    {"27 px right", 127, 100, true, true},
+      {"28 px left", 72, 100, true, false},      {"27 px left", 73, 100, true, true},
+      {"28 px down", 100, 128, true, false},     {"27 px down", 100, 127, true, true},
+      {"27 px up", 100, 73, true, true},         {"28 px up, 27 across", 127, 72, true, false},
+      {"27 on both axes", 127, 127, true, true}, {"same place, other dead", 100, 100, false, false},
       {"far away", 300, 300, true, false},
   };
   for (const Case& c : cases) {
@@ -152,12 +152,18 @@ TEST(MoveTank, GridEdges) {
     int end_x, end_y;
   };
   const Case cases[] = {
-      {"left from 1", 1, 48, -1, 0, 0, 48},           {"left from 0 is undone", 0, 48, -1, 0, 0, 48},
-      {"up from 1", 48, 1, 0, -1, 48, 0},             {"up from 0 is undone", 48, 0, 0, -1, 48, 0},
-      {"right to 127", 126, 48, 1, 0, 127, 48},       {"right to 128 is undone", 127, 48, 1, 0, 127, 48},
-      {"down to 95", 48, 94, 0, 1, 48, 95},           {"down to 96 is undone", 48, 95, 0, 1, 48, 95},
-      {"column 5: right undone", 150, 48, 1, 0, 150, 48}, {"column 5: left works", 150, 48, -1, 0, 149, 48},
-      {"row 0: up undone", 48, -5, 0, -1, 48, -5},     {"row 0: down works", 48, -5, 0, 1, 48, -4},
+      {"left from 1", 1, 48, -1, 0, 0, 48},
+      {"left from 0 is undone", 0, 48, -1, 0, 0, 48},
+      {"up from 1", 48, 1, 0, -1, 48, 0},
+      {"up from 0 is undone", 48, 0, 0, -1, 48, 0},
+      {"right to 127", 126, 48, 1, 0, 127, 48},
+      {"right to 128 is undone", 127, 48, 1, 0, 127, 48},
+      {"down to 95", 48, 94, 0, 1, 48, 95},
+      {"down to 96 is undone", 48, 95, 0, 1, 48, 95},
+      {"column 5: right undone", 150, 48, 1, 0, 150, 48},
+      {"column 5: left works", 150, 48, -1, 0, 149, 48},
+      {"row 0: up undone", 48, -5, 0, -1, 48, -5},
+      {"row 0: down works", 48, -5, 0, 1, 48, -4},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.label);
