@@ -2,10 +2,13 @@
 // scenarios shipped under examples/.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <nlohmann/json.hpp>
+#include <string>
+#include <vector>
 
 #include "tests/app/run_process.h"
 
@@ -40,23 +43,44 @@ void ExpectRun(const fs::path& scenario, int exit_status, const fs::path& expect
   }
 }
 
-TEST(GoldenRuns, EveryRunCase) {
+// The run cases of the shared golden folder, by file name without
+// ".case.json"; none when the folder is absent.
+std::vector<std::string> GoldenRunCases() {
+  std::vector<std::string> names;
   const fs::path dir = VORLENT_GOLDEN_DIR;
-  if (!fs::is_directory(dir)) GTEST_SKIP() << "no golden folder at " << dir;
-  if (testing::AiTestProgram().empty()) GTEST_SKIP() << "VORLENT_AI_TEST is not set";
-  int cases = 0;
-  for (const auto& entry : fs::directory_iterator(dir)) {
-    const std::string name = entry.path().filename().string();
-    if (!name.ends_with(".case.json")) continue;
-    const json c = json::parse(ReadFile(entry.path()));
-    if (c.value("kind", "") != "run") continue;
-    SCOPED_TRACE(name);
-    ++cases;
-    const fs::path out = c.contains("stdout") ? dir / c["stdout"].get<std::string>() : fs::path();
-    ExpectRun(dir / c["scenario"].get<std::string>(), c["exit"].get<int>(), out);
+  std::error_code ec;
+  if (!fs::is_directory(dir, ec)) return names;
+  for (const auto& entry : fs::directory_iterator(dir, ec)) {
+    const std::string file = entry.path().filename().string();
+    if (!file.ends_with(".case.json")) continue;
+    const json c = json::parse(ReadFile(entry.path()), nullptr, false);
+    if (c.is_object() && c.value("kind", "") == "run") names.push_back(file.substr(0, file.size() - 10));
   }
-  EXPECT_GT(cases, 0);
+  std::sort(names.begin(), names.end());
+  return names;
 }
+
+TEST(GoldenRuns, FolderHoldsRunCases) {
+  if (!fs::is_directory(VORLENT_GOLDEN_DIR)) GTEST_SKIP() << "no golden folder at " << VORLENT_GOLDEN_DIR;
+  EXPECT_FALSE(GoldenRunCases().empty());
+}
+
+class GoldenRun : public ::testing::TestWithParam<std::string> {};
+
+TEST_P(GoldenRun, MatchesTheRecordedRun) {
+  const fs::path dir = VORLENT_GOLDEN_DIR;
+  const json c = json::parse(ReadFile(dir / (GetParam() + ".case.json")));
+  const fs::path out = c.contains("stdout") ? dir / c["stdout"].get<std::string>() : fs::path();
+  ExpectRun(dir / c["scenario"].get<std::string>(), c["exit"].get<int>(), out);
+}
+
+GTEST_ALLOW_UNINSTANTIATED_PARAMETERIZED_TEST(GoldenRun);
+INSTANTIATE_TEST_SUITE_P(Shared, GoldenRun, ::testing::ValuesIn(GoldenRunCases()),
+                         [](const ::testing::TestParamInfo<std::string>& info) {
+                           std::string name = info.param;
+                           std::replace(name.begin(), name.end(), '-', '_');
+                           return name;
+                         });
 
 TEST(ExampleRuns, MatchTheirRecordedOutput) {
   const fs::path dir = VORLENT_EXAMPLES_DIR;
