@@ -4,28 +4,11 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
-#include <new>
 #include <string>
 
 #include "ai/route_trace.h"
+#include "tests/support/counting_new.h"
 #include "world/map_loader.h"
-
-namespace {
-
-// Every operator new of the process is counted; the traced loop must add none.
-std::size_t g_allocations = 0;
-
-}  // namespace
-
-// GCC cannot see that these replacements pair malloc with free on purpose.
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-void* operator new(std::size_t size) {
-  ++g_allocations;
-  if (void* p = std::malloc(size == 0 ? 1 : size)) return p;
-  throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
 
 namespace vorlent {
 namespace {
@@ -69,9 +52,9 @@ void Trace(benchmark::State& state, TraceRouteFn* trace, int arena) {
   int grid_moves = 0;
   std::size_t allocations = 0;
   for (auto _ : state) {
-    const std::size_t before = g_allocations;
+    const std::size_t before = vorlent::testing::AllocationCount();
     scans = trace(world, kTank, target);
-    allocations += g_allocations - before;
+    allocations += vorlent::testing::AllocationCount() - before;
     benchmark::DoNotOptimize(world.RouteTable(kTank).Grid.data());
     grid_moves += world.RouteTable(kTank).Grid.data() != grid;
     grid = world.RouteTable(kTank).Grid.data();

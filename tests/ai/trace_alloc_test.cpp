@@ -3,24 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
-#include <new>
 
 #include "ai/route_trace.h"
 #include "tests/ai/ascii_grid.h"
-
-namespace {
-std::size_t g_allocations = 0;
-}  // namespace
-
-// GCC cannot see that these replacements pair malloc with free on purpose.
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-void* operator new(std::size_t size) {
-  ++g_allocations;
-  if (void* p = std::malloc(size == 0 ? 1 : size)) return p;
-  throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+#include "tests/support/counting_new.h"
 
 namespace vorlent {
 namespace {
@@ -41,14 +27,14 @@ TEST(TraceAllocations, SteadyStateTracesAllocateNothing) {
   };
   frame();  // every grid and buffer takes its size
   const std::uint8_t* grid = world.RouteTable(3).Grid.data();
-  const std::size_t before = g_allocations;
+  const std::size_t before = testing::AllocationCount();
   for (int i = 0; i < 20; ++i) frame();
-  EXPECT_EQ(g_allocations - before, 0u);
+  EXPECT_EQ(testing::AllocationCount() - before, 0u);
   EXPECT_EQ(world.RouteTable(3).Grid.data(), grid);  // the grid's calloc is not repeated either
   // A changed tile rebuilds the marked copy in place.
   world.Map.Set(20, 20, 3);
   frame();
-  EXPECT_EQ(g_allocations - before, 0u);
+  EXPECT_EQ(testing::AllocationCount() - before, 0u);
 }
 
 }  // namespace
