@@ -129,20 +129,26 @@ TEST(LoadMap, MissingFileFailsAndCreatesNothing) {
   EXPECT_FALSE(std::filesystem::exists(dir.path() / "no-such-dir"));
 }
 
-TEST(LoadMap, DirectoryAndUnreadableFileFailWithTheirOwnDescription) {
+TEST(LoadMap, DirectoryFailsWithItsOwnDescription) {
   TempDir dir;
   World world;
   FakePlatform platform;
   EXPECT_FALSE(LoadMap(world, platform, dir.path().string()));
   ASSERT_EQ(platform.boxes.size(), 1u);
   EXPECT_EQ(platform.boxes[0], "Error Is a directory");
+  EXPECT_EQ(platform.yields, 0);
+}
 
+TEST(LoadMap, UnreadableFileFailsWithItsOwnDescription) {
+  if (::geteuid() == 0) GTEST_SKIP() << "root reads any file";
+  TempDir dir;
+  World world;
+  FakePlatform platform;
   const std::string locked = dir.Write("locked.map", MapBytes(1, 1, "", {0, 0, 0, 0}));
   ::chmod(locked.c_str(), 0);
-  if (::geteuid() == 0) GTEST_SKIP() << "root reads any file";
   EXPECT_FALSE(LoadMap(world, platform, locked));
-  ASSERT_EQ(platform.boxes.size(), 2u);
-  EXPECT_EQ(platform.boxes[1], "Error Permission denied");
+  ASSERT_EQ(platform.boxes.size(), 1u);
+  EXPECT_EQ(platform.boxes[0], "Error Permission denied");
 }
 
 TEST(LoadMap, HugeDeclaredSizeInAShortFileLoadsAtOnce) {
