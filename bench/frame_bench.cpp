@@ -68,6 +68,27 @@ void BM_BenchFrameRulesOnly(benchmark::State& state) {
 }
 BENCHMARK(BM_BenchFrameRulesOnly);
 
+void BM_BenchPollKeys(benchmark::State& state) {
+  BenchPlatform platform;
+  World& world = BenchWorld(platform);
+  RunFrames(state, world, [&] { PollKeys(world, platform); });
+}
+BENCHMARK(BM_BenchPollKeys);
+
+void BM_BenchTankUpkeep(benchmark::State& state) {
+  BenchPlatform platform;
+  World& world = BenchWorld(platform);
+  RunFrames(state, world, [&] { TankUpkeep(world); });
+}
+BENCHMARK(BM_BenchTankUpkeep);
+
+void BM_BenchProcessBullets(benchmark::State& state) {
+  BenchPlatform platform;
+  World& world = BenchWorld(platform);
+  RunFrames(state, world, [&] { ProcessBullets(world); });
+}
+BENCHMARK(BM_BenchProcessBullets);
+
 void BM_BenchTraceRoutes(benchmark::State& state) {
   BenchPlatform platform;
   World& world = BenchWorld(platform);

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -10,15 +11,16 @@
 #include <string>
 #include <vector>
 
-#include "tests/app/run_process.h"
+#include "tests/app/run_ai_test.h"
 
 namespace vorlent {
 namespace {
 
 namespace fs = std::filesystem;
 using nlohmann::json;
-using testing::Quote;
 using testing::RunAiTest;
+
+bool HaveAiTest() { return std::getenv("VORLENT_AI_TEST") != nullptr; }
 
 std::string ReadFile(const fs::path& path) {
   std::ifstream in(path, std::ios::binary);
@@ -27,7 +29,7 @@ std::string ReadFile(const fs::path& path) {
 
 // Checks one run against its expected status and stdout file.
 void ExpectRun(const fs::path& scenario, int exit_status, const fs::path& expected_out) {
-  const testing::ProcessResult run = RunAiTest("run " + Quote(scenario.string()));
+  const testing::RunResult run = RunAiTest({"run", scenario.string()});
   EXPECT_EQ(run.status, exit_status) << run.err;
   if (expected_out.empty()) return;
   const std::string expected = ReadFile(expected_out);
@@ -68,6 +70,7 @@ TEST(GoldenRuns, FolderHoldsRunCases) {
 class GoldenRun : public ::testing::TestWithParam<std::string> {};
 
 TEST_P(GoldenRun, MatchesTheRecordedRun) {
+  if (!HaveAiTest()) GTEST_SKIP() << "VORLENT_AI_TEST is not set";
   const fs::path dir = VORLENT_GOLDEN_DIR;
   const json c = json::parse(ReadFile(dir / (GetParam() + ".case.json")));
   const fs::path out = c.contains("stdout") ? dir / c["stdout"].get<std::string>() : fs::path();
@@ -84,7 +87,7 @@ INSTANTIATE_TEST_SUITE_P(Shared, GoldenRun, ::testing::ValuesIn(GoldenRunCases()
 
 TEST(ExampleRuns, MatchTheirRecordedOutput) {
   const fs::path dir = VORLENT_EXAMPLES_DIR;
-  if (testing::AiTestProgram().empty()) GTEST_SKIP() << "VORLENT_AI_TEST is not set";
+  if (!HaveAiTest()) GTEST_SKIP() << "VORLENT_AI_TEST is not set";
   for (const char* name : {"duel", "wall", "head_on"}) {
     SCOPED_TRACE(name);
     ExpectRun(dir / (std::string(name) + ".json"), 0, dir / (std::string(name) + ".out"));
@@ -93,14 +96,14 @@ TEST(ExampleRuns, MatchTheirRecordedOutput) {
 
 json RunExample(const char* name) {
   const fs::path file = fs::path(VORLENT_EXAMPLES_DIR) / name;
-  const testing::ProcessResult run = RunAiTest("run " + Quote(file.string()));
+  const testing::RunResult run = RunAiTest({"run", file.string()});
   EXPECT_EQ(run.status, 0) << run.err;
   return json::parse(run.out);
 }
 
 // What each example is there to show, stated as rules rather than bytes.
 TEST(ExampleRuns, DuelKillsAndRespawns) {
-  if (testing::AiTestProgram().empty()) GTEST_SKIP();
+  if (!HaveAiTest()) GTEST_SKIP();
   const json state = RunExample("duel.json");
   const json& shooter = state["tanks"][0];
   const json& target = state["tanks"][1];
@@ -117,7 +120,7 @@ TEST(ExampleRuns, DuelKillsAndRespawns) {
 }
 
 TEST(ExampleRuns, WallShotOpen) {
-  if (testing::AiTestProgram().empty()) GTEST_SKIP();
+  if (!HaveAiTest()) GTEST_SKIP();
   const json state = RunExample("wall.json");
   const json& row = state["map"]["tiles"][1];
   EXPECT_EQ(row[3], 0);  // the breakable wall took three shots: 5, 6, 7, then open
@@ -128,7 +131,7 @@ TEST(ExampleRuns, WallShotOpen) {
 }
 
 TEST(ExampleRuns, HeadOnBulletsMeetOrPass) {
-  if (testing::AiTestProgram().empty()) GTEST_SKIP();
+  if (!HaveAiTest()) GTEST_SKIP();
   const json state = RunExample("head_on.json");
   const json& b = state["bullets"];
   EXPECT_EQ(b[0]["active"], false);  // 100 and 129: 5 px apart at slot 2's test

@@ -2,11 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <nlohmann/json.hpp>
 
 #include "app/json_text.h"
 #include "app/scenario_run.h"
-#include "tests/app/run_process.h"
+#include "tests/app/run_ai_test.h"
 #include "tests/support/temp_dir.h"
 
 namespace vorlent {
@@ -153,26 +154,26 @@ TEST(RunFrames, TracerErrorCarriesTheTracerReport) {
 }
 
 TEST(RunCommand, ExitStatusesOfFailures) {
-  if (testing::AiTestProgram().empty()) GTEST_SKIP();
+  if (std::getenv("VORLENT_AI_TEST") == nullptr) GTEST_SKIP();
   testing::TempDir dir;
   auto write = [&](const char* name, const std::string& text) {
     return dir.Write(name, std::vector<std::uint8_t>(text.begin(), text.end()));
   };
   struct Case {
     const char* label;
-    std::string args;
+    std::vector<std::string> args;
     int status;
     const char* err_part;
   };
   const Case cases[] = {
-      {"refused member", testing::Quote(write("bad.json", R"({"tanks": [{"index": 2, "x": 1.5}]})")), 2, "tanks[0].x"},
-      {"missing scenario file", testing::Quote((dir.path() / "none.json").string()), 2, "cannot read"},
-      {"map file missing", testing::Quote(write("nomap.json", R"({"map": "absent.map"})")), 1, "Error "},
-      {"no scenario given", "", 2, ""},
+      {"refused member", {"run", write("bad.json", R"({"tanks": [{"index": 2, "x": 1.5}]})")}, 2, "tanks[0].x"},
+      {"missing scenario file", {"run", (dir.path() / "none.json").string()}, 2, "cannot read"},
+      {"map file missing", {"run", write("nomap.json", R"({"map": "absent.map"})")}, 1, "Error "},
+      {"no scenario given", {"run"}, 2, ""},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.label);
-    const testing::ProcessResult run = testing::RunAiTest("run " + c.args);
+    const testing::RunResult run = testing::RunAiTest(c.args);
     EXPECT_EQ(run.status, c.status);
     EXPECT_TRUE(run.out.empty());
     EXPECT_NE(run.err.find(c.err_part), std::string::npos) << run.err;

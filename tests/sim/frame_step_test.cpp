@@ -21,6 +21,15 @@ PlayerSlot& SteerTank(World& world, int i) {
   return slot;
 }
 
+// Dead tank i whose countdown ends in `frames` frames at spawn cell (col, row).
+Tank& SpawningTank(World& world, int i, int frames, int col, int row) {
+  Tank& t = world.TankTable(i);
+  t.RespawnTimer = static_cast<i16>(frames);
+  t.SpawnX = static_cast<i16>(col);
+  t.SpawnY = static_cast<i16>(row);
+  return t;
+}
+
 // The world as the bench leaves it: every tank dead with every field 0.
 TEST(FrameStep, FirstFramesOfTheBench) {
   World world;
@@ -129,10 +138,7 @@ TEST(FrameStep, FireCadenceIsEveryThirtiethFrame) {
 TEST(FrameStep, SpawnProtectionEndsAfterSixtyFrames) {
   World world;
   OpenMap(world, 20, 20);
-  Tank& t = world.TankTable(1);
-  t.RespawnTimer = 1;
-  t.SpawnX = 5;
-  t.SpawnY = 5;
+  Tank& t = SpawningTank(world, 1, 1, 5, 5);
   SteerTank(world, 1);
   const std::vector<int> shots = ShotFrames(world, 70);
   EXPECT_EQ(t.X, 144);
@@ -173,10 +179,7 @@ TEST(TankUpkeep, RespawnTiming) {
 TEST(TankUpkeep, BlockedAttemptRetriesTenFramesLater) {
   World world;
   OpenMap(world, 20, 20);
-  Tank& t = world.TankTable(1);
-  t.RespawnTimer = 1;
-  t.SpawnX = 3;
-  t.SpawnY = 3;
+  Tank& t = SpawningTank(world, 1, 1, 3, 3);
   PlaceTank(world, 2, 80, 80);  // stands on the spawn place
   TankUpkeep(world);
   EXPECT_EQ(t.Alive, kFalse);

@@ -64,6 +64,11 @@ TEST(TestTank, TankPhaseOverflowIsAHit) {
     PlaceTank(world, 2, c.ox, c.oy).Alive = Bool16(c.other_alive);
     EXPECT_TRUE(TestTank(world, 1));
   }
+  World world;  // the tested tank's own box beyond 16 bits, no other tank, no cell test
+  PlaceTank(world, 1, 32754, 100, 4);
+  EXPECT_TRUE(TestTank(world, 1));
+  world.TankTable(1).X = 32753;
+  EXPECT_FALSE(TestTank(world, 1));
 }
 
 // Cell (0, 0) faces a cell with index -1 in every direction.
