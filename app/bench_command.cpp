@@ -11,7 +11,7 @@
 #include "app/bench_report.h"
 #include "app/commands.h"
 #include "shell/app_path.h"
-#include "shell/console_platform.h"
+#include "shell/bench_platform.h"
 #include "sim/frame_step.h"
 #include "world/map_loader.h"
 
@@ -26,12 +26,12 @@ struct BenchOptions {
   bool json = false;
 };
 
-void RequestStop(int /*signal*/) { g_console_stop_requested = 1; }
+void RequestStop(int /*signal*/) { g_bench_stop_requested = 1; }
 
 void ReportUnhandled(const RunError& error) { std::fprintf(stderr, "%s\n", UnhandledErrorReport(error).c_str()); }
 
 // Runs the frame loop until the platform ends it; returns the exit status.
-int RunFrames(World& world, ConsolePlatform& platform, std::int32_t& frame_count, PhaseCosts* costs) {
+int RunFrames(World& world, BenchPlatform& platform, std::int32_t& frame_count, PhaseCosts* costs) {
   try {
     if (costs != nullptr) TimedGameLoop(world, platform, frame_count, *costs);
     GameLoop(world, platform, frame_count);
@@ -48,12 +48,12 @@ int RunFrames(World& world, ConsolePlatform& platform, std::int32_t& frame_count
 int RunBench(const BenchOptions& options) {
   auto world = std::make_unique<World>();
   std::int32_t frame_count = 0;
-  ConsolePlatform platform(frame_count, options.seconds, options.json ? FigureFormat::kJson : FigureFormat::kText,
+  BenchPlatform platform(frame_count, options.seconds, options.json ? FigureFormat::kJson : FigureFormat::kText,
                            stdout, stderr);
   const std::string path = options.map.empty() ? DefaultMapPath(AppPath()) : options.map;
   if (!LoadMap(*world, platform, path)) return kExitLoadFailed;  // the loader has said why
 
-  g_console_stop_requested = 0;
+  g_bench_stop_requested = 0;
   std::signal(SIGINT, RequestStop);
   std::signal(SIGTERM, RequestStop);
   PhaseCosts costs;

@@ -5,6 +5,9 @@
 namespace vorlent {
 
 int MapCommand(int argc, char** argv);
+int RunCommand(int argc, char** argv);
+// ai_test trace MAP --tank X,Y [--target C,R] [--png FILE]
+int TraceCommand(int argc, char** argv);
 
 // The headless test run: see the command line's contract.
 int BenchCommand(int argc, char** argv);

@@ -7,7 +7,7 @@
 #include <QWidget>
 #include <cstdio>
 
-#include "shell/console_platform.h"
+#include "shell/bench_platform.h"
 #include "shell/frm_main.h"
 #include "shell/qt_platform.h"
 
@@ -37,15 +37,15 @@ void BM_QtPlatformYieldWithWindow(benchmark::State& state) {
 }
 BENCHMARK(BM_QtPlatformYieldWithWindow);
 
-void BM_ConsolePlatformYield(benchmark::State& state) {
+void BM_BenchPlatformYield(benchmark::State& state) {
   std::int32_t frames = 0;
   std::FILE* sink = std::fopen("/dev/null", "w");
-  vorlent::ConsolePlatform platform(frames, 0, vorlent::FigureFormat::kText, sink, sink);
+  vorlent::BenchPlatform platform(frames, 0, vorlent::FigureFormat::kText, sink, sink);
   platform.StartTicking();
   for (auto _ : state) platform.Yield();
   std::fclose(sink);
 }
-BENCHMARK(BM_ConsolePlatformYield);
+BENCHMARK(BM_BenchPlatformYield);
 
 }  // namespace
 

@@ -10,7 +10,7 @@ namespace {
 
 constexpr i16 kReload1 = 30;
 constexpr i16 kReload2 = 60;
-constexpr std::int32_t kMuzzle = 15;      // a new bullet starts this far ahead of the tank's centre
+constexpr std::int32_t kMuzzle = 15;       // a new bullet starts this far ahead of the tank's centre
 constexpr std::int32_t kBulletSpeed = 12;  // pixels per frame
 constexpr std::int32_t kHitHalf = 15;      // hit zone half-width around a tank's centre
 constexpr std::int32_t kBulletHalf = 3;    // bullet half-width when two bullets meet
@@ -64,6 +64,32 @@ void ResolveBullets(World& world, Bullet& b, int i) {
       c.Active = kFalse;
     }
   }
+}
+
+// Step 4 when no sum of the pass can leave 16 bits (see PassCannotOverflow):
+// only bullets in use can meet, and once b is removed nothing more can.
+void ResolveBulletsSafe(World& world, Bullet& b, int i) {
+  for (int k = world.BulletTable.kLower; k <= world.BulletTable.kUpper && b.Active != 0; ++k) {
+    Bullet& c = world.BulletTable.at_unchecked(k);
+    if (c.Active == 0 || k == i) continue;
+    const int dx = b.X - c.X, dy = b.Y - c.Y;
+    if (dx < 2 * kBulletHalf && dx > -2 * kBulletHalf && dy < 2 * kBulletHalf && dy > -2 * kBulletHalf) {
+      b.Active = kFalse;
+      c.Active = kFalse;
+    }
+  }
+}
+
+// True when every slot lies far enough inside 16 bits that neither its own
+// move nor any meeting sum of this pass can overflow (each slot moves at
+// most once per pass).
+bool PassCannotOverflow(const World& world) {
+  constexpr std::int32_t lo = kInt16Min + kBulletSpeed + kBulletHalf;
+  constexpr std::int32_t hi = kInt16Max - kBulletSpeed - kBulletHalf;
+  for (const Bullet& b : world.BulletTable.items) {
+    if (b.X < lo || b.X > hi || b.Y < lo || b.Y > hi) return false;
+  }
+  return true;
 }
 
 // Step 5, whether or not b is still active. A cell beyond the grid's index
@@ -134,13 +160,20 @@ i16 SearchForFreeBullet(const World& world) {
 }
 
 void ProcessBullets(World& world) {
+  // Far from the 16-bit limits the meeting test needs no sums checked; near
+  // them every sum is formed and checked, free slots included.
+  const bool safe = PassCannotOverflow(world);
   for (int i = world.BulletTable.kLower; i <= world.BulletTable.kUpper; ++i) {
     Bullet& b = world.BulletTable.at_unchecked(i);
     // Weapon-2 bullets never move; they leave only by meeting another bullet.
     if (b.Active == 0 || b.Weapon != 1) continue;
     MoveBullet(b);
     ResolveTanks(world, b);
-    ResolveBullets(world, b, i);
+    if (safe) {
+      ResolveBulletsSafe(world, b, i);
+    } else {
+      ResolveBullets(world, b, i);
+    }
     ResolveTile(world, b);
   }
 }

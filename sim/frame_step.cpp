@@ -9,9 +9,9 @@ namespace vorlent {
 
 namespace {
 
-constexpr i16 kProtection = 60;   // Timers(1) while a dead tank's place tests clear
-constexpr i16 kRetryDelay = 10;   // RespawnTimer after a blocked test
-constexpr int kFirstTraced = 3;   // tanks 1 and 2 get no route
+constexpr i16 kProtection = 60;  // Timers(1) while a dead tank's place tests clear
+constexpr i16 kRetryDelay = 10;  // RespawnTimer after a blocked test
+constexpr int kFirstTraced = 3;  // tanks 1 and 2 get no route
 constexpr RouteTarget kRouteTarget{2, 2};
 
 // A key counts as pressed when any bit of its state word is set.
@@ -90,7 +90,8 @@ void TankUpkeep(World& world) {
 
 void TraceRoutes(World& world, Platform& platform) {
   const RouteTarget target = kRouteTarget;
-  for (int t = kFirstTraced; t <= world.TankTable.kUpper; ++t) AI_Trace_Route(world, platform, static_cast<i16>(t), target);
+  for (int t = kFirstTraced; t <= world.TankTable.kUpper; ++t)
+    AI_Trace_Route(world, platform, static_cast<i16>(t), target);
 }
 
 void FrameStep(World& world, Platform& platform) {

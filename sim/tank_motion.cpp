@@ -19,17 +19,16 @@ struct Checked {
 constexpr Checked Sum(std::int32_t a, std::int32_t b) { return {a + b, !Fits16(a + b)}; }
 constexpr Checked Product(std::int32_t a, std::int32_t b) { return {a * b, !Fits16(a * b)}; }
 
-// Tank phase for one other tank i. Every sum is formed for every i, dead or
-// the tested tank itself included; a sum that leaves 16 bits is a hit.
-bool TankPhaseHit(const Tank& self, const Tank& other, bool counts) {
-  const Checked left = Sum(self.X, -kHalfBox), right = Sum(self.X, kHalfBox);
-  const Checked top = Sum(self.Y, -kHalfBox), bottom = Sum(self.Y, kHalfBox);
-  const Checked o_left = Sum(other.X, -kHalfBox), o_right = Sum(other.X, kHalfBox);
-  const Checked o_top = Sum(other.Y, -kHalfBox), o_bottom = Sum(other.Y, kHalfBox);
-  if (left.fault || right.fault || top.fault || bottom.fault || o_left.fault || o_right.fault || o_top.fault ||
-      o_bottom.fault)
-    return true;
-  return counts && left.v < o_right.v && right.v > o_left.v && top.v < o_bottom.v && bottom.v > o_top.v;
+// X - 14, X + 14, Y - 14 and Y + 14 of a tank all fit 16 bits.
+constexpr bool BoxFits(const Tank& t) {
+  return t.X >= kInt16Min + kHalfBox && t.X <= kInt16Max - kHalfBox && t.Y >= kInt16Min + kHalfBox &&
+         t.Y <= kInt16Max - kHalfBox;
+}
+
+// Strict overlap of two 28-pixel boxes: centres less than 28 apart on both axes.
+constexpr bool BoxesOverlap(const Tank& a, const Tank& b) {
+  const std::int32_t dx = a.X - b.X, dy = a.Y - b.Y;
+  return dx < 2 * kHalfBox && dx > -2 * kHalfBox && dy < 2 * kHalfBox && dy > -2 * kHalfBox;
 }
 
 // The four reach conditions of the tank's box across its cell's boundaries.
@@ -56,8 +55,8 @@ struct CellTest {
 
 // Per direction, the line of three cells ahead: higher-index side first.
 constexpr CellTest kCellTests[4][3] = {
-    {{1, 1, kNextCol, kNextRow}, {1, 0, kNextCol, kNone}, {1, -1, kNextCol, kPrevRow}},   // right
-    {{1, 1, kNextRow, kNextCol}, {0, 1, kNextRow, kNone}, {-1, 1, kNextRow, kPrevCol}},   // down
+    {{1, 1, kNextCol, kNextRow}, {1, 0, kNextCol, kNone}, {1, -1, kNextCol, kPrevRow}},     // right
+    {{1, 1, kNextRow, kNextCol}, {0, 1, kNextRow, kNone}, {-1, 1, kNextRow, kPrevCol}},     // down
     {{1, -1, kPrevRow, kNextCol}, {0, -1, kPrevRow, kNone}, {-1, -1, kPrevRow, kPrevCol}},  // up
     {{-1, 1, kPrevCol, kNextRow}, {-1, 0, kPrevCol, kNone}, {-1, -1, kPrevCol, kPrevRow}},  // left
 };
@@ -94,9 +93,14 @@ void MoveTank(World& world, i16 Tnk, i16 VX, i16 VY) {
 bool TestTank(const World& world, i16 Tnk) {
   if (!world.TankTable.InRange(Tnk)) return true;  // callers pass valid indices; a fault is a collision
   const Tank& self = world.TankTable.at_unchecked(Tnk);
+  // Tank phase. The box sums are formed for every pair, dead tanks and the
+  // tested tank itself included, and a sum that leaves 16 bits is a hit:
+  // so a tested box beyond 16 bits collides at the first pair already.
+  if (!BoxFits(self)) return true;
   for (int i = world.TankTable.kLower; i <= world.TankTable.kUpper; ++i) {
     const Tank& other = world.TankTable.at_unchecked(i);
-    if (TankPhaseHit(self, other, other.Alive != 0 && i != Tnk)) return true;
+    if (!BoxFits(other)) return true;
+    if (other.Alive != 0 && i != Tnk && BoxesOverlap(self, other)) return true;
   }
   if (self.Direction < kRight || self.Direction > kLeft) return false;
   const std::int32_t cx = FloorCell(self.X);

@@ -22,6 +22,18 @@ ByteGrid& ByteGrid::operator=(const ByteGrid& other) {
   return *this;
 }
 
+ByteGrid& ByteGrid::operator=(ByteGrid&& other) noexcept {
+  if (this == &other) return *this;
+  data_ = std::move(other.data_);
+  capacity_ = std::exchange(other.capacity_, 0);
+  max_col_ = std::exchange(other.max_col_, 0);
+  max_row_ = std::exchange(other.max_row_, 0);
+  exists_ = std::exchange(other.exists_, false);
+  revision_ = other.revision_;
+  other.Touch();
+  return *this;
+}
+
 void ByteGrid::Touch() { revision_ = ++g_revision_counter; }
 
 void ByteGrid::Recreate(std::int32_t max_col, std::int32_t max_row) {

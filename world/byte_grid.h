@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <memory>
+#include <utility>
 
 #include "world/int16.h"
 
@@ -16,8 +17,9 @@ class ByteGrid {
   ByteGrid() = default;
   ByteGrid(const ByteGrid& other);
   ByteGrid& operator=(const ByteGrid& other);
-  ByteGrid(ByteGrid&&) noexcept = default;
-  ByteGrid& operator=(ByteGrid&&) noexcept = default;
+  // A moved-from grid is absent, with a revision of its own.
+  ByteGrid(ByteGrid&& other) noexcept { *this = std::move(other); }
+  ByteGrid& operator=(ByteGrid&& other) noexcept;
 
   bool exists() const { return exists_; }
   // Highest column and row index; meaningful only while the grid exists.

@@ -1,14 +1,48 @@
 // ai_test bench through the real program: formats, exit statuses, phases.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <nlohmann/json.hpp>
+#include <optional>
 #include <regex>
+#include <sstream>
 
-#include "tests/app/run_program.h"
+#include "tests/app/run_ai_test.h"
 #include "world/map_text.h"
 
 namespace vorlent::testing {
 namespace {
+
+// ai_test with `args` split at blanks.
+RunResult RunWords(const std::string& args) {
+  std::vector<std::string> words;
+  std::istringstream in(args);
+  for (std::string word; in >> word;) words.push_back(word);
+  return RunAiTest(words);
+}
+
+std::vector<std::string> Lines(const std::string& text) {
+  std::vector<std::string> lines;
+  std::istringstream in(text);
+  for (std::string line; std::getline(in, line);) lines.push_back(line);
+  return lines;
+}
+
+// Unsets an environment variable for the life of the object.
+class UnsetEnv {
+ public:
+  explicit UnsetEnv(const char* name) : name_(name) {
+    if (const char* value = std::getenv(name)) saved_ = value;
+    ::unsetenv(name);
+  }
+  ~UnsetEnv() {
+    if (saved_) ::setenv(name_, saved_->c_str(), 1);
+  }
+
+ private:
+  const char* name_;
+  std::optional<std::string> saved_;
+};
 
 // A folder with one map drawn as ASCII rows.
 struct MapFile {
@@ -29,7 +63,7 @@ const char* const kRing =
 
 TEST(BenchCommand, PrintsOneFigureASecondThenASummaryThatAddsThemUp) {
   const MapFile map(kRing);
-  const ProgramResult result = RunAiTest("bench --seconds 2 --map " + map.path);
+  const RunResult result = RunWords("bench --seconds 2 --map " + map.path);
   ASSERT_EQ(result.status, 0) << result.err;
   const std::vector<std::string> lines = Lines(result.out);
   ASSERT_EQ(lines.size(), 3u) << result.out;
@@ -49,7 +83,7 @@ TEST(BenchCommand, PrintsOneFigureASecondThenASummaryThatAddsThemUp) {
 
 TEST(BenchCommand, JsonLinesParseAndThePhasesAddUpToTheFrameTime) {
   const MapFile map(kRing);
-  const ProgramResult result = RunAiTest("bench --seconds 2 --json --phases --map " + map.path);
+  const RunResult result = RunWords("bench --seconds 2 --json --phases --map " + map.path);
   ASSERT_EQ(result.status, 0) << result.err;
   const std::vector<std::string> lines = Lines(result.out);
   ASSERT_EQ(lines.size(), 3u) << result.out;
@@ -80,7 +114,7 @@ TEST(BenchCommand, JsonLinesParseAndThePhasesAddUpToTheFrameTime) {
 
 TEST(BenchCommand, PhasesInTextComeAfterTheSummary) {
   const MapFile map(kRing);
-  const ProgramResult result = RunAiTest("bench --seconds 1 --phases --map " + map.path);
+  const RunResult result = RunWords("bench --seconds 1 --phases --map " + map.path);
   ASSERT_EQ(result.status, 0) << result.err;
   const std::vector<std::string> lines = Lines(result.out);
   ASSERT_EQ(lines.size(), 8u) << result.out;
@@ -96,7 +130,7 @@ TEST(BenchCommand, PhasesInTextComeAfterTheSummary) {
 
 TEST(BenchCommand, RefusesBadArgumentsWithOneLineAndStatusTwo) {
   for (const char* args : {"--seconds 0", "--seconds -3", "--seconds x", "--seconds", "--bogus", "extra"}) {
-    const ProgramResult result = RunAiTest(std::string("bench ") + args);
+    const RunResult result = RunWords(std::string("bench ") + args);
     EXPECT_EQ(result.status, 2) << args;
     EXPECT_TRUE(result.out.empty()) << args;
     EXPECT_EQ(Lines(result.err).size(), 1u) << args << ": " << result.err;
@@ -115,7 +149,7 @@ TEST(BenchCommand, AMapThatDoesNotLoadGivesTheLoadersMessageAndStatusOne) {
       {"a folder", dir.path().string(), "^Error .+\n$"},
   };
   for (const auto& c : cases) {
-    const ProgramResult result = RunAiTest("bench --seconds 1 --map " + c.path);
+    const RunResult result = RunWords("bench --seconds 1 --map " + c.path);
     EXPECT_EQ(result.status, 1) << c.what;
     EXPECT_TRUE(result.out.empty()) << c.what;
     EXPECT_TRUE(std::regex_match(result.err, std::regex(c.err))) << c.what << ": " << result.err;
@@ -124,7 +158,7 @@ TEST(BenchCommand, AMapThatDoesNotLoadGivesTheLoadersMessageAndStatusOne) {
 
 TEST(BenchCommand, TheTracersErrorEndsTheBenchWithItsReportAndStatusThree) {
   const MapFile map("author \"t\"\nsize 4 3\ntiles chars\n##..\n#...\n....\n");
-  const ProgramResult result = RunAiTest("bench --seconds 5 --map " + map.path);
+  const RunResult result = RunWords("bench --seconds 5 --map " + map.path);
   EXPECT_EQ(result.status, 3);
   EXPECT_TRUE(result.out.empty()) << result.out;
   EXPECT_NE(result.err.find("Error 9: "), std::string::npos) << result.err;
@@ -132,7 +166,7 @@ TEST(BenchCommand, TheTracersErrorEndsTheBenchWithItsReportAndStatusThree) {
 }
 
 TEST(BenchCommand, RunsTheDefaultMapBesideTheProgram) {
-  const ProgramResult result = RunAiTest("bench --seconds 1");
+  const RunResult result = RunWords("bench --seconds 1");
   ASSERT_EQ(result.status, 0) << result.err;
   const std::vector<std::string> lines = Lines(result.out);
   ASSERT_EQ(lines.size(), 2u) << result.out;
@@ -140,7 +174,8 @@ TEST(BenchCommand, RunsTheDefaultMapBesideTheProgram) {
 }
 
 TEST(WindowCommand, WithoutADisplayPrintsHowToRunTheBenchAndExitsTwo) {
-  const ProgramResult result = RunAiTest("", "env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM");
+  const UnsetEnv display("DISPLAY"), wayland("WAYLAND_DISPLAY"), platform("QT_QPA_PLATFORM");
+  const RunResult result = RunWords("");
   EXPECT_EQ(result.status, 2);
   EXPECT_TRUE(result.out.empty());
   EXPECT_NE(result.err.find("ai_test bench --seconds 10"), std::string::npos) << result.err;

@@ -16,15 +16,15 @@ namespace vorlent {
 enum class FigureFormat { kText, kJson };
 
 // Set from a signal handler: the bench stops at the next yield.
-extern volatile std::sig_atomic_t g_console_stop_requested;
+extern volatile std::sig_atomic_t g_bench_stop_requested;
 
-class ConsolePlatform : public Platform {
+class BenchPlatform : public Platform {
  public:
   using Clock = std::chrono::steady_clock;
 
   // `frame_count` is the loop's counter; `seconds_limit` 0 runs until a stop
   // is requested. Figures go to `out`, boxes to `err`.
-  ConsolePlatform(std::int32_t& frame_count, int seconds_limit, FigureFormat format, std::FILE* out, std::FILE* err);
+  BenchPlatform(std::int32_t& frame_count, int seconds_limit, FigureFormat format, std::FILE* out, std::FILE* err);
 
   // Starts the one-second rhythm; until then a yield serves nothing (the
   // map's load yields too, and its time is no part of any figure).

@@ -1,8 +1,8 @@
-#include "shell/console_platform.h"
+#include "shell/bench_platform.h"
 
 namespace vorlent {
 
-volatile std::sig_atomic_t g_console_stop_requested = 0;
+volatile std::sig_atomic_t g_bench_stop_requested = 0;
 
 namespace {
 
@@ -10,20 +10,20 @@ constexpr std::chrono::seconds kTickInterval{1};
 
 }  // namespace
 
-ConsolePlatform::ConsolePlatform(std::int32_t& frame_count, int seconds_limit, FigureFormat format, std::FILE* out,
+BenchPlatform::BenchPlatform(std::int32_t& frame_count, int seconds_limit, FigureFormat format, std::FILE* out,
                                  std::FILE* err)
     : frame_count_(frame_count), seconds_limit_(seconds_limit), format_(format), out_(out), err_(err) {
   figures_.reserve(seconds_limit > 0 ? static_cast<std::size_t>(seconds_limit) : 3600);
 }
 
-void ConsolePlatform::StartTicking() {
+void BenchPlatform::StartTicking() {
   ticking_ = true;
   next_tick_ = Clock::now() + kTickInterval;
 }
 
-void ConsolePlatform::Yield() {
+void BenchPlatform::Yield() {
   if (!ticking_) return;
-  if (g_console_stop_requested) throw ProgramEnded{kExitOk, std::nullopt};
+  if (g_bench_stop_requested) throw ProgramEnded{kExitOk, std::nullopt};
   const Clock::time_point now = Clock::now();
   if (now < next_tick_) return;
   ServeFigure(now);
@@ -32,7 +32,7 @@ void ConsolePlatform::Yield() {
   }
 }
 
-void ConsolePlatform::ServeFigure(Clock::time_point now) {
+void BenchPlatform::ServeFigure(Clock::time_point now) {
   const std::int32_t figure = frame_count_;
   frame_count_ = 0;
   figures_.push_back(figure);
@@ -48,15 +48,15 @@ void ConsolePlatform::ServeFigure(Clock::time_point now) {
   if (next_tick_ <= now) next_tick_ = now + kTickInterval;
 }
 
-void ConsolePlatform::MessageBox(std::string_view text) {
+void BenchPlatform::MessageBox(std::string_view text) {
   // The text goes out as it stands, the tracer's CR LF line breaks included.
   std::fprintf(err_, "%.*s\n", static_cast<int>(text.size()), text.data());
   std::fflush(err_);
 }
 
-std::uint16_t ConsolePlatform::GetAsyncKeyState(std::int32_t /*virtual_key*/) { return 0; }
+std::uint16_t BenchPlatform::GetAsyncKeyState(std::int32_t /*virtual_key*/) { return 0; }
 
-void ConsolePlatform::EndProgram(int status, const RunError* cause) {
+void BenchPlatform::EndProgram(int status, const RunError* cause) {
   ProgramEnded ended{status, std::nullopt};
   if (cause != nullptr) ended.cause = *cause;
   throw ended;

@@ -1,0 +1,79 @@
+// Route tracing, literal against fast: the default map as the test run traces
+// it (tank at (-16, -16), target (2, 2)) and open arenas with a wall ring.
+// Reports time per trace, time per grid cell and heap allocations per trace.
+#include <benchmark/benchmark.h>
+
+#include <cstdlib>
+#include <string>
+
+#include "ai/route_trace.h"
+#include "tests/support/counting_new.h"
+#include "world/map_loader.h"
+
+namespace vorlent {
+namespace {
+
+constexpr i16 kTank = 3;
+
+struct QuietPlatform : Platform {
+  void Yield() override {}
+  void MessageBox(std::string_view) override {}
+  std::uint16_t GetAsyncKeyState(std::int32_t) override { return 0; }
+  [[noreturn]] void EndProgram(int status, const RunError*) override { std::exit(status); }
+};
+
+void LoadDefaultMap(World& world) {
+  QuietPlatform platform;
+  if (!LoadMap(world, platform, std::string(VORLENT_SOURCE_DIR) + "/maps/death.map")) std::abort();
+}
+
+// An n x n arena of open floor inside a ring of walls.
+void MakeArena(World& world, int n) {
+  world.MapWidth = static_cast<i16>(n);
+  world.MapHeight = static_cast<i16>(n);
+  world.Map.Recreate(n, n);
+  for (int c = 1; c <= n; ++c) {
+    for (int r = 1; r <= n; ++r) world.Map.Set(c, r, c == 1 || r == 1 || c == n || r == n ? 3 : 0);
+  }
+}
+
+void Trace(benchmark::State& state, TraceRouteFn* trace, int arena) {
+  World world;
+  if (arena == 0) {
+    LoadDefaultMap(world);
+  } else {
+    MakeArena(world, arena);
+  }
+  world.TankTable(kTank).X = -16;
+  world.TankTable(kTank).Y = -16;
+  const RouteTarget target{2, 2};
+  int scans = trace(world, kTank, target);  // the grid and the buffers take their sizes
+  const std::uint8_t* grid = world.RouteTable(kTank).Grid.data();
+  int grid_moves = 0;
+  std::size_t allocations = 0;
+  for (auto _ : state) {
+    const std::size_t before = vorlent::testing::AllocationCount();
+    scans = trace(world, kTank, target);
+    allocations += vorlent::testing::AllocationCount() - before;
+    benchmark::DoNotOptimize(world.RouteTable(kTank).Grid.data());
+    grid_moves += world.RouteTable(kTank).Grid.data() != grid;
+    grid = world.RouteTable(kTank).Grid.data();
+  }
+  const double cells = static_cast<double>(world.MapWidth) * world.MapHeight;
+  state.counters["scans"] = scans;
+  state.counters["per_cell"] =
+      benchmark::Counter(cells, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+  state.counters["allocs_per_trace"] =
+      benchmark::Counter(static_cast<double>(allocations), benchmark::Counter::kAvgIterations);
+  state.counters["grid_reallocs"] = grid_moves;
+}
+
+void Literal(benchmark::State& state) { Trace(state, &TraceRouteLiteral, static_cast<int>(state.range(0))); }
+void Fast(benchmark::State& state) { Trace(state, &TraceRouteFast, static_cast<int>(state.range(0))); }
+
+// Argument 0 is the default map, otherwise the arena's side.
+BENCHMARK(Literal)->Arg(0)->Arg(64)->Arg(256)->Arg(1024)->Unit(benchmark::kMicrosecond);
+BENCHMARK(Fast)->Arg(0)->Arg(64)->Arg(256)->Arg(1024)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+}  // namespace vorlent

@@ -1,0 +1,41 @@
+// The fast tracer allocates nothing once the grid and its buffers have their
+// sizes. A program of its own, since it replaces operator new.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+#include "ai/route_trace.h"
+#include "tests/ai/ascii_grid.h"
+#include "tests/support/counting_new.h"
+
+namespace vorlent {
+namespace {
+
+TEST(TraceAllocations, SteadyStateTracesAllocateNothing) {
+  World world;
+  // A 40 x 40 open arena in a ring: the wave reaches every cell.
+  std::vector<std::string> rows(40, "#" + std::string(38, '.') + "#");
+  rows.front() = rows.back() = std::string(40, '#');
+  testing::SetMapRows(world, rows);
+  for (int tank = 3; tank <= kTanks; ++tank) {
+    world.TankTable(tank).X = static_cast<i16>(-16 + 64 * tank);
+    world.TankTable(tank).Y = -16;
+  }
+  const RouteTarget target{2, 2};
+  auto frame = [&] {
+    for (int tank = 3; tank <= kTanks; ++tank) TraceRouteFast(world, static_cast<i16>(tank), target);
+  };
+  frame();  // every grid and buffer takes its size
+  const std::uint8_t* grid = world.RouteTable(3).Grid.data();
+  const std::size_t before = testing::AllocationCount();
+  for (int i = 0; i < 20; ++i) frame();
+  EXPECT_EQ(testing::AllocationCount() - before, 0u);
+  EXPECT_EQ(world.RouteTable(3).Grid.data(), grid);  // the grid's calloc is not repeated either
+  // A changed tile rebuilds the marked copy in place.
+  world.Map.Set(20, 20, 3);
+  frame();
+  EXPECT_EQ(testing::AllocationCount() - before, 0u);
+}
+
+}  // namespace
+}  // namespace vorlent

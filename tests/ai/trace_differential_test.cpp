@@ -1,0 +1,177 @@
+// The fast tracer against the literal one on seeded random maps: the same
+// grid, cell, scan count and error, trace after trace on the same world, so
+// that the fast tracer's marked copy of the map is reused and invalidated.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <random>
+
+#include "ai/route_trace.h"
+
+namespace vorlent {
+namespace {
+
+struct Outcome {
+  int scans = 0;
+  int error = 0;  // run-time error number, 0 for none
+};
+
+Outcome RunTrace(TraceRouteFn* trace, World& world, i16 tank, const RouteTarget& target) {
+  try {
+    return {trace(world, tank, target), 0};
+  } catch (const RunError& e) {
+    return {0, e.code()};
+  }
+}
+
+class MapMaker {
+ public:
+  explicit MapMaker(std::uint32_t seed) : rng_(seed) {}
+
+  int Uniform(int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng_); }
+  bool Chance(double p) { return std::bernoulli_distribution(p)(rng_); }
+
+  // Sizes 0..70 a side, mostly small, and long thin strips.
+  void RandomMap(World& world) {
+    int w, h;
+    switch (Uniform(0, 9)) {
+      case 0: w = Uniform(1, 3), h = Uniform(60, 300); break;
+      case 1: w = Uniform(60, 300), h = Uniform(1, 3); break;
+      case 2: w = Uniform(0, 2), h = Uniform(0, 2); break;
+      case 3: w = Uniform(30, 70), h = Uniform(30, 70); break;
+      default: w = Uniform(1, 24), h = Uniform(1, 24); break;
+    }
+    const double walls = Uniform(0, 5) / 10.0;
+    const bool border = Chance(0.5);
+    world.MapWidth = static_cast<i16>(w);
+    world.MapHeight = static_cast<i16>(h);
+    world.Map.Recreate(w, h);
+    for (int c = 1; c <= w; ++c) {
+      for (int r = 1; r <= h; ++r) {
+        const bool edge = c == 1 || r == 1 || c == w || r == h;
+        world.Map.Set(c, r, (border && edge) || Chance(walls) ? WallTile() : OpenTile());
+      }
+    }
+  }
+
+  // A failed load can leave Map absent or with other ranges than the sizes.
+  void BreakMap(World& world) {
+    switch (Uniform(0, 3)) {
+      case 0: world.Map.Clear(); break;
+      case 1: world.MapWidth = static_cast<i16>(world.MapWidth + Uniform(1, 3)); break;
+      case 2: world.MapHeight = static_cast<i16>(world.MapHeight + Uniform(1, 3)); break;
+      default: world.MapWidth = static_cast<i16>(-Uniform(1, 300)); break;
+    }
+  }
+
+  // A pixel whose truncated cell is `cell` (cell 1 includes -31..-1).
+  i16 PixelIn(int cell) { return static_cast<i16>((cell - 1) * 32 + (cell == 1 ? Uniform(-31, 31) : Uniform(0, 31))); }
+
+  void PlaceTank(World& world, i16 tank) {
+    const int w = std::max<int>(world.MapWidth, 1), h = std::max<int>(world.MapHeight, 1);
+    Tank& t = world.TankTable(tank);
+    switch (Uniform(0, 5)) {
+      case 0:  // anywhere in 16 bits
+        t.X = static_cast<i16>(Uniform(-32768, 32767));
+        t.Y = static_cast<i16>(Uniform(-32768, 32767));
+        break;
+      case 1:  // just outside
+        t.X = PixelIn(Chance(0.5) ? 0 : w + 1);
+        t.Y = PixelIn(Uniform(0, h + 1));
+        break;
+      default:
+        t.X = PixelIn(Uniform(1, w));
+        t.Y = PixelIn(Uniform(1, h));
+        break;
+    }
+  }
+
+  RouteTarget Target(const World& world) {
+    const int w = std::max<int>(world.MapWidth, 0), h = std::max<int>(world.MapHeight, 0);
+    switch (Uniform(0, 7)) {
+      case 0: return {static_cast<i16>(Uniform(-32768, 32767)), static_cast<i16>(Uniform(-32768, 32767))};
+      case 1: return {static_cast<i16>(Uniform(-1, w + 2)), static_cast<i16>(Uniform(-1, h + 2))};
+      case 2: return {2, 2};
+      case 3: {  // on the tank's cell
+        const Tank& t = world.TankTable(kTanks);
+        return {static_cast<i16>(t.X / 32 + 1), static_cast<i16>(t.Y / 32 + 1)};
+      }
+      default: return {static_cast<i16>(Uniform(1, std::max(w, 1))), static_cast<i16>(Uniform(1, std::max(h, 1)))};
+    }
+  }
+
+  std::uint8_t WallTile() { return static_cast<std::uint8_t>(Uniform(3, 7)); }
+  std::uint8_t OpenTile() {
+    static constexpr std::uint8_t kOpen[] = {0, 0, 0, 1, 2, 8, 200, 255};
+    return kOpen[Uniform(0, 7)];
+  }
+
+ private:
+  std::mt19937 rng_;
+};
+
+void ExpectSameTrace(const World& literal, const World& fast, const Outcome& a, const Outcome& b, i16 tank) {
+  EXPECT_EQ(a.error, b.error);
+  EXPECT_EQ(a.scans, b.scans);
+  const RouteRecord& ra = literal.RouteTable(tank);
+  const RouteRecord& rb = fast.RouteTable(tank);
+  EXPECT_EQ(ra.CellX, rb.CellX);
+  EXPECT_EQ(ra.CellY, rb.CellY);
+  ASSERT_EQ(ra.Grid.exists(), rb.Grid.exists());
+  if (!ra.Grid.exists()) return;
+  ASSERT_EQ(ra.Grid.max_col(), rb.Grid.max_col());
+  ASSERT_EQ(ra.Grid.max_row(), rb.Grid.max_row());
+  for (std::size_t i = 0; i < ra.Grid.cell_count(); ++i) {
+    if (ra.Grid.data()[i] != rb.Grid.data()[i]) {
+      ADD_FAILURE() << "grid differs at column " << i / ra.Grid.stride() << ", row " << i % ra.Grid.stride();
+      return;
+    }
+  }
+}
+
+TEST(TraceDifferential, FastMatchesLiteralOnRandomMaps) {
+  constexpr int kMaps = 2500;
+  MapMaker maker(20260522);
+  int errors = 0, touched = 0, limit = 0;
+  for (int m = 0; m < kMaps; ++m) {
+    World literal;
+    maker.RandomMap(literal);
+    const bool broken = maker.Chance(0.05);
+    if (broken) maker.BreakMap(literal);
+    World fast = literal;
+    // Several traces on one world: other tanks, other targets, and a change
+    // of one tile in between, as ProcessBullets makes.
+    for (int round = 0; round < 4; ++round) {
+      const i16 tank = static_cast<i16>(maker.Uniform(1, kTanks));
+      maker.PlaceTank(literal, kTanks);
+      maker.PlaceTank(literal, tank);
+      fast.TankTable(tank) = literal.TankTable(tank);
+      fast.TankTable(kTanks) = literal.TankTable(kTanks);
+      const RouteTarget target = maker.Target(literal);
+      if (round == 2 && literal.MapWidth > 0 && literal.MapHeight > 0 && literal.Map.exists() && !broken) {
+        const int c = maker.Uniform(1, literal.MapWidth), r = maker.Uniform(1, literal.MapHeight);
+        const std::uint8_t tile = literal.Map.Get(c, r) == 0 ? maker.WallTile() : 0;
+        literal.Map.Set(c, r, tile);
+        fast.Map.Set(c, r, tile);
+      }
+      const Outcome a = RunTrace(&TraceRouteLiteral, literal, tank, target);
+      const Outcome b = RunTrace(&TraceRouteFast, fast, tank, target);
+      SCOPED_TRACE(::testing::Message() << "map " << m << " round " << round << ": " << literal.MapWidth << " x "
+                                        << literal.MapHeight << ", tank " << tank << " at ("
+                                        << literal.TankTable(tank).X << ", " << literal.TankTable(tank).Y
+                                        << "), target (" << target.Col << ", " << target.Row << ")");
+      ExpectSameTrace(literal, fast, a, b, tank);
+      if (::testing::Test::HasFailure()) return;
+      errors += a.error != 0;
+      touched += a.error == 0 && a.scans < kMaxScans;
+      limit += a.error == 0 && a.scans == kMaxScans;
+    }
+  }
+  // The generator must keep reaching every way a trace can end.
+  EXPECT_GT(errors, kMaps / 10);
+  EXPECT_GT(touched, kMaps / 10);
+  EXPECT_GT(limit, kMaps / 10);
+}
+
+}  // namespace
+}  // namespace vorlent
