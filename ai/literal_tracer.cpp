@@ -2,6 +2,7 @@
 // of the grid for the current wave value. Kept as the reference for tests
 // and as the baseline of the tracer benchmark.
 #include "ai/route_trace.h"
+#include "ai/trace_marking.h"
 #include "world/geometry.h"
 
 namespace vorlent {
@@ -13,30 +14,15 @@ int TraceRouteLiteral(World& world, i16 tank, const RouteTarget& target) {
   const std::int32_t width = world.MapWidth;
   const std::int32_t height = world.MapHeight;
   grid.Recreate(width, height);
-
-  const std::int32_t tank_col = TruncCell(tnk.X);
-  const std::int32_t tank_row = TruncCell(tnk.Y);
-  for (std::int32_t x = 1; x <= width; ++x) {
-    for (std::int32_t y = 1; y <= height; ++y) {
-      if (x == tank_col && y == tank_row) {
-        grid.Set(x, y, kGridTank);
-        route.CellX = static_cast<i16>(x);
-        route.CellY = static_cast<i16>(y);
-      } else if (IsBlockingTile(world.Map.Get(x, y))) {
-        grid.Set(x, y, kGridWall);
-      } else if (x == target.Col && y == target.Row) {
-        grid.Set(x, y, kGridTarget);
-      } else {
-        grid.Set(x, y, kGridOpen);
-      }
-    }
-  }
+  MarkGridChecked(world, route, TruncCell(tnk.X), TruncCell(tnk.Y), target);
 
   for (std::int32_t j = 0;;) {
     const auto next = static_cast<std::uint8_t>(j + 1);
     for (std::int32_t x = 1; x <= width; ++x) {
       for (std::int32_t y = 1; y <= height; ++y) {
         if (grid.Get(x, y) != j) continue;
+        // Get raises 9 past column MapWidth (first test) or row MapHeight
+        // (third test), exactly where the wave leaves the grid.
         if (grid.Get(x + 1, y) == kGridTank) return j + 1;
         if (grid.Get(x - 1, y) == kGridTank) return j + 1;
         if (grid.Get(x, y + 1) == kGridTank) return j + 1;

@@ -27,11 +27,20 @@ using TraceRouteFn = int(World& world, i16 tank, const RouteTarget& target);
 
 // Scans the whole grid for each wave value: the reference implementation.
 int TraceRouteLiteral(World& world, i16 tank, const RouteTarget& target);
+// Follows the wave's frontier: the implementation the game runs. It keeps a
+// marked copy of Map keyed on Map.revision(), so Map must change only through
+// ByteGrid's own writes (Set, Recreate, Clear). No heap allocation once its
+// buffers and the grid have their sizes.
+int TraceRouteFast(World& world, i16 tank, const RouteTarget& target);
 
 // The tracer the game runs: AI_Trace_Route's work, with the error handler
 // of module mdlAI: any error is shown in a message box (TraceErrorReport)
 // and then the program ends with status 3 through the platform.
 void AI_Trace_Route(World& world, Platform& platform, i16 tank, const RouteTarget& target);
+// AI_Trace_Route with the scan count, for the command line; `trace` is the
+// implementation to run under the handler.
+int TraceRouteHandled(World& world, Platform& platform, i16 tank, const RouteTarget& target,
+                      TraceRouteFn* trace = TraceRouteFast);
 
 // "Error 9: <description>\r\nModule: mdlAI\r\nProc: AI_Trace_Route"
 std::string TraceErrorReport(const RunError& error);

@@ -7,14 +7,19 @@ std::string TraceErrorReport(const RunError& error) {
          "\r\nModule: mdlAI\r\nProc: AI_Trace_Route";
 }
 
-void AI_Trace_Route(World& world, Platform& platform, i16 tank, const RouteTarget& target) {
+int TraceRouteHandled(World& world, Platform& platform, i16 tank, const RouteTarget& target, TraceRouteFn* trace) {
   try {
-    TraceRouteLiteral(world, tank, target);
+    return trace(world, tank, target);
   } catch (const RunError& error) {
     // The tracer's own handler: report, then end the program at once.
     platform.MessageBox(TraceErrorReport(error));
     platform.EndProgram(kExitRunError, &error);
   }
+  return 0;  // not reached: EndProgram does not return
+}
+
+void AI_Trace_Route(World& world, Platform& platform, i16 tank, const RouteTarget& target) {
+  TraceRouteHandled(world, platform, tank, target);
 }
 
 }  // namespace vorlent

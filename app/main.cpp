@@ -12,7 +12,9 @@ void PrintUsage(std::FILE* out) {
   std::fputs(
       "usage: ai_test                      open the main window\n"
       "       ai_test map pack SRC OUT     pack a text map into the binary format\n"
-      "       ai_test map show FILE        print a binary map as text\n",
+      "       ai_test map show FILE        print a binary map as text\n"
+      "       ai_test trace MAP --tank X,Y [--target C,R] [--png FILE]\n"
+      "                                    trace one route and print the wave grid\n",
       out);
 }
 
@@ -25,6 +27,7 @@ int main(int argc, char** argv) {
   }
   const char* sub = argv[1];
   if (std::strcmp(sub, "map") == 0) return vorlent::MapCommand(argc - 1, argv + 1);
+  if (std::strcmp(sub, "trace") == 0) return vorlent::TraceCommand(argc - 1, argv + 1);
   if (std::strcmp(sub, "--help") == 0 || std::strcmp(sub, "-h") == 0) {
     PrintUsage(stdout);
     return vorlent::kExitOk;
