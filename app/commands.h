@@ -7,5 +7,6 @@ namespace vorlent {
 int MapCommand(int argc, char** argv);
 // ai_test trace MAP --tank X,Y [--target C,R] [--png FILE]
 int TraceCommand(int argc, char** argv);
+int RunCommand(int argc, char** argv);
 
 }  // namespace vorlent

@@ -36,11 +36,18 @@ inline constexpr i16 kTrue = -1;
 inline constexpr i16 kFalse = 0;
 constexpr i16 Bool16(bool b) { return b ? kTrue : kFalse; }
 
+// v + 1 in 32 bits (the frame counter); raises overflow (6) past 2,147,483,647.
+constexpr std::int32_t Increment32(std::int32_t v) {
+  if (v == INT32_MAX) ThrowRunError(ErrorNumber::Overflow);
+  return v + 1;
+}
+
 static_assert(Fits16(32767) && !Fits16(32768));
 static_assert(Fits16(-32768) && !Fits16(-32769));
 static_assert(Add16(32766, 1) == 32767);
 static_assert(Sub16(-32767, 1) == -32768);
 static_assert(Mul16(1023, 32) == 32736);
+static_assert(Increment32(2147483646) == 2147483647 && Increment32(-1) == 0);
 static_assert(Bool16(true) == -1 && Bool16(false) == 0);
 
 }  // namespace vorlent

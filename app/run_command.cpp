@@ -1,0 +1,83 @@
+// ai_test run SCENARIO.json
+#include <CLI/CLI.hpp>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <iterator>
+
+#include "app/commands.h"
+#include "app/json_text.h"
+#include "app/scenario.h"
+#include "app/scenario_run.h"
+#include "app/state_json.h"
+#include "world/map_loader.h"
+
+namespace vorlent {
+
+namespace {
+
+bool ReadText(const std::filesystem::path& path, std::string& out) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return false;
+  out.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  return !in.bad();
+}
+
+// Loads or places the scenario's map; false when the map file did not load
+// (the loader's message is then on stderr).
+bool SetUpMap(Scenario& scenario, World& world, ScriptPlatform& platform, const std::filesystem::path& folder) {
+  if (const auto* file = std::get_if<std::string>(&scenario.map)) {
+    if (LoadMap(world, platform, (folder / *file).string())) return true;
+    for (const std::string& text : platform.messages()) std::cerr << text << "\n";
+    return false;
+  }
+  if (const auto* image = std::get_if<MapImage>(&scenario.map)) PlaceMap(world, *image);
+  return true;
+}
+
+int Run(const std::string& scenario_path) {
+  std::string text;
+  if (!ReadText(scenario_path, text)) {
+    std::cerr << "ai_test run: cannot read " << scenario_path << "\n";
+    return kExitBadArguments;
+  }
+  Scenario scenario;
+  try {
+    scenario = ParseScenario(text);
+  } catch (const ScenarioRefused& refused) {
+    std::cerr << "ai_test run: " << scenario_path << ": " << refused.what() << "\n";
+    return kExitBadArguments;
+  }
+
+  World& world = scenario.world;
+  ScriptPlatform platform(scenario.keys);
+  RunOutcome outcome;
+  try {
+    if (!SetUpMap(scenario, world, platform, std::filesystem::path(scenario_path).parent_path())) return kExitLoadFailed;
+  } catch (const RunError& error) {
+    outcome.failure = RunFailure{error.code(), UnhandledErrorReport(error)};
+  }
+  if (!outcome.failure) outcome = RunFrames(world, platform, scenario.frames);
+
+  std::cout << JsonText(StateJson(world, outcome.frames, outcome.failure)) << "\n";
+  if (!outcome.failure) return kExitOk;
+  std::cerr << outcome.failure->report << "\n";
+  return kExitRunError;
+}
+
+}  // namespace
+
+int RunCommand(int argc, char** argv) {
+  CLI::App app{"Runs frames of the game on a world set up from a scenario and prints the state as JSON", "ai_test run"};
+  std::string scenario_path;
+  app.add_option("SCENARIO", scenario_path, "scenario file (JSON)")->required();
+  try {
+    app.parse(argc, argv);
+  } catch (const CLI::ParseError& e) {
+    const int status = app.exit(e);
+    return status == 0 ? kExitOk : kExitBadArguments;
+  }
+  return Run(scenario_path);
+}
+
+}  // namespace vorlent

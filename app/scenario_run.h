@@ -1,0 +1,29 @@
+// Running a scenario's frames on a world.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+
+#include "app/scenario.h"
+#include "app/script_platform.h"
+#include "app/state_json.h"
+#include "world/world.h"
+
+namespace vorlent {
+
+struct RunOutcome {
+  std::int32_t frames = 0;  // frames completed; a frame that raised is not
+  std::optional<RunFailure> failure;
+};
+
+// Puts the map's tiles into Map, MapWidth and MapHeight (Map(c, r) from
+// column c, row r of the image; column 0 and row 0 stay 0). Raises 7 when
+// the grid cannot be allocated.
+void PlaceMap(World& world, const MapImage& map);
+
+// Runs `frames` frame steps, frame f seeing the keys the script lists for
+// f. A run-time error ends the run: its number and report are returned
+// (the tracer's report as its message box showed it), never raised.
+RunOutcome RunFrames(World& world, ScriptPlatform& platform, std::int32_t frames);
+
+}  // namespace vorlent
