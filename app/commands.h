@@ -9,4 +9,10 @@ int MapCommand(int argc, char** argv);
 int TraceCommand(int argc, char** argv);
 int RunCommand(int argc, char** argv);
 
+// The headless test run: see the command line's contract.
+int BenchCommand(int argc, char** argv);
+
+// The main window; `argc`/`argv` are the program's own. Needs a display.
+int WindowCommand(int argc, char** argv);
+
 }  // namespace vorlent

@@ -2,8 +2,11 @@
 // subcommands serve people who test the game core without a screen.
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
+#include <string>
 
 #include "app/commands.h"
+#include "app/display_probe.h"
 #include "world/platform.h"
 
 namespace {
@@ -11,6 +14,8 @@ namespace {
 void PrintUsage(std::FILE* out) {
   std::fputs(
       "usage: ai_test                      open the main window\n"
+      "       ai_test bench [--map FILE] [--seconds S] [--phases] [--json]\n"
+      "                                    the test run without a window\n"
       "       ai_test map pack SRC OUT     pack a text map into the binary format\n"
       "       ai_test map show FILE        print a binary map as text\n"
       "       ai_test trace MAP --tank X,Y [--target C,R] [--png FILE]\n"
@@ -19,14 +24,30 @@ void PrintUsage(std::FILE* out) {
       out);
 }
 
+bool PathExists(const std::string& path) {
+  std::error_code ec;
+  return std::filesystem::exists(path, ec);
+}
+
+// The window where a display exists; otherwise how to run without one.
+int OpenWindow(int argc, char** argv) {
+#ifdef VORLENT_HAVE_WINDOW
+  if (vorlent::DisplayAvailable(vorlent::CurrentDisplayEnv(), PathExists)) return vorlent::WindowCommand(argc, argv);
+#else
+  (void)argc;
+  (void)argv;
+  std::fputs("ai_test: this build has no main window.\n", stderr);
+#endif
+  std::fputs(vorlent::kNoDisplayHint, stderr);
+  return vorlent::kExitBadArguments;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc < 2) {
-    PrintUsage(stderr);
-    return vorlent::kExitBadArguments;
-  }
+  if (argc < 2) return OpenWindow(argc, argv);
   const char* sub = argv[1];
+  if (std::strcmp(sub, "bench") == 0) return vorlent::BenchCommand(argc - 1, argv + 1);
   if (std::strcmp(sub, "map") == 0) return vorlent::MapCommand(argc - 1, argv + 1);
   if (std::strcmp(sub, "trace") == 0) return vorlent::TraceCommand(argc - 1, argv + 1);
   if (std::strcmp(sub, "run") == 0) return vorlent::RunCommand(argc - 1, argv + 1);

@@ -1,0 +1,101 @@
+#include "app/bench_report.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <nlohmann/json.hpp>
+
+namespace vorlent {
+
+namespace {
+
+struct Range {
+  std::int32_t min = 0;
+  std::int32_t max = 0;
+};
+
+Range FigureRange(const std::vector<std::int32_t>& figures) {
+  if (figures.empty()) return {};
+  const auto [low, high] = std::minmax_element(figures.begin(), figures.end());
+  return {*low, *high};
+}
+
+// A median is whole or ends in .5; print it without a needless ".0".
+std::string FormatMedian(double median) {
+  char text[32];
+  std::snprintf(text, sizeof text, median == static_cast<double>(static_cast<std::int64_t>(median)) ? "%.0f" : "%.1f",
+                median);
+  return text;
+}
+
+double PerFrame(double ns, std::int64_t frames) { return frames > 0 ? ns / static_cast<double>(frames) : 0.0; }
+
+std::int64_t TotalPhaseNs(const PhaseCosts& costs) {
+  std::int64_t total = 0;
+  for (const std::int64_t ns : costs.ns) total += ns;
+  return total;
+}
+
+double Share(std::int64_t part, std::int64_t whole) {
+  return whole > 0 ? static_cast<double>(part) / static_cast<double>(whole) : 0.0;
+}
+
+}  // namespace
+
+double MedianFigure(std::vector<std::int32_t> figures) {
+  if (figures.empty()) return 0;
+  std::sort(figures.begin(), figures.end());
+  const std::size_t mid = figures.size() / 2;
+  if (figures.size() % 2 == 1) return figures[mid];
+  return (static_cast<double>(figures[mid - 1]) + static_cast<double>(figures[mid])) / 2.0;
+}
+
+std::string SummaryLine(const BenchSummary& summary) {
+  const Range range = FigureRange(summary.figures);
+  return "frames " + std::to_string(summary.frames) + " seconds " + std::to_string(summary.figures.size()) +
+         " median " + FormatMedian(MedianFigure(summary.figures)) + " min " + std::to_string(range.min) + " max " +
+         std::to_string(range.max) + " map " + std::to_string(summary.map_width) + "x" +
+         std::to_string(summary.map_height);
+}
+
+std::string PhaseLines(const BenchSummary& summary) {
+  if (summary.phases == nullptr) return "";
+  const PhaseCosts& costs = *summary.phases;
+  const std::int64_t total = TotalPhaseNs(costs);
+  std::string lines;
+  char line[128];
+  for (int i = 0; i < kPhaseCount; ++i) {
+    std::snprintf(line, sizeof line, "phase %s %.1f ns %.1f%%\n", kPhaseNames[i],
+                  PerFrame(static_cast<double>(costs.ns[i]), costs.frames), 100.0 * Share(costs.ns[i], total));
+    lines += line;
+  }
+  std::snprintf(line, sizeof line, "phases total %.1f ns measured %.1f ns\n",
+                PerFrame(static_cast<double>(total), costs.frames), PerFrame(summary.elapsed_ns, summary.frames));
+  lines += line;
+  return lines;
+}
+
+std::string SummaryJson(const BenchSummary& summary) {
+  const Range range = FigureRange(summary.figures);
+  nlohmann::ordered_json json;
+  json["frames"] = summary.frames;
+  json["seconds"] = summary.figures.size();
+  json["median"] = MedianFigure(summary.figures);
+  json["min"] = range.min;
+  json["max"] = range.max;
+  json["map"] = {{"width", summary.map_width}, {"height", summary.map_height}};
+  json["frameNs"] = PerFrame(summary.elapsed_ns, summary.frames);
+  if (summary.phases != nullptr) {
+    const PhaseCosts& costs = *summary.phases;
+    const std::int64_t total = TotalPhaseNs(costs);
+    nlohmann::ordered_json phases;
+    for (int i = 0; i < kPhaseCount; ++i) {
+      phases[kPhaseNames[i]] = {{"ns", PerFrame(static_cast<double>(costs.ns[i]), costs.frames)},
+                                {"share", Share(costs.ns[i], total)}};
+    }
+    phases["total"] = {{"ns", PerFrame(static_cast<double>(total), costs.frames)}, {"share", total > 0 ? 1.0 : 0.0}};
+    json["phases"] = phases;
+  }
+  return json.dump();
+}
+
+}  // namespace vorlent

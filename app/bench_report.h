@@ -1,0 +1,46 @@
+// What `ai_test bench` reports at the end: the figures' summary and, with
+// --phases, the cost of each phase of a frame.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace vorlent {
+
+// The phases of a frame as the bench times them, in frame order.
+enum class Phase { kKeys, kUpkeep, kBullets, kRoutes, kYield };
+inline constexpr int kPhaseCount = 5;
+inline constexpr std::array<const char*, kPhaseCount> kPhaseNames = {"keys", "upkeep", "bullets", "routes", "yield"};
+
+// Nanoseconds spent in each phase over `frames` timed frames.
+struct PhaseCosts {
+  std::array<std::int64_t, kPhaseCount> ns{};
+  std::int64_t frames = 0;
+};
+
+struct BenchSummary {
+  std::int64_t frames = 0;            // every frame completed in the run
+  std::vector<std::int32_t> figures;  // one per second
+  double elapsed_ns = 0;              // wall time of the frame loop
+  int map_width = 0;
+  int map_height = 0;
+  const PhaseCosts* phases = nullptr;  // null without --phases
+};
+
+// Median of the figures (mean of the middle two for an even count); 0 when
+// there are none.
+double MedianFigure(std::vector<std::int32_t> figures);
+
+// "frames F seconds S median M min A max B map WxH", one line.
+std::string SummaryLine(const BenchSummary& summary);
+
+// One line per phase, "phase NAME NS ns SHARE%", then "phases total NS ns
+// measured NS ns"; empty without phases.
+std::string PhaseLines(const BenchSummary& summary);
+
+// The summary as one JSON object on one line, phases included when timed.
+std::string SummaryJson(const BenchSummary& summary);
+
+}  // namespace vorlent

@@ -1,0 +1,87 @@
+#include "shell/frm_about.h"
+
+#include <QLabel>
+#include <QTimer>
+
+#include "shell/twips.h"
+#include "shell/widgets.h"
+#include "shell/window_place.h"
+
+namespace vorlent {
+
+namespace {
+
+const QColor kTitleDark(0, 0, 128);
+const QColor kTitleLight(0, 0, 192);
+const char* const kCredits =
+    "Tank AI test bench\n"
+    "Times frames and routes\n"
+    "See README.md";
+
+QLabel* MakeText(const QString& text, const QColor& colour, const QRect& place, QWidget* parent) {
+  auto* label = new QLabel(text, parent);
+  label->setGeometry(place);
+  label->setFont(TahomaFont(11.25));
+  label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+  QPalette palette = label->palette();
+  palette.setColor(QPalette::WindowText, colour);
+  label->setPalette(palette);
+  label->setAutoFillBackground(false);  // transparent, so the two tones overlap
+  return label;
+}
+
+}  // namespace
+
+FrmAbout::FrmAbout() : QDialog(nullptr, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                                            Qt::WindowCloseButtonHint) {
+  setObjectName("frmAbout");
+  setWindowTitle("About");
+  setFixedSize(Px(4860), Px(2190));
+  SetColours(*this, Qt::white, Qt::black);
+  // A tool window stays out of the task bar.
+  setAttribute(Qt::WA_X11NetWmWindowTypeDialog);
+  setWindowFlag(Qt::Tool, true);
+
+  picMatrix_ = new QLabel(this);
+  picMatrix_->setObjectName("picMatrix");
+  picMatrix_->setGeometry(TwipRect(240, 240, 495, 495));
+  picMatrix_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+  SetColours(*picMatrix_, Qt::black, Qt::black);
+
+  const std::array<QImage, kMatrixFrames> frames = MatrixFrames();
+  for (int i = 0; i < kMatrixFrames; ++i) mtr_[i] = QPixmap::fromImage(frames[i]);
+
+  // The light copies are made first so the dark ones lie over them.
+  MakeText("Vorlent 1.0", kTitleLight, TwipRect(975, 255, 3015, 255), this)->setObjectName("lbl1");
+  MakeText("Vorlent 1.0", kTitleDark, TwipRect(960, 240, 3015, 255), this)->setObjectName("lbl0");
+  QLabel* light = MakeText(kCredits, kTitleLight, TwipRect(975, 615, 3840, 1080), this);
+  light->setObjectName("lbl3");
+  light->setWordWrap(true);
+  QLabel* dark = MakeText(kCredits, kTitleDark, TwipRect(960, 600, 3735, 1095), this);
+  dark->setObjectName("lbl2");
+  dark->setWordWrap(true);
+
+  auto* ok = new ButtonLabel("OK", this);
+  ok->setObjectName("cmdOK");
+  ok->setGeometry(TwipRect(3360, 1800, 1335, 255));
+  auto* outline = new ShapeWidget(ShapeWidget::Kind::kRectangle, kButtonOutline, this);
+  outline->setObjectName("shpBtn0");
+  outline->setGeometry(ok->geometry());
+  connect(ok, &ButtonLabel::clicked, this, &QDialog::accept);
+
+  tmrMtr_ = new QTimer(this);
+  tmrMtr_->setObjectName("tmrMtr");
+  tmrMtr_->setInterval(100);
+  connect(tmrMtr_, &QTimer::timeout, this, &FrmAbout::TickMtr);
+  tmrMtr_->start();
+
+  MoveToScreenCentre(*this);
+}
+
+void FrmAbout::TickMtr() {
+  AnimIndex = static_cast<std::int16_t>(AnimIndex + 1);
+  if (AnimIndex == kMatrixFrames) AnimIndex = 0;
+  picMatrix_->setPixmap(mtr_[AnimIndex]);
+}
+
+}  // namespace vorlent
