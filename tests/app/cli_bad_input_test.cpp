@@ -1,94 +1,107 @@
-// Hostile command lines run through the real ai_test binary: each must end
-// with its documented exit status and one clear line on stderr, never a
-// crash, a sanitizer report or a hang.
-#include <gtest/gtest.h>
+// Hostile command lines for map, trace and bench: missing and unreadable
+// files, directories, sizes the loader refuses, numbers outside 16 bits in
+// every option and malformed pairs.
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <cstdlib>
-#include <filesystem>
-#include <fstream>
-#include <string>
-#include <vector>
-
-#include "tests/support/run_program.h"
-#include "tests/support/temp_dir.h"
-#include "tests/world/map_bytes.h"
+#include "tests/app/bad_input.h"
 #include "world/platform.h"
 
 namespace vorlent {
 namespace {
 
-using testing::MapBytes;
-using testing::ProgramResult;
-using testing::RunProgram;
-using testing::TempDir;
+using testing::AiTest;
+using testing::BadInput;
+using testing::ExpectRows;
+using testing::Fixtures;
 
-struct BadInput {
-  const char* label;
-  std::vector<std::string> args;  // "@" at the start of an argument stands for the fixture folder
-  int exit;
-  const char* says;  // a piece of the one stderr line
-};
-
-// The fixture folder: files that each row can name.
-class Fixtures {
- public:
-  Fixtures() {
-    dir_.Write("good.map", MapBytes(3, 3, "ok", {0, 0, 0, 0, 0, 0, 0, 0, 0}));
-    dir_.Write("short.map", {0x4D, 1, 0, 1, 0, 0x80, 0});
-    dir_.Write("negative.map", MapBytes(-1, 2, "", {0, 0, 0, 0}));
-    // 32767 x 32767 declared, four tile bytes present.
-    dir_.Write("huge.map", MapBytes(32767, 32767, "", {0, 0, 0, 0}));
-    dir_.Write("bad-size.txt", {'s', 'i', 'z', 'e', ' ', '4', '0', '0', '0', '0', ' ', '1', '\n'});
-    std::filesystem::create_directory(dir_.path() / "dir.map");
+class CommandLineBadInput : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (AiTest().empty()) GTEST_SKIP() << "VORLENT_AI_TEST not set";
   }
-  std::string Expand(const std::string& arg) const {
-    return arg.starts_with("@") ? (dir_.path() / arg.substr(1)).string() : arg;
-  }
-  const TempDir& dir() const { return dir_; }
-
- private:
-  TempDir dir_;
-};
-
-std::string AiTest() {
-  const char* path = std::getenv("VORLENT_AI_TEST");
-  return path != nullptr ? path : "";
-}
-
-// Runs one row and checks status, the single stderr line, and what it says.
-void ExpectRow(const Fixtures& fx, const BadInput& row) {
-  SCOPED_TRACE(row.label);
-  std::vector<std::string> argv{AiTest()};
-  for (const std::string& a : row.args) argv.push_back(fx.Expand(a));
-  const ProgramResult r = RunProgram(argv);
-  ASSERT_FALSE(r.timed_out) << "hung";
-  ASSERT_EQ(r.signal, 0) << "killed by signal, stderr:\n" << r.err;
-  EXPECT_EQ(r.status, row.exit) << "stderr:\n" << r.err;
-  ASSERT_FALSE(r.err.empty());
-  EXPECT_EQ(r.err.find('\n'), r.err.size() - 1) << "stderr is not one line:\n" << r.err;
-  EXPECT_NE(r.err.find(row.says), std::string::npos) << "stderr:\n" << r.err;
-}
-
-void ExpectRows(const std::vector<BadInput>& rows) {
-  if (AiTest().empty()) GTEST_SKIP() << "VORLENT_AI_TEST not set";
   Fixtures fx;
-  for (const BadInput& row : rows) ExpectRow(fx, row);
-}
+};
 
-TEST(CommandLineBadInput, MapPackAndShow) {
-  ExpectRows({
+TEST_F(CommandLineBadInput, MapPackAndShow) {
+  ExpectRows(fx, {
       {"show: missing file", {"map", "show", "@missing.map"}, kExitLoadFailed, "cannot read"},
-      {"show: directory", {"map", "show", "@dir.map"}, kExitLoadFailed, "dir.map"},
+      {"show: directory", {"map", "show", "@dir.map"}, kExitLoadFailed, "cannot read"},
       {"show: shorter than 10 bytes", {"map", "show", "@short.map"}, kExitLoadFailed, "shorter than 10 bytes"},
       {"show: negative width", {"map", "show", "@negative.map"}, kExitLoadFailed, "negative"},
       {"show: 32767 x 32767 in a short file", {"map", "show", "@huge.map"}, kExitLoadFailed, "last tile"},
       {"pack: missing source", {"map", "pack", "@missing.txt", "@out.map"}, kExitLoadFailed, "cannot read"},
+      {"pack: source is a directory", {"map", "pack", "@dir.map", "@out.map"}, kExitLoadFailed, "cannot read"},
       {"pack: size outside 16 bits", {"map", "pack", "@bad-size.txt", "@out.map"}, kExitLoadFailed, "0..32767"},
       {"map: no subcommand", {"map"}, kExitBadArguments, "ai_test map"},
       {"show: no file named", {"map", "show"}, kExitBadArguments, "FILE"},
       {"pack: output missing", {"map", "pack", "@bad-size.txt"}, kExitBadArguments, "OUT"},
+  });
+}
+
+TEST_F(CommandLineBadInput, TraceMapFiles) {
+  ExpectRows(fx, {
+      {"missing file", {"trace", "@missing.map", "--tank", "48,48"}, kExitLoadFailed, "Error "},
+      {"directory as the map", {"trace", "@dir.map", "--tank", "48,48"}, kExitLoadFailed, "Error "},
+      {"shorter than 10 bytes", {"trace", "@short.map", "--tank", "48,48"}, kExitLoadFailed, "Error"},
+      {"negative width", {"trace", "@negative.map", "--tank", "48,48"}, kExitLoadFailed, "Error "},
+      {"negative height", {"trace", "@negative-height.map", "--tank", "48,48"}, kExitLoadFailed, "Error "},
+      {"no map named", {"trace", "--tank", "48,48"}, kExitBadArguments, "map"},
+      {"two maps named", {"trace", "@good.map", "@good.map", "--tank", "48,48"}, kExitBadArguments, "more than one"},
+  });
+}
+
+TEST_F(CommandLineBadInput, TraceNumbersAndPairs) {
+  const auto trace = [](std::vector<std::string> opts) {
+    std::vector<std::string> args{"trace", "@good.map"};
+    args.insert(args.end(), opts.begin(), opts.end());
+    return args;
+  };
+  std::vector<BadInput> rows;
+  // Every number of both options, just outside 16 bits on either side.
+  for (const char* bad : {"32768", "-32769", "99999999999"}) {
+    const std::string b = bad;
+    rows.push_back({"tank x " + b, trace({"--tank", b + ",48"}), kExitBadArguments, "--tank"});
+    rows.push_back({"tank y " + b, trace({"--tank", "48," + b}), kExitBadArguments, "--tank"});
+    rows.push_back({"target c " + b, trace({"--tank", "48,48", "--target", b + ",2"}), kExitBadArguments, "--target"});
+    rows.push_back({"target r " + b, trace({"--tank", "48,48", "--target", "2," + b}), kExitBadArguments, "--target"});
+  }
+  for (const char* bad : {"1", "1,2,3", "a,b", ",", "1,", ",1", "1;2", " 1,2", "1,2 ", "0x10,2", "1.5,2", ""}) {
+    const std::string b = bad;
+    rows.push_back({"tank pair '" + b + "'", trace({"--tank", b}), kExitBadArguments, "--tank"});
+    rows.push_back({"target pair '" + b + "'", trace({"--tank", "48,48", "--target", b}), kExitBadArguments, "--target"});
+  }
+  rows.push_back({"tank without a value", trace({"--tank"}), kExitBadArguments, "--tank"});
+  rows.push_back({"target without a value", trace({"--tank", "48,48", "--target"}), kExitBadArguments, "--target"});
+  rows.push_back({"no tank", trace({}), kExitBadArguments, "--tank"});
+  rows.push_back({"unknown option", trace({"--tank", "48,48", "--speed", "3"}), kExitBadArguments, "--speed"});
+  ExpectRows(fx, rows);
+}
+
+TEST_F(CommandLineBadInput, BenchOptions) {
+  ExpectRows(fx, {
+      {"missing map", {"bench", "--map", "@missing.map", "--seconds", "1"}, kExitLoadFailed, "Error "},
+      {"directory as the map", {"bench", "--map", "@dir.map", "--seconds", "1"}, kExitLoadFailed, "Error "},
+      {"negative width", {"bench", "--map", "@negative.map", "--seconds", "1"}, kExitLoadFailed, "Error "},
+      {"short map", {"bench", "--map", "@short.map", "--seconds", "1"}, kExitLoadFailed, "Error"},
+      {"seconds not a number", {"bench", "--seconds", "abc"}, kExitBadArguments, "--seconds"},
+      {"seconds negative", {"bench", "--seconds", "-1"}, kExitBadArguments, "--seconds"},
+      {"seconds zero", {"bench", "--seconds", "0"}, kExitBadArguments, "--seconds"},
+      {"seconds beyond 32 bits", {"bench", "--seconds", "99999999999"}, kExitBadArguments, "--seconds"},
+      {"map without a path", {"bench", "--map"}, kExitBadArguments, "--map"},
+      {"unknown option", {"bench", "--speed", "3"}, kExitBadArguments, "--speed"},
+  });
+}
+
+// chmod 000 keeps out everyone but root, so as root the case cannot be made.
+TEST_F(CommandLineBadInput, UnreadableMapFile) {
+  if (::geteuid() == 0) GTEST_SKIP() << "root reads files whatever their mode";
+  const std::string path = fx.Expand("@good.map");
+  ASSERT_EQ(::chmod(path.c_str(), 0), 0);
+  ExpectRows(fx, {
+      {"trace", {"trace", "@good.map", "--tank", "48,48"}, kExitLoadFailed, "Error "},
+      {"bench", {"bench", "--map", "@good.map", "--seconds", "1"}, kExitLoadFailed, "Error "},
+      {"map show", {"map", "show", "@good.map"}, kExitLoadFailed, "cannot read"},
   });
 }
 
