@@ -7,6 +7,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <future>
 #include <string>
 #include <vector>
 
@@ -64,12 +65,9 @@ inline bool OnlyUsageAfterFirstLine(const std::string& err) {
   return true;
 }
 
-// Runs one row and checks status, the error line and what it says.
-inline void ExpectRow(const Fixtures& fx, const BadInput& row) {
+// Checks one row's result: status, the error line and what it says.
+inline void ExpectResult(const BadInput& row, const ProgramResult& r) {
   SCOPED_TRACE(row.label);
-  std::vector<std::string> argv{AiTest()};
-  for (const std::string& a : row.args) argv.push_back(fx.Expand(a));
-  const ProgramResult r = RunProgram(argv);
   ASSERT_FALSE(r.timed_out) << "hung";
   ASSERT_EQ(r.signal, 0) << "killed by signal, stderr:\n" << r.err;
   EXPECT_EQ(r.status, row.exit) << "stderr:\n" << r.err;
@@ -84,8 +82,19 @@ inline void ExpectRow(const Fixtures& fx, const BadInput& row) {
   }
 }
 
+// Runs the rows, a few at a time so that a long table stays quick under the
+// sanitizers, and checks each.
 inline void ExpectRows(const Fixtures& fx, const std::vector<BadInput>& rows) {
-  for (const BadInput& row : rows) ExpectRow(fx, row);
+  constexpr std::size_t kAtOnce = 4;
+  for (std::size_t start = 0; start < rows.size(); start += kAtOnce) {
+    std::vector<std::future<ProgramResult>> running;
+    for (std::size_t k = start; k < rows.size() && k < start + kAtOnce; ++k) {
+      std::vector<std::string> argv{AiTest()};
+      for (const std::string& a : rows[k].args) argv.push_back(fx.Expand(a));
+      running.push_back(std::async(std::launch::async, [argv] { return RunProgram(argv); }));
+    }
+    for (std::size_t k = 0; k < running.size(); ++k) ExpectResult(rows[start + k], running[k].get());
+  }
 }
 
 }  // namespace vorlent::testing

@@ -12,7 +12,7 @@ namespace {
 using nlohmann::json;
 using testing::AiTest;
 using testing::BadInput;
-using testing::ExpectRow;
+using testing::ExpectRows;
 using testing::Fixtures;
 
 enum class Kind { kInt16, kBool, kIndex };
@@ -70,13 +70,19 @@ class ScenarioBadInput : public ::testing::Test {
   void SetUp() override {
     if (AiTest().empty()) GTEST_SKIP() << "VORLENT_AI_TEST not set";
   }
-  // Writes the scenario and expects `run` to refuse it naming `member`.
-  void ExpectRefused(const std::string& label, const std::string& text, const std::string& member,
-                     int exit = kExitBadArguments) {
-    fx.WriteText("scenario.json", text);
-    ExpectRow(fx, BadInput{label, {"run", "@scenario.json"}, exit, member});
+  // A row: the scenario in a file of its own, which `run` must refuse with
+  // an error naming `member`.
+  void Refused(const std::string& label, const std::string& text, const std::string& member,
+               int exit = kExitBadArguments) {
+    const std::string name = "scenario-" + std::to_string(rows.size()) + ".json";
+    fx.WriteText(name, text);
+    rows.push_back(BadInput{label, {"run", "@" + name}, exit, member});
+  }
+  void TearDown() override {
+    if (!rows.empty()) ExpectRows(fx, rows);
   }
   Fixtures fx;
+  std::vector<BadInput> rows;
 };
 
 // The record at fault is the second of its table, so the member path must
@@ -93,21 +99,21 @@ TEST_F(ScenarioBadInput, EveryRecordMemberOfTheWrongTypeOrRange) {
         bad[m.name] = v;
         const json scenario = {{t.table, {first, bad}}};
         const std::string path = std::string(t.table) + "[1]." + m.name;
-        ExpectRefused(path + " = " + v.dump(), scenario.dump(), path);
+        Refused(path + " = " + v.dump(), scenario.dump(), path);
       }
     }
     json extra = t.record;
     extra["speed"] = 1;
-    ExpectRefused(std::string(t.table) + ": unknown member", json{{t.table, {extra}}}.dump(),
+    Refused(std::string(t.table) + ": unknown member", json{{t.table, {extra}}}.dump(),
                   std::string(t.table) + "[0].speed");
     json no_index = t.record;
     no_index.erase("index");
-    ExpectRefused(std::string(t.table) + ": no index", json{{t.table, {no_index}}}.dump(),
+    Refused(std::string(t.table) + ": no index", json{{t.table, {no_index}}}.dump(),
                   std::string(t.table) + "[0].index");
-    ExpectRefused(std::string(t.table) + ": index twice", json{{t.table, {t.record, t.record}}}.dump(),
+    Refused(std::string(t.table) + ": index twice", json{{t.table, {t.record, t.record}}}.dump(),
                   std::string(t.table) + "[1].index");
-    ExpectRefused(std::string(t.table) + " not an array", json{{t.table, t.record}}.dump(), t.table);
-    ExpectRefused(std::string(t.table) + ": record not an object", json{{t.table, {5}}}.dump(),
+    Refused(std::string(t.table) + " not an array", json{{t.table, t.record}}.dump(), t.table);
+    Refused(std::string(t.table) + ": record not an object", json{{t.table, {5}}}.dump(),
                   std::string(t.table) + "[0]");
   }
 }
@@ -135,7 +141,7 @@ TEST_F(ScenarioBadInput, TimersKeysAndTopLevelMembers) {
       {R"({"keys": [{"frame": 1, "up": [65]}]})", "keys[0].up"},
       {R"({"speed": 3})", "speed"},
   };
-  for (const auto& [text, member] : cases) ExpectRefused(text, text, member);
+  for (const auto& [text, member] : cases) Refused(text, text, member);
 }
 
 TEST_F(ScenarioBadInput, MapObjects) {
@@ -155,7 +161,7 @@ TEST_F(ScenarioBadInput, MapObjects) {
       {R"({"map": {"width": 2, "height": 1}})", "map.tiles"},
       {R"({"map": {"width": 1, "height": 1, "tiles": [[0]], "depth": 1}})", "map.depth"},
   };
-  for (const auto& [text, member] : cases) ExpectRefused(text, text, member);
+  for (const auto& [text, member] : cases) Refused(text, text, member);
 }
 
 TEST_F(ScenarioBadInput, TextThatIsNotAScenario) {
@@ -169,18 +175,18 @@ TEST_F(ScenarioBadInput, TextThatIsNotAScenario) {
       {"\xEF\xBB\xBF{}\xFF", "not valid JSON"},
   };
   for (const auto& [text, says] : cases)
-    ExpectRefused(json(text).dump(-1, ' ', true, json::error_handler_t::replace), text, says);
+    Refused(json(text).dump(-1, ' ', true, json::error_handler_t::replace), text, says);
 }
 
 TEST_F(ScenarioBadInput, MapFilesAndScenarioFiles) {
-  ExpectRefused("map file missing", R"({"map": "missing.map"})", "Error ", kExitLoadFailed);
-  ExpectRefused("map file is a directory", R"({"map": "dir.map"})", "Error ", kExitLoadFailed);
-  ExpectRefused("map file of negative width", R"({"map": "negative.map"})", "Error ", kExitLoadFailed);
-  ExpectRefused("map file too short", R"({"map": "short.map"})", "Error", kExitLoadFailed);
-  ExpectRow(fx, BadInput{"scenario missing", {"run", "@missing.json"}, kExitBadArguments, "cannot read"});
-  ExpectRow(fx, BadInput{"scenario is a directory", {"run", "@dir.map"}, kExitBadArguments, "cannot read"});
-  ExpectRow(fx, BadInput{"no scenario named", {"run"}, kExitBadArguments, "SCENARIO"});
-  ExpectRow(fx, BadInput{"two scenarios named", {"run", "@a.json", "@b.json"}, kExitBadArguments, "b.json"});
+  Refused("map file missing", R"({"map": "missing.map"})", "Error ", kExitLoadFailed);
+  Refused("map file is a directory", R"({"map": "dir.map"})", "Error ", kExitLoadFailed);
+  Refused("map file of negative width", R"({"map": "negative.map"})", "Error ", kExitLoadFailed);
+  Refused("map file too short", R"({"map": "short.map"})", "Error", kExitLoadFailed);
+  rows.push_back({"scenario missing", {"run", "@missing.json"}, kExitBadArguments, "cannot read"});
+  rows.push_back({"scenario is a directory", {"run", "@dir.map"}, kExitBadArguments, "cannot read"});
+  rows.push_back({"no scenario named", {"run"}, kExitBadArguments, "SCENARIO"});
+  rows.push_back({"two scenarios named", {"run", "@a.json", "@b.json"}, kExitBadArguments, "b.json"});
 }
 
 }  // namespace
