@@ -5,7 +5,8 @@
 // - a failure before the sizes changes nothing, a bad name keeps the old Map
 //   with the new sizes, a loaded map holds exactly the file's tiles;
 // - the loader's file descriptor is closed on every way out.
-// Reads beyond the file are caught by AddressSanitizer on the FILE* buffer.
+// A read past the end of the file must give a 0 tile and never the name's
+// terminator, which the model checks; AddressSanitizer watches the memory.
 #include <sys/mman.h>
 #include <unistd.h>
 

@@ -24,31 +24,36 @@ class CommandLineBadInput : public ::testing::Test {
 };
 
 TEST_F(CommandLineBadInput, MapPackAndShow) {
-  ExpectRows(fx, {
-      {"show: missing file", {"map", "show", "@missing.map"}, kExitLoadFailed, "cannot read"},
-      {"show: directory", {"map", "show", "@dir.map"}, kExitLoadFailed, "cannot read"},
-      {"show: shorter than 10 bytes", {"map", "show", "@short.map"}, kExitLoadFailed, "shorter than 10 bytes"},
-      {"show: negative width", {"map", "show", "@negative.map"}, kExitLoadFailed, "negative"},
-      {"show: 32767 x 32767 in a short file", {"map", "show", "@huge.map"}, kExitLoadFailed, "last tile"},
-      {"pack: missing source", {"map", "pack", "@missing.txt", "@out.map"}, kExitLoadFailed, "cannot read"},
-      {"pack: source is a directory", {"map", "pack", "@dir.map", "@out.map"}, kExitLoadFailed, "cannot read"},
-      {"pack: size outside 16 bits", {"map", "pack", "@bad-size.txt", "@out.map"}, kExitLoadFailed, "0..32767"},
-      {"map: no subcommand", {"map"}, kExitBadArguments, "ai_test map"},
-      {"show: no file named", {"map", "show"}, kExitBadArguments, "FILE"},
-      {"pack: output missing", {"map", "pack", "@bad-size.txt"}, kExitBadArguments, "OUT"},
-  });
+  ExpectRows(
+      fx, {
+              {"show: missing file", {"map", "show", "@missing.map"}, kExitLoadFailed, "cannot read"},
+              {"show: directory", {"map", "show", "@dir.map"}, kExitLoadFailed, "cannot read"},
+              {"show: shorter than 10 bytes", {"map", "show", "@short.map"}, kExitLoadFailed, "shorter than 10 bytes"},
+              {"show: negative width", {"map", "show", "@negative.map"}, kExitLoadFailed, "negative"},
+              {"show: 32767 x 32767 in a short file", {"map", "show", "@huge.map"}, kExitLoadFailed, "last tile"},
+              {"pack: missing source", {"map", "pack", "@missing.txt", "@out.map"}, kExitLoadFailed, "cannot read"},
+              {"pack: source is a directory", {"map", "pack", "@dir.map", "@out.map"}, kExitLoadFailed, "cannot read"},
+              {"pack: size outside 16 bits", {"map", "pack", "@bad-size.txt", "@out.map"}, kExitLoadFailed, "0..32767"},
+              {"map: no subcommand", {"map"}, kExitBadArguments, "ai_test map"},
+              {"show: no file named", {"map", "show"}, kExitBadArguments, "FILE"},
+              {"pack: output missing", {"map", "pack", "@bad-size.txt"}, kExitBadArguments, "OUT"},
+          });
 }
 
 TEST_F(CommandLineBadInput, TraceMapFiles) {
-  ExpectRows(fx, {
-      {"missing file", {"trace", "@missing.map", "--tank", "48,48"}, kExitLoadFailed, "Error "},
-      {"directory as the map", {"trace", "@dir.map", "--tank", "48,48"}, kExitLoadFailed, "Error "},
-      {"shorter than 10 bytes", {"trace", "@short.map", "--tank", "48,48"}, kExitLoadFailed, "Error"},
-      {"negative width", {"trace", "@negative.map", "--tank", "48,48"}, kExitLoadFailed, "Error "},
-      {"negative height", {"trace", "@negative-height.map", "--tank", "48,48"}, kExitLoadFailed, "Error "},
-      {"no map named", {"trace", "--tank", "48,48"}, kExitBadArguments, "map"},
-      {"two maps named", {"trace", "@good.map", "@good.map", "--tank", "48,48"}, kExitBadArguments, "more than one"},
-  });
+  ExpectRows(fx,
+             {
+                 {"missing file", {"trace", "@missing.map", "--tank", "48,48"}, kExitLoadFailed, "Error "},
+                 {"directory as the map", {"trace", "@dir.map", "--tank", "48,48"}, kExitLoadFailed, "Error "},
+                 {"shorter than 10 bytes", {"trace", "@short.map", "--tank", "48,48"}, kExitLoadFailed, "Error"},
+                 {"negative width", {"trace", "@negative.map", "--tank", "48,48"}, kExitLoadFailed, "Error "},
+                 {"negative height", {"trace", "@negative-height.map", "--tank", "48,48"}, kExitLoadFailed, "Error "},
+                 {"no map named", {"trace", "--tank", "48,48"}, kExitBadArguments, "map"},
+                 {"two maps named",
+                  {"trace", "@good.map", "@good.map", "--tank", "48,48"},
+                  kExitBadArguments,
+                  "more than one"},
+             });
 }
 
 TEST_F(CommandLineBadInput, TraceNumbersAndPairs) {
@@ -69,7 +74,8 @@ TEST_F(CommandLineBadInput, TraceNumbersAndPairs) {
   for (const char* bad : {"1", "1,2,3", "a,b", ",", "1,", ",1", "1;2", " 1,2", "1,2 ", "0x10,2", "1.5,2", ""}) {
     const std::string b = bad;
     rows.push_back({"tank pair '" + b + "'", trace({"--tank", b}), kExitBadArguments, "--tank"});
-    rows.push_back({"target pair '" + b + "'", trace({"--tank", "48,48", "--target", b}), kExitBadArguments, "--target"});
+    rows.push_back(
+        {"target pair '" + b + "'", trace({"--tank", "48,48", "--target", b}), kExitBadArguments, "--target"});
   }
   rows.push_back({"tank without a value", trace({"--tank"}), kExitBadArguments, "--tank"});
   rows.push_back({"target without a value", trace({"--tank", "48,48", "--target"}), kExitBadArguments, "--target"});
@@ -79,18 +85,19 @@ TEST_F(CommandLineBadInput, TraceNumbersAndPairs) {
 }
 
 TEST_F(CommandLineBadInput, BenchOptions) {
-  ExpectRows(fx, {
-      {"missing map", {"bench", "--map", "@missing.map", "--seconds", "1"}, kExitLoadFailed, "Error "},
-      {"directory as the map", {"bench", "--map", "@dir.map", "--seconds", "1"}, kExitLoadFailed, "Error "},
-      {"negative width", {"bench", "--map", "@negative.map", "--seconds", "1"}, kExitLoadFailed, "Error "},
-      {"short map", {"bench", "--map", "@short.map", "--seconds", "1"}, kExitLoadFailed, "Error"},
-      {"seconds not a number", {"bench", "--seconds", "abc"}, kExitBadArguments, "--seconds"},
-      {"seconds negative", {"bench", "--seconds", "-1"}, kExitBadArguments, "--seconds"},
-      {"seconds zero", {"bench", "--seconds", "0"}, kExitBadArguments, "--seconds"},
-      {"seconds beyond 32 bits", {"bench", "--seconds", "99999999999"}, kExitBadArguments, "--seconds"},
-      {"map without a path", {"bench", "--map"}, kExitBadArguments, "--map"},
-      {"unknown option", {"bench", "--speed", "3"}, kExitBadArguments, "--speed"},
-  });
+  ExpectRows(fx,
+             {
+                 {"missing map", {"bench", "--map", "@missing.map", "--seconds", "1"}, kExitLoadFailed, "Error "},
+                 {"directory as the map", {"bench", "--map", "@dir.map", "--seconds", "1"}, kExitLoadFailed, "Error "},
+                 {"negative width", {"bench", "--map", "@negative.map", "--seconds", "1"}, kExitLoadFailed, "Error "},
+                 {"short map", {"bench", "--map", "@short.map", "--seconds", "1"}, kExitLoadFailed, "Error"},
+                 {"seconds not a number", {"bench", "--seconds", "abc"}, kExitBadArguments, "--seconds"},
+                 {"seconds negative", {"bench", "--seconds", "-1"}, kExitBadArguments, "--seconds"},
+                 {"seconds zero", {"bench", "--seconds", "0"}, kExitBadArguments, "--seconds"},
+                 {"seconds beyond 32 bits", {"bench", "--seconds", "99999999999"}, kExitBadArguments, "--seconds"},
+                 {"map without a path", {"bench", "--map"}, kExitBadArguments, "--map"},
+                 {"unknown option", {"bench", "--speed", "3"}, kExitBadArguments, "--speed"},
+             });
 }
 
 // chmod 000 keeps out everyone but root, so as root the case cannot be made.
@@ -99,10 +106,10 @@ TEST_F(CommandLineBadInput, UnreadableMapFile) {
   const std::string path = fx.Expand("@good.map");
   ASSERT_EQ(::chmod(path.c_str(), 0), 0);
   ExpectRows(fx, {
-      {"trace", {"trace", "@good.map", "--tank", "48,48"}, kExitLoadFailed, "Error "},
-      {"bench", {"bench", "--map", "@good.map", "--seconds", "1"}, kExitLoadFailed, "Error "},
-      {"map show", {"map", "show", "@good.map"}, kExitLoadFailed, "cannot read"},
-  });
+                     {"trace", {"trace", "@good.map", "--tank", "48,48"}, kExitLoadFailed, "Error "},
+                     {"bench", {"bench", "--map", "@good.map", "--seconds", "1"}, kExitLoadFailed, "Error "},
+                     {"map show", {"map", "show", "@good.map"}, kExitLoadFailed, "cannot read"},
+                 });
 }
 
 }  // namespace

@@ -32,23 +32,63 @@ struct TableSpec {
 
 std::vector<TableSpec> Tables() {
   return {
-      {"tanks", 12,
-       {{"index", 2}, {"x", 48}, {"y", 48}, {"timers", {0, 0, 0}}, {"direction", 0}, {"frags", 0}, {"team", 0},
-        {"alive", false}, {"reload1", 0}, {"reload2", 0}, {"respawnTimer", 0}, {"spawnX", 0}, {"spawnY", 0},
+      {"tanks",
+       12,
+       {{"index", 2},
+        {"x", 48},
+        {"y", 48},
+        {"timers", {0, 0, 0}},
+        {"direction", 0},
+        {"frags", 0},
+        {"team", 0},
+        {"alive", false},
+        {"reload1", 0},
+        {"reload2", 0},
+        {"respawnTimer", 0},
+        {"spawnX", 0},
+        {"spawnY", 0},
         {"stepPhase", 0}},
-       {{"index", Kind::kIndex}, {"x", Kind::kInt16}, {"y", Kind::kInt16}, {"direction", Kind::kInt16},
-        {"frags", Kind::kInt16}, {"team", Kind::kInt16}, {"alive", Kind::kBool}, {"reload1", Kind::kInt16},
-        {"reload2", Kind::kInt16}, {"respawnTimer", Kind::kInt16}, {"spawnX", Kind::kInt16},
-        {"spawnY", Kind::kInt16}, {"stepPhase", Kind::kInt16}}},
-      {"players", 12,
-       {{"index", 2}, {"active", false}, {"keyUp", 38}, {"keyDown", 40}, {"keyLeft", 37}, {"keyRight", 39},
-        {"heldKey", 0}, {"keyFire", 32}},
-       {{"index", Kind::kIndex}, {"active", Kind::kBool}, {"keyUp", Kind::kInt16}, {"keyDown", Kind::kInt16},
-        {"keyLeft", Kind::kInt16}, {"keyRight", Kind::kInt16}, {"heldKey", Kind::kInt16}, {"keyFire", Kind::kInt16}}},
-      {"bullets", 100,
+       {{"index", Kind::kIndex},
+        {"x", Kind::kInt16},
+        {"y", Kind::kInt16},
+        {"direction", Kind::kInt16},
+        {"frags", Kind::kInt16},
+        {"team", Kind::kInt16},
+        {"alive", Kind::kBool},
+        {"reload1", Kind::kInt16},
+        {"reload2", Kind::kInt16},
+        {"respawnTimer", Kind::kInt16},
+        {"spawnX", Kind::kInt16},
+        {"spawnY", Kind::kInt16},
+        {"stepPhase", Kind::kInt16}}},
+      {"players",
+       12,
+       {{"index", 2},
+        {"active", false},
+        {"keyUp", 38},
+        {"keyDown", 40},
+        {"keyLeft", 37},
+        {"keyRight", 39},
+        {"heldKey", 0},
+        {"keyFire", 32}},
+       {{"index", Kind::kIndex},
+        {"active", Kind::kBool},
+        {"keyUp", Kind::kInt16},
+        {"keyDown", Kind::kInt16},
+        {"keyLeft", Kind::kInt16},
+        {"keyRight", Kind::kInt16},
+        {"heldKey", Kind::kInt16},
+        {"keyFire", Kind::kInt16}}},
+      {"bullets",
+       100,
        {{"index", 2}, {"active", false}, {"x", 10}, {"y", 10}, {"direction", 0}, {"owner", 1}, {"weapon", 1}},
-       {{"index", Kind::kIndex}, {"active", Kind::kBool}, {"x", Kind::kInt16}, {"y", Kind::kInt16},
-        {"direction", Kind::kInt16}, {"owner", Kind::kInt16}, {"weapon", Kind::kInt16}}},
+       {{"index", Kind::kIndex},
+        {"active", Kind::kBool},
+        {"x", Kind::kInt16},
+        {"y", Kind::kInt16},
+        {"direction", Kind::kInt16},
+        {"owner", Kind::kInt16},
+        {"weapon", Kind::kInt16}}},
   };
 }
 
@@ -105,16 +145,15 @@ TEST_F(ScenarioBadInput, EveryRecordMemberOfTheWrongTypeOrRange) {
     json extra = t.record;
     extra["speed"] = 1;
     Refused(std::string(t.table) + ": unknown member", json{{t.table, {extra}}}.dump(),
-                  std::string(t.table) + "[0].speed");
+            std::string(t.table) + "[0].speed");
     json no_index = t.record;
     no_index.erase("index");
     Refused(std::string(t.table) + ": no index", json{{t.table, {no_index}}}.dump(),
-                  std::string(t.table) + "[0].index");
+            std::string(t.table) + "[0].index");
     Refused(std::string(t.table) + ": index twice", json{{t.table, {t.record, t.record}}}.dump(),
-                  std::string(t.table) + "[1].index");
+            std::string(t.table) + "[1].index");
     Refused(std::string(t.table) + " not an array", json{{t.table, t.record}}.dump(), t.table);
-    Refused(std::string(t.table) + ": record not an object", json{{t.table, {5}}}.dump(),
-                  std::string(t.table) + "[0]");
+    Refused(std::string(t.table) + ": record not an object", json{{t.table, {5}}}.dump(), std::string(t.table) + "[0]");
   }
 }
 

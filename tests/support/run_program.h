@@ -23,10 +23,10 @@ extern char** environ;
 namespace vorlent::testing {
 
 struct ProgramResult {
-  int status = -1;          // exit status; -1 when killed by a signal or timed out
-  int signal = 0;           // the signal that ended it, 0 if none
+  int status = -1;  // exit status; -1 when killed by a signal or timed out
+  int signal = 0;   // the signal that ended it, 0 if none
   bool timed_out = false;
-  std::string out, err;     // stdout and stderr
+  std::string out, err;  // stdout and stderr
 };
 
 inline std::string ReadWhole(const std::string& path) {
