@@ -17,20 +17,20 @@ using testing::Fixtures;
 
 enum class Kind { kInt16, kBool, kIndex };
 
-struct MemberSpec {
+struct MemberOf {
   const char* name;
   Kind kind;
 };
 
 // One valid record of each table, and which of its members are what.
-struct TableSpec {
+struct TableOf {
   const char* table;
   int last_index;
   json record;
-  std::vector<MemberSpec> members;
+  std::vector<MemberOf> members;
 };
 
-std::vector<TableSpec> Tables() {
+std::vector<TableOf> Tables() {
   return {
       {"tanks",
        12,
@@ -128,10 +128,10 @@ class ScenarioBadInput : public ::testing::Test {
 // The record at fault is the second of its table, so the member path must
 // count from 0: tanks[1].x.
 TEST_F(ScenarioBadInput, EveryRecordMemberOfTheWrongTypeOrRange) {
-  for (const TableSpec& t : Tables()) {
+  for (const TableOf& t : Tables()) {
     json first = t.record;
     first["index"] = 1;
-    for (const MemberSpec& m : t.members) {
+    for (const MemberOf& m : t.members) {
       std::vector<json> values = WrongTypes(m.kind);
       for (const json& v : OutOfRange(m.kind, t.last_index)) values.push_back(v);
       for (const json& v : values) {
