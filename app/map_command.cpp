@@ -7,6 +7,7 @@
 #include <sstream>
 
 #include "app/commands.h"
+#include "app/file_text.h"
 #include "world/map_text.h"
 #include "world/platform.h"
 
@@ -14,16 +15,9 @@ namespace vorlent {
 
 namespace {
 
-bool ReadFile(const std::string& path, std::string& out) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return false;
-  out.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-  return !in.bad();
-}
-
 int Pack(const std::string& src, const std::string& out_path) {
   std::string text;
-  if (!ReadFile(src, text)) {
+  if (!ReadWholeFile(src, text)) {
     std::cerr << "ai_test map pack: cannot read " << src << "\n";
     return kExitLoadFailed;
   }
@@ -44,7 +38,7 @@ int Pack(const std::string& src, const std::string& out_path) {
 
 int Show(const std::string& path) {
   std::string raw;
-  if (!ReadFile(path, raw)) {
+  if (!ReadWholeFile(path, raw)) {
     std::cerr << "ai_test map show: cannot read " << path << "\n";
     return kExitLoadFailed;
   }

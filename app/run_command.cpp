@@ -6,6 +6,7 @@
 #include <iterator>
 
 #include "app/commands.h"
+#include "app/file_text.h"
 #include "app/json_text.h"
 #include "app/scenario.h"
 #include "app/scenario_run.h"
@@ -15,13 +16,6 @@
 namespace vorlent {
 
 namespace {
-
-bool ReadText(const std::filesystem::path& path, std::string& out) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return false;
-  out.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-  return !in.bad();
-}
 
 // Loads or places the scenario's map; false when the map file did not load
 // (the loader's message is then on stderr).
@@ -37,7 +31,7 @@ bool SetUpMap(Scenario& scenario, World& world, ScriptPlatform& platform, const 
 
 int Run(const std::string& scenario_path) {
   std::string text;
-  if (!ReadText(scenario_path, text)) {
+  if (!ReadWholeFile(scenario_path, text)) {
     std::cerr << "ai_test run: cannot read " << scenario_path << "\n";
     return kExitBadArguments;
   }

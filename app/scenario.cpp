@@ -27,7 +27,8 @@ std::int64_t IntIn(const json& v, const std::string& path, std::int64_t lo, std:
   if (!v.is_number_integer()) Refuse(path, std::string("not an integer (expected ") + what + ")");
   if (v.is_number_unsigned()) {
     const auto u = v.get<std::uint64_t>();
-    // nlohmann keeps every non-negative integer as unsigned: lo still applies.
+    // JSON keeps every non-negative integer as unsigned, so the lower bound
+    // (1 for a table index) must be tested here too.
     if (u > static_cast<std::uint64_t>(hi) || static_cast<std::int64_t>(u) < lo)
       Refuse(path, std::string("outside ") + what);
     return static_cast<std::int64_t>(u);
@@ -51,12 +52,32 @@ const json& Array(const json& v, const std::string& path) {
   return v;
 }
 
+// A name from the scenario as it goes into a one-line message: bytes that
+// are not printable ASCII (line breaks, UTF-8) become \xNN.
+std::string Printable(const std::string& name) {
+  static const char kHex[] = "0123456789ABCDEF";
+  std::string out;
+  for (const char ch : name) {
+    const auto b = static_cast<unsigned char>(ch);
+    if (b >= 0x20 && b < 0x7F && ch != '\\') {
+      out += ch;
+    } else {
+      out += "\\x";
+      out += kHex[b >> 4];
+      out += kHex[b & 15];
+    }
+  }
+  return out;
+}
+
 // A typo in a member name would otherwise be ignored without a word.
 template <class Known>
 void OnlyKnownMembers(const json& v, const std::string& path, Known known) {
   if (!v.is_object()) Refuse(path, "not an object");
-  for (const auto& [name, value] : v.items()) {
-    if (!known(name)) Refuse(Member(path, name), "unknown member");
+  // A plain name, not a structured binding: clang 14 cannot capture those.
+  for (const auto& item : v.items()) {
+    const std::string& name = item.key();
+    if (!known(name)) Refuse(Member(path, Printable(name)), "unknown member");
   }
 }
 
@@ -189,7 +210,7 @@ Scenario ParseScenario(std::string_view json_text) {
   json root;
   try {
     root = json::parse(json_text);
-  } catch (const json::parse_error& e) {
+  } catch (const json::exception& e) {  // a syntax error, or a number too large for a double (1e9999)
     Refuse("", std::string("not valid JSON: ") + e.what());
   }
   if (!root.is_object()) Refuse("", "not a JSON object");

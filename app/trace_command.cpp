@@ -5,7 +5,7 @@
 
 #include "ai/route_trace.h"
 #include "app/commands.h"
-#include "app/console_platform.h"
+#include "app/command_platform.h"
 #include "app/trace_args.h"
 #include "world/map_loader.h"
 #ifdef VORLENT_TRACE_PICTURE
@@ -75,7 +75,7 @@ int TraceCommand(int argc, char** argv) {
 #endif
 
   World world;
-  ConsolePlatform platform;
+  CommandPlatform platform;
   if (!LoadMap(world, platform, args->map_path)) return kExitLoadFailed;  // the loader wrote its message
   Tank& tank = world.TankTable(kTracedTank);
   tank.X = args->tank_x;

@@ -7,7 +7,7 @@
 
 namespace vorlent {
 
-struct ConsolePlatform : Platform {
+struct CommandPlatform : Platform {
   void Yield() override {}
   // Writes the text and a line break to stderr.
   void MessageBox(std::string_view text) override;

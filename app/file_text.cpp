@@ -1,0 +1,22 @@
+#include "app/file_text.h"
+
+#include <fstream>
+#include <ios>
+#include <iterator>
+
+namespace vorlent {
+
+bool ReadWholeFile(const std::string& path, std::string& out) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return false;
+  // A directory opens but fails on the first read, which the stream buffer
+  // reports by throwing.
+  try {
+    out.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  } catch (const std::ios_base::failure&) {
+    return false;
+  }
+  return !in.bad();
+}
+
+}  // namespace vorlent

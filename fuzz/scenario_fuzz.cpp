@@ -1,0 +1,54 @@
+// The scenario reader of `ai_test run` on arbitrary text. A refusal must be
+// a ScenarioRefused whose message is one non-empty line; nothing else may
+// escape. An accepted scenario runs up to three frames on its world (a map
+// given as a file path is left out: the fuzzer opens no files) and its
+// state is printed to a string, as the command would print it.
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <string_view>
+
+#include "app/json_text.h"
+#include "app/scenario.h"
+#include "app/scenario_run.h"
+#include "app/state_json.h"
+
+namespace {
+
+[[noreturn]] void Finding(const std::string& what) {
+  std::fprintf(stderr, "scenario_fuzz: %s\n", what.c_str());
+  std::abort();
+}
+
+void RunAccepted(vorlent::Scenario& scenario) {
+  vorlent::World& world = scenario.world;
+  vorlent::ScriptPlatform platform(scenario.keys);
+  vorlent::RunOutcome outcome;
+  try {
+    if (const auto* image = std::get_if<vorlent::MapImage>(&scenario.map)) vorlent::PlaceMap(world, *image);
+  } catch (const vorlent::RunError& error) {
+    outcome.failure = vorlent::RunFailure{error.code(), vorlent::UnhandledErrorReport(error)};
+  }
+  const std::int32_t frames = scenario.frames < 0 ? 0 : scenario.frames > 3 ? 3 : scenario.frames;
+  if (!outcome.failure) outcome = vorlent::RunFrames(world, platform, frames);
+  if (outcome.frames < 0 || outcome.frames > frames) Finding("frame count outside the frames run");
+  const std::string text = vorlent::JsonText(vorlent::StateJson(world, outcome.frames, outcome.failure));
+  if (text.empty() || text.front() != '{' || text.find('\n') != std::string::npos) Finding("state is not one line");
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  const std::string_view text(reinterpret_cast<const char*>(data), size);
+  vorlent::Scenario scenario;
+  try {
+    scenario = vorlent::ParseScenario(text);
+  } catch (const vorlent::ScenarioRefused& refused) {
+    const std::string message = refused.what();
+    if (message.empty()) Finding("a refusal without a reason");
+    if (message.find_first_of("\r\n") != std::string::npos) Finding("a refusal of more than one line: " + message);
+    return 0;
+  }
+  RunAccepted(scenario);
+  return 0;
+}

@@ -1,0 +1,158 @@
+// The fast route tracer against the literal one. The bytes decode into a
+// map (0 to 24 cells a side, open, walled, ringed or of any tile codes), a
+// tank and a target that may lie inside or outside it, and a few changes
+// between traces; both tracers run on their own copy of the same world and
+// any difference of scan count, error, grid or cell aborts.
+#include <fuzzer/FuzzedDataProvider.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <optional>
+#include <string>
+
+#include "ai/route_trace.h"
+
+namespace {
+
+using vorlent::i16;
+using vorlent::RouteTarget;
+using vorlent::World;
+
+[[noreturn]] void Finding(const std::string& what) {
+  std::fprintf(stderr, "trace_diff_fuzz: %s\n", what.c_str());
+  std::abort();
+}
+
+// What one trace left: its scan count or its error.
+struct Outcome {
+  int scans = 0;
+  std::optional<int> error;
+  std::string description;
+};
+
+Outcome Trace(vorlent::TraceRouteFn* trace, World& world, i16 tank, const RouteTarget& target) {
+  Outcome out;
+  try {
+    out.scans = trace(world, tank, target);
+  } catch (const vorlent::RunError& e) {
+    out.error = e.code();
+    out.description = e.description();
+  }
+  return out;
+}
+
+i16 Coordinate(FuzzedDataProvider& in, int cells) {
+  // Mostly a pixel in or near the map; sometimes any 16-bit value.
+  if (in.ConsumeIntegralInRange(0, 7) == 0) return in.ConsumeIntegral<i16>();
+  const int cell = in.ConsumeIntegralInRange(-2, cells + 2);
+  return static_cast<i16>(cell * 32 - 16 + in.ConsumeIntegralInRange(-16, 15));
+}
+
+i16 Cell(FuzzedDataProvider& in, int cells) {
+  if (in.ConsumeIntegralInRange(0, 7) == 0) return in.ConsumeIntegral<i16>();
+  return static_cast<i16>(in.ConsumeIntegralInRange(-1, cells + 2));
+}
+
+std::uint8_t Tile(FuzzedDataProvider& in, int style, int col, int row, int width, int height) {
+  switch (style) {
+    case 0: return 0;  // no walls
+    case 1: return in.ConsumeBool() ? 3 : 0;
+    case 2: return col == 1 || row == 1 || col == width || row == height ? 4 : 0;  // ringed, open inside
+    case 3: return (col == width || row == height || in.ConsumeIntegralInRange(0, 3) == 0) ? 5 : 1;
+    default: return in.ConsumeIntegral<std::uint8_t>();  // any code, walls are 3..7
+  }
+}
+
+void BuildMap(FuzzedDataProvider& in, World& world) {
+  const int width = in.ConsumeIntegralInRange(0, 24);
+  const int height = in.ConsumeIntegralInRange(0, 24);
+  const int style = in.ConsumeIntegralInRange(0, 4);
+  world.Map.Recreate(width, height);
+  for (int c = 1; c <= width; ++c)
+    for (int r = 1; r <= height; ++r) world.Map.Set(c, r, Tile(in, style, c, r, width, height));
+  world.MapWidth = static_cast<i16>(width);
+  world.MapHeight = static_cast<i16>(height);
+  // What a failed load can leave: no Map, or sizes that disagree with it.
+  switch (in.ConsumeIntegralInRange(0, 15)) {
+    case 0: world.Map.Clear(); break;
+    case 1: world.MapWidth = static_cast<i16>(width + in.ConsumeIntegralInRange(-3, 3)); break;
+    case 2: world.MapHeight = static_cast<i16>(height + in.ConsumeIntegralInRange(-3, 3)); break;
+    default: break;
+  }
+}
+
+void ExpectSame(const World& fast, const World& literal, i16 tank, const Outcome& f, const Outcome& l, int step) {
+  const std::string at = " (trace " + std::to_string(step) + ")";
+  if (f.error != l.error || f.description != l.description)
+    Finding("errors differ: fast " + std::to_string(f.error.value_or(0)) + ", literal " +
+            std::to_string(l.error.value_or(0)) + at);
+  if (!f.error && f.scans != l.scans)
+    Finding("scan counts differ: fast " + std::to_string(f.scans) + ", literal " + std::to_string(l.scans) + at);
+  if (tank < 1 || tank > vorlent::kTanks) return;
+  const vorlent::RouteRecord& a = fast.RouteTable(tank);
+  const vorlent::RouteRecord& b = literal.RouteTable(tank);
+  if (a.CellX != b.CellX || a.CellY != b.CellY) Finding("cells differ" + at);
+  if (a.Grid.exists() != b.Grid.exists()) Finding("one grid exists, the other not" + at);
+  if (!a.Grid.exists()) return;
+  if (a.Grid.max_col() != b.Grid.max_col() || a.Grid.max_row() != b.Grid.max_row()) Finding("grid ranges differ" + at);
+  for (int c = 0; c <= a.Grid.max_col(); ++c)
+    for (int r = 0; r <= a.Grid.max_row(); ++r)
+      if (a.Grid.Get(c, r) != b.Grid.Get(c, r))
+        Finding("grids differ at " + std::to_string(c) + "," + std::to_string(r) + ": fast " +
+                std::to_string(a.Grid.Get(c, r)) + ", literal " + std::to_string(b.Grid.Get(c, r)) + at);
+}
+
+// A change between traces, made the same way to both worlds.
+void Change(FuzzedDataProvider& in, World& fast, World& literal) {
+  const int cells = fast.MapWidth > fast.MapHeight ? fast.MapWidth : fast.MapHeight;
+  switch (in.ConsumeIntegralInRange(0, 3)) {
+    case 0: {  // one tile
+      const int c = in.ConsumeIntegralInRange(1, 24), r = in.ConsumeIntegralInRange(1, 24);
+      const auto tile = in.ConsumeIntegral<std::uint8_t>();
+      if (fast.Map.InRange(c, r)) {
+        fast.Map.Set(c, r, tile);
+        literal.Map.Set(c, r, tile);
+      }
+      break;
+    }
+    case 1: {  // move a tank
+      const i16 tank = static_cast<i16>(in.ConsumeIntegralInRange(1, vorlent::kTanks));
+      const i16 x = Coordinate(in, cells), y = Coordinate(in, cells);
+      fast.TankTable(tank).X = literal.TankTable(tank).X = x;
+      fast.TankTable(tank).Y = literal.TankTable(tank).Y = y;
+      break;
+    }
+    case 2:  // a new map
+      BuildMap(in, literal);
+      fast.Map = literal.Map;
+      fast.MapWidth = literal.MapWidth;
+      fast.MapHeight = literal.MapHeight;
+      break;
+    default: break;  // the same world again
+  }
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  FuzzedDataProvider in(data, size);
+  World literal;
+  BuildMap(in, literal);
+  const int cells = literal.MapWidth > literal.MapHeight ? literal.MapWidth : literal.MapHeight;
+  for (i16 t = 1; t <= vorlent::kTanks; ++t) {
+    literal.TankTable(t).X = Coordinate(in, cells);
+    literal.TankTable(t).Y = Coordinate(in, cells);
+  }
+  World fast = literal;
+  for (int step = 1; step <= 4 && in.remaining_bytes() > 0; ++step) {
+    // Mostly a valid tank index; now and then one outside 1..12.
+    const i16 tank = in.ConsumeIntegralInRange(0, 15) == 0 ? static_cast<i16>(in.ConsumeIntegralInRange(-1, 14))
+                                                           : static_cast<i16>(in.ConsumeIntegralInRange(1, 12));
+    const RouteTarget target{Cell(in, cells), Cell(in, cells)};
+    const Outcome f = Trace(vorlent::TraceRouteFast, fast, tank, target);
+    const Outcome l = Trace(vorlent::TraceRouteLiteral, literal, tank, target);
+    ExpectSame(fast, literal, tank, f, l, step);
+    Change(in, fast, literal);
+  }
+  return 0;
+}

@@ -1,0 +1,56 @@
+#!/usr/bin/env bash
+# Builds the libFuzzer targets with clang under AddressSanitizer and
+# UndefinedBehaviorSanitizer and runs each for SECONDS. Exits non-zero on the
+# first finding; the input that caused it is kept in build-fuzz/findings/.
+#   scripts/fuzz.sh TARGET|all SECONDS [extra libFuzzer flags...]
+# TARGET is map_loader, trace_diff or scenario. Seeds come from
+# fuzz/corpus/TARGET; what a run learns goes to build-fuzz/corpus/TARGET, so
+# the seeds in the repository stay as they are.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+all_targets=(map_loader trace_diff scenario)
+if [ $# -lt 2 ]; then
+  echo "usage: scripts/fuzz.sh TARGET|all SECONDS [libFuzzer flags...]   (targets: ${all_targets[*]})" >&2
+  exit 2
+fi
+which=$1
+seconds=$2
+shift 2
+if [ "$which" = all ]; then
+  targets=("${all_targets[@]}")
+else
+  case " ${all_targets[*]} " in
+    *" $which "*) targets=("$which") ;;
+    *) echo "fuzz.sh: unknown target '$which' (targets: ${all_targets[*]})" >&2; exit 2 ;;
+  esac
+fi
+
+packages=(clang-14 libclang-rt-14-dev cmake make libcli11-dev nlohmann-json3-dev)
+scripts/install_packages.sh "${packages[@]}"
+
+build_dir=build-fuzz
+jobs=${FUZZ_JOBS:-$(nproc)}
+cmake -S . -B "$build_dir" -DCMAKE_CXX_COMPILER=clang++-14 -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVORLENT_FUZZ=ON \
+  -DVORLENT_BUILD_SHELL=OFF -DVORLENT_BUILD_TESTS=OFF -DVORLENT_BUILD_BENCH=OFF >/dev/null
+cmake --build "$build_dir" -j "$jobs" --target "${targets[@]/%/_fuzz}"
+
+export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1${ASAN_OPTIONS:+:$ASAN_OPTIONS}
+export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1${UBSAN_OPTIONS:+:$UBSAN_OPTIONS}
+mkdir -p "$build_dir/findings"
+for t in "${targets[@]}"; do
+  corpus="$build_dir/corpus/$t"
+  mkdir -p "$corpus"
+  echo "fuzz: $t for ${seconds}s"
+  # -max_len leaves room for maps larger than the seeds; -rss_limit_mb for
+  # the 32767 x 32767 maps a file may declare.
+  if ! "$build_dir/fuzz/${t}_fuzz" -max_total_time="$seconds" -max_len=4096 -rss_limit_mb=4096 -timeout=30 \
+      -print_final_stats=1 -artifact_prefix="$build_dir/findings/$t-" "$@" "$corpus" "fuzz/corpus/$t" \
+      >"$build_dir/$t.log" 2>&1; then
+    tail -n 60 "$build_dir/$t.log" >&2
+    echo "fuzz: $t FOUND A FAULT; input kept under $build_dir/findings/" >&2
+    exit 1
+  fi
+  grep -E '^stat::number_of_executed_units|^Done ' "$build_dir/$t.log" | sed "s/^/fuzz: $t: /"
+done
+echo "fuzz: no findings"

@@ -1,0 +1,100 @@
+// Rows of hostile command lines run through the real ai_test binary: each
+// must end with its documented exit status and a clear error on stderr,
+// never a crash, a sanitizer report or a hang.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <future>
+#include <string>
+#include <vector>
+
+#include "tests/support/run_program.h"
+#include "tests/support/temp_dir.h"
+#include "tests/world/map_bytes.h"
+
+namespace vorlent::testing {
+
+struct BadInput {
+  std::string label;
+  std::vector<std::string> args;  // "@name" stands for the file `name` in the fixture folder
+  int exit;
+  std::string says;  // a piece of the error line
+};
+
+// The fixture folder: files that each row can name.
+class Fixtures {
+ public:
+  Fixtures() {
+    dir_.Write("good.map", MapBytes(3, 3, "ok", {0, 0, 0, 0, 0, 0, 0, 0, 0}));
+    dir_.Write("short.map", {0x4D, 1, 0, 1, 0, 0x80, 0});
+    dir_.Write("negative.map", MapBytes(-1, 2, "", {0, 0, 0, 0}));
+    dir_.Write("negative-height.map", MapBytes(2, -300, "", {0, 0, 0, 0}));
+    // 32767 x 32767 declared, four tile bytes present.
+    dir_.Write("huge.map", MapBytes(32767, 32767, "", {0, 0, 0, 0}));
+    const std::string bad_size = "size 40000 1\n";
+    dir_.Write("bad-size.txt", std::vector<std::uint8_t>(bad_size.begin(), bad_size.end()));
+    std::filesystem::create_directory(dir_.path() / "dir.map");
+  }
+  std::string Expand(const std::string& arg) const {
+    return arg.starts_with("@") ? (dir_.path() / arg.substr(1)).string() : arg;
+  }
+  std::string WriteText(const std::string& name, const std::string& text) const {
+    return dir_.Write(name, std::vector<std::uint8_t>(text.begin(), text.end()));
+  }
+
+ private:
+  TempDir dir_;
+};
+
+inline std::string AiTest() {
+  const char* path = std::getenv("VORLENT_AI_TEST");
+  return path != nullptr ? path : "";
+}
+
+// The error is stderr's first line; after it only a usage hint may follow.
+inline bool OnlyUsageAfterFirstLine(const std::string& err) {
+  std::size_t at = err.find('\n');
+  while (at != std::string::npos && at + 1 < err.size()) {
+    const std::string_view line = std::string_view(err).substr(at + 1, err.find('\n', at + 1) - at - 1);
+    if (!line.starts_with("usage:") && !line.starts_with(" ") && !line.starts_with("Run with --help")) return false;
+    at = err.find('\n', at + 1);
+  }
+  return true;
+}
+
+// Checks one row's result: status, the error line and what it says.
+inline void ExpectResult(const BadInput& row, const ProgramResult& r) {
+  SCOPED_TRACE(row.label);
+  ASSERT_FALSE(r.timed_out) << "hung";
+  ASSERT_EQ(r.signal, 0) << "killed by signal, stderr:\n" << r.err;
+  EXPECT_EQ(r.status, row.exit) << "stderr:\n" << r.err;
+  ASSERT_FALSE(r.err.empty());
+  ASSERT_EQ(r.err.back(), '\n');
+  const std::string first = r.err.substr(0, r.err.find('\n'));
+  EXPECT_TRUE(OnlyUsageAfterFirstLine(r.err)) << "more than the error and its usage:\n" << r.err;
+  EXPECT_EQ(first.find('\r'), std::string::npos) << first;
+  EXPECT_NE(first.find(row.says), std::string::npos) << "error line: " << first;
+  if (row.exit != 0 && row.exit != 3) {
+    EXPECT_TRUE(r.out.empty()) << "stdout on a refusal:\n" << r.out.substr(0, 200);
+  }
+}
+
+// Runs the rows, a few at a time so that a long table stays quick under the
+// sanitizers, and checks each.
+inline void ExpectRows(const Fixtures& fx, const std::vector<BadInput>& rows) {
+  constexpr std::size_t kAtOnce = 4;
+  for (std::size_t start = 0; start < rows.size(); start += kAtOnce) {
+    std::vector<std::future<ProgramResult>> running;
+    for (std::size_t k = start; k < rows.size() && k < start + kAtOnce; ++k) {
+      std::vector<std::string> argv{AiTest()};
+      for (const std::string& a : rows[k].args) argv.push_back(fx.Expand(a));
+      running.push_back(std::async(std::launch::async, [argv] { return RunProgram(argv); }));
+    }
+    for (std::size_t k = 0; k < running.size(); ++k) ExpectResult(rows[start + k], running[k].get());
+  }
+}
+
+}  // namespace vorlent::testing
