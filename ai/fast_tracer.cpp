@@ -17,13 +17,9 @@ namespace vorlent {
 
 namespace {
 
-// A frontier cell as (column << 16) | row: sorting these keys gives
-// column-major order, and a neighbour is a fixed offset away.
-using CellKey = std::uint32_t;
-constexpr CellKey kColumnStep = 1u << 16;
-constexpr CellKey Key(std::int32_t col, std::int32_t row) {
-  return (static_cast<CellKey>(col) << 16) | static_cast<CellKey>(row);
-}
+// A frontier cell as its offset in the grid, col * stride + row: sorting
+// offsets gives column-major order, and a neighbour is a fixed offset away.
+using CellOffset = std::uint32_t;
 
 // Map marked without tank and target: walls 255, open cells 254, column 0
 // and row 0 zero; laid out like the grid (stride MapHeight + 1).
@@ -37,10 +33,9 @@ struct MarkedMap {
 
 struct TraceScratch {
   MarkedMap marked;
-  std::vector<CellKey> frontier;
-  // Cells set in one scan, by the neighbour test that set them; each list is
-  // in column-major order because the frontier is.
-  std::vector<CellKey> right, left, down, up, merged_x, merged_y;
+  // The cells of the scan being expanded and those it sets. Both are used as
+  // raw buffers: their sizes only grow, the counts are kept beside them.
+  std::vector<CellOffset> frontier, next;
 };
 
 // The core runs on one thread; the buffers keep their capacity between
@@ -99,60 +94,116 @@ void MarkFromCopy(const MarkedMap& marked, RouteRecord& route, std::int32_t tank
   }
 }
 
-void MergeSorted(const std::vector<CellKey>& a, const std::vector<CellKey>& b, std::vector<CellKey>& out) {
-  out.resize(a.size() + b.size());
-  std::merge(a.begin(), a.end(), b.begin(), b.end(), out.begin());
+// The grid during the wave, with the cells whose expansion reads beyond it:
+// column MapWidth starts at edge_col, row MapHeight is row `height`.
+struct WaveGrid {
+  std::uint8_t* cells;
+  std::uint32_t stride;
+  std::uint32_t edge_col;  // offset of (MapWidth, 0)
+  std::uint32_t height;
+};
+
+// Sets the open neighbours of the cell at `off` to `next` and appends them
+// to `out`. Returns true when one of them will read beyond the grid when it
+// is expanded: only a step right can reach column MapWidth and only a step
+// down row MapHeight, as long as no expanded cell lies on either. A cell in
+// row MapHeight has row 0 of the next column below it, which holds 0; the
+// only other 0 is the target, so that test errs only at distance 1, on the
+// safe side.
+inline bool SetOpenNeighbours(const WaveGrid& g, CellOffset off, std::uint8_t next, CellOffset*& out) {
+  std::uint8_t* c = g.cells + off;
+  const std::uint32_t stride = g.stride;
+  bool edge = false;
+  if (c[stride] == kGridOpen) {
+    c[stride] = next;
+    *out++ = off + stride;
+    edge |= off + stride >= g.edge_col;
+  }
+  if (c[-static_cast<std::ptrdiff_t>(stride)] == kGridOpen) {
+    c[-static_cast<std::ptrdiff_t>(stride)] = next;
+    *out++ = off - stride;
+  }
+  if (c[1] == kGridOpen) {
+    c[1] = next;
+    *out++ = off + 1;
+    edge |= c[2] == 0;
+  }
+  if (c[-1] == kGridOpen) {
+    c[-1] = next;
+    *out++ = off - 1;
+  }
+  return edge;
+}
+
+// Makes room for the cells one scan can set: at most four per expanded cell.
+CellOffset* Reserve(std::vector<CellOffset>& buffer, std::size_t frontier) {
+  const std::size_t need = 4 * frontier;
+  if (buffer.size() < need) buffer.resize(std::max(need, 2 * buffer.size()));
+  return buffer.data();
 }
 
 // Runs the wave scans j = 0..128 over a marked grid; returns the scan count.
 // Raises 9 where the full scan would read past column MapWidth or row
 // MapHeight, with the cells expanded before it already set.
-int SpreadWave(ByteGrid& grid, const RouteTarget& target, TraceScratch& s) {
+//
+// The cells a scan sets do not depend on the order in which it expands its
+// cells (every open neighbour of a cell holding j gets j + 1), so most scans
+// expand their list as it comes. Only a scan that ends the trace, by touching
+// the tank or by reading beyond the grid, leaves a result that depends on the
+// order: that scan is sorted into column-major order and expanded with the
+// full scan's tests in the full scan's order.
+int SpreadWave(ByteGrid& grid, std::int32_t tank_col, std::int32_t tank_row, const RouteTarget& target,
+               TraceScratch& s) {
   const std::int32_t width = grid.max_col();
   const std::int32_t height = grid.max_row();
-  const auto stride = static_cast<std::ptrdiff_t>(grid.stride());
-  std::uint8_t* cells = grid.data();
+  const auto stride = static_cast<std::uint32_t>(grid.stride());
+  const WaveGrid g{grid.data(), stride, static_cast<std::uint32_t>(width) * stride, static_cast<std::uint32_t>(height)};
 
-  s.frontier.clear();
-  if (InsideMap(width, height, target.Col, target.Row) && cells[target.Col * stride + target.Row] == kGridTarget) {
-    s.frontier.push_back(Key(target.Col, target.Row));
+  // The tank's side neighbours inside the map; the others, and all four when
+  // the tank is outside, stand for a cell holding 253, which no scan expands.
+  static constexpr std::uint8_t kNoNeighbour = kGridTank;
+  const std::uint8_t* beside[4] = {&kNoNeighbour, &kNoNeighbour, &kNoNeighbour, &kNoNeighbour};
+  if (InsideMap(width, height, tank_col, tank_row)) {
+    const std::uint8_t* t = g.cells + static_cast<std::size_t>(tank_col) * stride + static_cast<std::size_t>(tank_row);
+    if (tank_col < width) beside[0] = t + stride;
+    if (tank_col > 1) beside[1] = t - stride;
+    if (tank_row < height) beside[2] = t + 1;
+    if (tank_row > 1) beside[3] = t - 1;
+  }
+
+  std::size_t count = 0;
+  bool edge = false;  // a cell of the list reads beyond the grid when expanded
+  if (InsideMap(width, height, target.Col, target.Row) && g.cells[target.Col * stride + target.Row] == kGridTarget) {
+    Reserve(s.frontier, 1)[0] = static_cast<CellOffset>(target.Col) * stride + static_cast<CellOffset>(target.Row);
+    count = 1;
+    edge = target.Col == width || target.Row == height;
   }
   for (std::int32_t j = 0; j < kMaxScans; ++j) {
-    // An empty frontier stays empty: the remaining scans would change nothing.
-    if (s.frontier.empty()) return kMaxScans;
+    // An empty list stays empty: the remaining scans would change nothing.
+    if (count == 0) return kMaxScans;
     const auto next = static_cast<std::uint8_t>(j + 1);
-    s.right.clear();
-    s.left.clear();
-    s.down.clear();
-    s.up.clear();
-    for (const CellKey key : s.frontier) {
-      const auto x = static_cast<std::int32_t>(key >> 16);
-      const auto y = static_cast<std::int32_t>(key & 0xFFFF);
-      std::uint8_t* c = cells + x * stride + y;
-      if (x == width) ThrowRunError(ErrorNumber::IndexOutOfRange);  // first test reads column MapWidth + 1
-      if (c[stride] == kGridTank || c[-stride] == kGridTank) return j + 1;
-      if (y == height) ThrowRunError(ErrorNumber::IndexOutOfRange);  // third test reads row MapHeight + 1
-      if (c[1] == kGridTank || c[-1] == kGridTank) return j + 1;
-      if (c[stride] == kGridOpen) {
-        c[stride] = next;
-        s.right.push_back(key + kColumnStep);
-      }
-      if (c[-stride] == kGridOpen) {
-        c[-stride] = next;
-        s.left.push_back(key - kColumnStep);
-      }
-      if (c[1] == kGridOpen) {
-        c[1] = next;
-        s.down.push_back(key + 1);
-      }
-      if (c[-1] == kGridOpen) {
-        c[-1] = next;
-        s.up.push_back(key - 1);
+    CellOffset* cells = s.frontier.data();
+    CellOffset* const first = Reserve(s.next, count);
+    CellOffset* out = first;
+    const bool touches = *beside[0] == j || *beside[1] == j || *beside[2] == j || *beside[3] == j;
+    bool next_edge = false;
+    if (!touches && !edge) {
+      for (std::size_t i = 0; i < count; ++i) next_edge |= SetOpenNeighbours(g, cells[i], next, out);
+    } else {
+      std::sort(cells, cells + count);
+      for (std::size_t i = 0; i < count; ++i) {
+        const CellOffset off = cells[i];
+        const std::uint8_t* c = g.cells + off;
+        if (off >= g.edge_col) ThrowRunError(ErrorNumber::IndexOutOfRange);  // first test reads column MapWidth + 1
+        if (c[stride] == kGridTank || c[-static_cast<std::ptrdiff_t>(stride)] == kGridTank) return j + 1;
+        if (off % stride == g.height) ThrowRunError(ErrorNumber::IndexOutOfRange);  // third test reads row MapHeight + 1
+        if (c[1] == kGridTank || c[-1] == kGridTank) return j + 1;
+        next_edge |= SetOpenNeighbours(g, off, next, out);
       }
     }
-    MergeSorted(s.right, s.left, s.merged_x);
-    MergeSorted(s.down, s.up, s.merged_y);
-    MergeSorted(s.merged_x, s.merged_y, s.frontier);
+    count = static_cast<std::size_t>(out - first);
+    edge = next_edge;
+    std::swap(s.frontier, s.next);
   }
   return kMaxScans;
 }
@@ -172,7 +223,7 @@ int TraceRouteFast(World& world, i16 tank, const RouteTarget& target) {
     } else {
       MarkGridChecked(world, route, tank_col, tank_row, target);
     }
-    return SpreadWave(route.Grid, target, s);
+    return SpreadWave(route.Grid, tank_col, tank_row, target, s);
   } catch (const std::bad_alloc&) {
     // Only a frontier that outgrows its buffers can get here.
     ThrowRunError(ErrorNumber::OutOfMemory);
