@@ -52,6 +52,7 @@ bool RefreshMarkedMap(const World& world, MarkedMap& marked) {
   const std::int32_t width = world.MapWidth;
   const std::int32_t height = world.MapHeight;
   const ByteGrid& map = world.Map;
+  if (width < 0 || height < 0) return false;  // Recreate raises the error
   if (!map.exists() || map.max_col() < width || map.max_row() < height) return false;
   if (marked.valid && marked.map_revision == map.revision() && marked.width == width && marked.height == height) {
     return true;
@@ -213,14 +214,16 @@ int SpreadWave(ByteGrid& grid, std::int32_t tank_col, std::int32_t tank_row, con
 int TraceRouteFast(World& world, i16 tank, const RouteTarget& target) {
   const Tank& tnk = world.TankTable(tank);
   RouteRecord& route = world.RouteTable(tank);
-  route.Grid.Recreate(world.MapWidth, world.MapHeight);
   const std::int32_t tank_col = TruncCell(tnk.X);
   const std::int32_t tank_row = TruncCell(tnk.Y);
   TraceScratch& s = Scratch();
   try {
     if (RefreshMarkedMap(world, s.marked)) {
+      // The copy covers every cell of the grid, so no zero fill goes first.
+      route.Grid.RecreateForOverwrite(world.MapWidth, world.MapHeight);
       MarkFromCopy(s.marked, route, tank_col, tank_row, target);
     } else {
+      route.Grid.Recreate(world.MapWidth, world.MapHeight);
       MarkGridChecked(world, route, tank_col, tank_row, target);
     }
     return SpreadWave(route.Grid, tank_col, tank_row, target, s);
