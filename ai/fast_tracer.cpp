@@ -33,9 +33,10 @@ struct MarkedMap {
 
 struct TraceScratch {
   MarkedMap marked;
-  // The cells of the scan being expanded and those it sets. Both are used as
-  // raw buffers: their sizes only grow, the counts are kept beside them.
-  std::vector<CellOffset> frontier, next;
+  // Every cell the wave has reached, scan after scan: the cells of scan j
+  // directly follow those of scan j - 1. Used as a raw buffer whose size only
+  // grows; a trace reaches at most every cell within 129 steps of the target.
+  std::vector<CellOffset> reached;
 };
 
 // The core runs on one thread; the buffers keep their capacity between
@@ -136,10 +137,14 @@ inline bool SetOpenNeighbours(const WaveGrid& g, CellOffset off, std::uint8_t ne
   return edge;
 }
 
-// Makes room for the cells one scan can set: at most four per expanded cell.
-CellOffset* Reserve(std::vector<CellOffset>& buffer, std::size_t frontier) {
-  const std::size_t need = 4 * frontier;
-  if (buffer.size() < need) buffer.resize(std::max(need, 2 * buffer.size()));
+// Cells within kMaxScans steps of one cell, each step to a side neighbour.
+constexpr std::size_t kMaxReached = 2 * kMaxScans * (kMaxScans + 1) + 1;
+
+// Makes room for every cell one trace can reach.
+CellOffset* ReserveReached(std::vector<CellOffset>& buffer, std::int32_t width, std::int32_t height) {
+  const std::size_t cells = static_cast<std::size_t>(width) * static_cast<std::size_t>(height);
+  const std::size_t need = std::max<std::size_t>(std::min(cells, kMaxReached), 1);
+  if (buffer.size() < need) buffer.resize(need);
   return buffer.data();
 }
 
@@ -172,20 +177,20 @@ int SpreadWave(ByteGrid& grid, std::int32_t tank_col, std::int32_t tank_row, con
     if (tank_row > 1) beside[3] = t - 1;
   }
 
-  std::size_t count = 0;
-  bool edge = false;  // a cell of the list reads beyond the grid when expanded
+  // The scan's cells are [cells, end); the cells it sets go from end on.
+  CellOffset* cells = ReserveReached(s.reached, width, height);
+  CellOffset* end = cells;
+  bool edge = false;  // a cell of the scan reads beyond the grid when expanded
   if (InsideMap(width, height, target.Col, target.Row) && g.cells[target.Col * stride + target.Row] == kGridTarget) {
-    Reserve(s.frontier, 1)[0] = static_cast<CellOffset>(target.Col) * stride + static_cast<CellOffset>(target.Row);
-    count = 1;
+    *end++ = static_cast<CellOffset>(target.Col) * stride + static_cast<CellOffset>(target.Row);
     edge = target.Col == width || target.Row == height;
   }
   for (std::int32_t j = 0; j < kMaxScans; ++j) {
-    // An empty list stays empty: the remaining scans would change nothing.
-    if (count == 0) return kMaxScans;
+    // An empty scan stays empty: the remaining scans would change nothing.
+    if (cells == end) return kMaxScans;
     const auto next = static_cast<std::uint8_t>(j + 1);
-    CellOffset* cells = s.frontier.data();
-    CellOffset* const first = Reserve(s.next, count);
-    CellOffset* out = first;
+    const std::size_t count = static_cast<std::size_t>(end - cells);
+    CellOffset* out = end;
     const bool touches = *beside[0] == j || *beside[1] == j || *beside[2] == j || *beside[3] == j;
     bool next_edge = false;
     if (!touches && !edge) {
@@ -202,9 +207,9 @@ int SpreadWave(ByteGrid& grid, std::int32_t tank_col, std::int32_t tank_row, con
         next_edge |= SetOpenNeighbours(g, off, next, out);
       }
     }
-    count = static_cast<std::size_t>(out - first);
+    cells = end;
+    end = out;
     edge = next_edge;
-    std::swap(s.frontier, s.next);
   }
   return kMaxScans;
 }
@@ -228,7 +233,7 @@ int TraceRouteFast(World& world, i16 tank, const RouteTarget& target) {
     }
     return SpreadWave(route.Grid, tank_col, tank_row, target, s);
   } catch (const std::bad_alloc&) {
-    // Only a frontier that outgrows its buffers can get here.
+    // Only the first trace on a larger map can get here, sizing its buffer.
     ThrowRunError(ErrorNumber::OutOfMemory);
   }
 }
