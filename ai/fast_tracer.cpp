@@ -28,6 +28,9 @@ struct MarkedMap {
   std::uint64_t map_revision = 0;
   std::int32_t width = 0;
   std::int32_t height = 0;
+  // Some cell of column MapWidth or row MapHeight is open, so a wave can
+  // reach a cell whose expansion reads beyond the grid.
+  bool far_edge_open = true;
   std::vector<std::uint8_t> cells;
 };
 
@@ -70,6 +73,9 @@ bool RefreshMarkedMap(const World& world, MarkedMap& marked) {
     std::uint8_t* dst = marked.cells.data() + static_cast<std::size_t>(x) * stride;
     for (std::int32_t y = 1; y <= height; ++y) dst[y] = IsBlockingTile(src[y]) ? kGridWall : kGridOpen;
   }
+  marked.far_edge_open = false;
+  for (std::int32_t x = 1; x <= width; ++x) marked.far_edge_open |= marked.cells[x * stride + height] == kGridOpen;
+  for (std::int32_t y = 1; y <= height; ++y) marked.far_edge_open |= marked.cells[width * stride + y] == kGridOpen;
   marked.valid = true;
   marked.map_revision = map.revision();
   marked.width = width;
@@ -112,6 +118,7 @@ struct WaveGrid {
 // row MapHeight has row 0 of the next column below it, which holds 0; the
 // only other 0 is the target, so that test errs only at distance 1, on the
 // safe side.
+template <bool kTrackEdge>
 inline bool SetOpenNeighbours(const WaveGrid& g, CellOffset off, std::uint8_t next, CellOffset*& out) {
   std::uint8_t* c = g.cells + off;
   const std::uint32_t stride = g.stride;
@@ -119,7 +126,7 @@ inline bool SetOpenNeighbours(const WaveGrid& g, CellOffset off, std::uint8_t ne
   if (c[stride] == kGridOpen) {
     c[stride] = next;
     *out++ = off + stride;
-    edge |= off + stride >= g.edge_col;
+    if constexpr (kTrackEdge) edge |= off + stride >= g.edge_col;
   }
   if (c[-static_cast<std::ptrdiff_t>(stride)] == kGridOpen) {
     c[-static_cast<std::ptrdiff_t>(stride)] = next;
@@ -128,7 +135,7 @@ inline bool SetOpenNeighbours(const WaveGrid& g, CellOffset off, std::uint8_t ne
   if (c[1] == kGridOpen) {
     c[1] = next;
     *out++ = off + 1;
-    edge |= c[2] == 0;
+    if constexpr (kTrackEdge) edge |= c[2] == 0;
   }
   if (c[-1] == kGridOpen) {
     c[-1] = next;
@@ -150,7 +157,9 @@ CellOffset* ReserveReached(std::vector<CellOffset>& buffer, std::int32_t width, 
 
 // Runs the wave scans j = 0..128 over a marked grid; returns the scan count.
 // Raises 9 where the full scan would read past column MapWidth or row
-// MapHeight, with the cells expanded before it already set.
+// MapHeight, with the cells expanded before it already set. With
+// `far_edge_open` false (no open cell in column MapWidth or row MapHeight)
+// no wave can get there, and the scans skip watching for it.
 //
 // The cells a scan sets do not depend on the order in which it expands its
 // cells (every open neighbour of a cell holding j gets j + 1), so most scans
@@ -159,7 +168,7 @@ CellOffset* ReserveReached(std::vector<CellOffset>& buffer, std::int32_t width, 
 // order: that scan is sorted into column-major order and expanded with the
 // full scan's tests in the full scan's order.
 int SpreadWave(ByteGrid& grid, std::int32_t tank_col, std::int32_t tank_row, const RouteTarget& target,
-               TraceScratch& s) {
+               bool far_edge_open, TraceScratch& s) {
   const std::int32_t width = grid.max_col();
   const std::int32_t height = grid.max_row();
   const auto stride = static_cast<std::uint32_t>(grid.stride());
@@ -194,7 +203,11 @@ int SpreadWave(ByteGrid& grid, std::int32_t tank_col, std::int32_t tank_row, con
     const bool touches = *beside[0] == j || *beside[1] == j || *beside[2] == j || *beside[3] == j;
     bool next_edge = false;
     if (!touches && !edge) {
-      for (std::size_t i = 0; i < count; ++i) next_edge |= SetOpenNeighbours(g, cells[i], next, out);
+      if (far_edge_open) {
+        for (std::size_t i = 0; i < count; ++i) next_edge |= SetOpenNeighbours<true>(g, cells[i], next, out);
+      } else {
+        for (std::size_t i = 0; i < count; ++i) SetOpenNeighbours<false>(g, cells[i], next, out);
+      }
     } else {
       std::sort(cells, cells + count);
       for (std::size_t i = 0; i < count; ++i) {
@@ -204,7 +217,7 @@ int SpreadWave(ByteGrid& grid, std::int32_t tank_col, std::int32_t tank_row, con
         if (c[stride] == kGridTank || c[-static_cast<std::ptrdiff_t>(stride)] == kGridTank) return j + 1;
         if (off % stride == g.height) ThrowRunError(ErrorNumber::IndexOutOfRange);  // third test reads row MapHeight + 1
         if (c[1] == kGridTank || c[-1] == kGridTank) return j + 1;
-        next_edge |= SetOpenNeighbours(g, off, next, out);
+        next_edge |= SetOpenNeighbours<true>(g, off, next, out);
       }
     }
     cells = end;
@@ -222,8 +235,10 @@ int TraceRouteFast(World& world, i16 tank, const RouteTarget& target) {
   const std::int32_t tank_col = TruncCell(tnk.X);
   const std::int32_t tank_row = TruncCell(tnk.Y);
   TraceScratch& s = Scratch();
+  bool far_edge_open = true;
   try {
     if (RefreshMarkedMap(world, s.marked)) {
+      far_edge_open = s.marked.far_edge_open;
       // The copy covers every cell of the grid, so no zero fill goes first.
       route.Grid.RecreateForOverwrite(world.MapWidth, world.MapHeight);
       MarkFromCopy(s.marked, route, tank_col, tank_row, target);
@@ -231,7 +246,7 @@ int TraceRouteFast(World& world, i16 tank, const RouteTarget& target) {
       route.Grid.Recreate(world.MapWidth, world.MapHeight);
       MarkGridChecked(world, route, tank_col, tank_row, target);
     }
-    return SpreadWave(route.Grid, tank_col, tank_row, target, s);
+    return SpreadWave(route.Grid, tank_col, tank_row, target, far_edge_open, s);
   } catch (const std::bad_alloc&) {
     // Only the first trace on a larger map can get here, sizing its buffer.
     ThrowRunError(ErrorNumber::OutOfMemory);
