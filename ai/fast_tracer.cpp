@@ -17,13 +17,9 @@ namespace vorlent {
 
 namespace {
 
-// A frontier cell as (column << 16) | row: sorting these keys gives
-// column-major order, and a neighbour is a fixed offset away.
-using CellKey = std::uint32_t;
-constexpr CellKey kColumnStep = 1u << 16;
-constexpr CellKey Key(std::int32_t col, std::int32_t row) {
-  return (static_cast<CellKey>(col) << 16) | static_cast<CellKey>(row);
-}
+// A frontier cell as its offset in the grid, col * stride + row: sorting
+// offsets gives column-major order, and a neighbour is a fixed offset away.
+using CellOffset = std::uint32_t;
 
 // Map marked without tank and target: walls 255, open cells 254, column 0
 // and row 0 zero; laid out like the grid (stride MapHeight + 1).
@@ -32,15 +28,18 @@ struct MarkedMap {
   std::uint64_t map_revision = 0;
   std::int32_t width = 0;
   std::int32_t height = 0;
+  // Some cell of column MapWidth or row MapHeight is open, so a wave can
+  // reach a cell whose expansion reads beyond the grid.
+  bool far_edge_open = true;
   std::vector<std::uint8_t> cells;
 };
 
 struct TraceScratch {
   MarkedMap marked;
-  std::vector<CellKey> frontier;
-  // Cells set in one scan, by the neighbour test that set them; each list is
-  // in column-major order because the frontier is.
-  std::vector<CellKey> right, left, down, up, merged_x, merged_y;
+  // Every cell the wave has reached, scan after scan: the cells of scan j
+  // directly follow those of scan j - 1. Used as a raw buffer whose size only
+  // grows; a trace reaches at most every cell within 129 steps of the target.
+  std::vector<CellOffset> reached;
 };
 
 // The core runs on one thread; the buffers keep their capacity between
@@ -57,6 +56,7 @@ bool RefreshMarkedMap(const World& world, MarkedMap& marked) {
   const std::int32_t width = world.MapWidth;
   const std::int32_t height = world.MapHeight;
   const ByteGrid& map = world.Map;
+  if (width < 0 || height < 0) return false;  // Recreate raises the error
   if (!map.exists() || map.max_col() < width || map.max_row() < height) return false;
   if (marked.valid && marked.map_revision == map.revision() && marked.width == width && marked.height == height) {
     return true;
@@ -73,6 +73,9 @@ bool RefreshMarkedMap(const World& world, MarkedMap& marked) {
     std::uint8_t* dst = marked.cells.data() + static_cast<std::size_t>(x) * stride;
     for (std::int32_t y = 1; y <= height; ++y) dst[y] = IsBlockingTile(src[y]) ? kGridWall : kGridOpen;
   }
+  marked.far_edge_open = false;
+  for (std::int32_t x = 1; x <= width; ++x) marked.far_edge_open |= marked.cells[x * stride + height] == kGridOpen;
+  for (std::int32_t y = 1; y <= height; ++y) marked.far_edge_open |= marked.cells[width * stride + y] == kGridOpen;
   marked.valid = true;
   marked.map_revision = map.revision();
   marked.width = width;
@@ -99,60 +102,127 @@ void MarkFromCopy(const MarkedMap& marked, RouteRecord& route, std::int32_t tank
   }
 }
 
-void MergeSorted(const std::vector<CellKey>& a, const std::vector<CellKey>& b, std::vector<CellKey>& out) {
-  out.resize(a.size() + b.size());
-  std::merge(a.begin(), a.end(), b.begin(), b.end(), out.begin());
+// The grid during the wave, with the cells whose expansion reads beyond it:
+// column MapWidth starts at edge_col, row MapHeight is row `height`.
+struct WaveGrid {
+  std::uint8_t* cells;
+  std::uint32_t stride;
+  std::uint32_t edge_col;  // offset of (MapWidth, 0)
+  std::uint32_t height;
+};
+
+// Sets the open neighbours of the cell at `off` to `next` and appends them
+// to `out`. Returns true when one of them will read beyond the grid when it
+// is expanded: only a step right can reach column MapWidth and only a step
+// down row MapHeight, as long as no expanded cell lies on either. A cell in
+// row MapHeight has row 0 of the next column below it, which holds 0; the
+// only other 0 is the target, so that test errs only at distance 1, on the
+// safe side.
+template <bool kTrackEdge>
+inline bool SetOpenNeighbours(const WaveGrid& g, CellOffset off, std::uint8_t next, CellOffset*& out) {
+  std::uint8_t* c = g.cells + off;
+  const std::uint32_t stride = g.stride;
+  bool edge = false;
+  if (c[stride] == kGridOpen) {
+    c[stride] = next;
+    *out++ = off + stride;
+    if constexpr (kTrackEdge) edge |= off + stride >= g.edge_col;
+  }
+  if (c[-static_cast<std::ptrdiff_t>(stride)] == kGridOpen) {
+    c[-static_cast<std::ptrdiff_t>(stride)] = next;
+    *out++ = off - stride;
+  }
+  if (c[1] == kGridOpen) {
+    c[1] = next;
+    *out++ = off + 1;
+    if constexpr (kTrackEdge) edge |= c[2] == 0;
+  }
+  if (c[-1] == kGridOpen) {
+    c[-1] = next;
+    *out++ = off - 1;
+  }
+  return edge;
+}
+
+// Cells within kMaxScans steps of one cell, each step to a side neighbour.
+constexpr std::size_t kMaxReached = 2 * kMaxScans * (kMaxScans + 1) + 1;
+
+// Makes room for every cell one trace can reach.
+CellOffset* ReserveReached(std::vector<CellOffset>& buffer, std::int32_t width, std::int32_t height) {
+  const std::size_t cells = static_cast<std::size_t>(width) * static_cast<std::size_t>(height);
+  const std::size_t need = std::max<std::size_t>(std::min(cells, kMaxReached), 1);
+  if (buffer.size() < need) buffer.resize(need);
+  return buffer.data();
 }
 
 // Runs the wave scans j = 0..128 over a marked grid; returns the scan count.
 // Raises 9 where the full scan would read past column MapWidth or row
-// MapHeight, with the cells expanded before it already set.
-int SpreadWave(ByteGrid& grid, const RouteTarget& target, TraceScratch& s) {
+// MapHeight, with the cells expanded before it already set. With
+// `far_edge_open` false (no open cell in column MapWidth or row MapHeight)
+// no wave can get there, and the scans skip watching for it.
+//
+// The cells a scan sets do not depend on the order in which it expands its
+// cells (every open neighbour of a cell holding j gets j + 1), so most scans
+// expand their list as it comes. Only a scan that ends the trace, by touching
+// the tank or by reading beyond the grid, leaves a result that depends on the
+// order: that scan is sorted into column-major order and expanded with the
+// full scan's tests in the full scan's order.
+int SpreadWave(ByteGrid& grid, std::int32_t tank_col, std::int32_t tank_row, const RouteTarget& target,
+               bool far_edge_open, TraceScratch& s) {
   const std::int32_t width = grid.max_col();
   const std::int32_t height = grid.max_row();
-  const auto stride = static_cast<std::ptrdiff_t>(grid.stride());
-  std::uint8_t* cells = grid.data();
+  const auto stride = static_cast<std::uint32_t>(grid.stride());
+  const WaveGrid g{grid.data(), stride, static_cast<std::uint32_t>(width) * stride, static_cast<std::uint32_t>(height)};
 
-  s.frontier.clear();
-  if (InsideMap(width, height, target.Col, target.Row) && cells[target.Col * stride + target.Row] == kGridTarget) {
-    s.frontier.push_back(Key(target.Col, target.Row));
+  // The tank's side neighbours inside the map; the others, and all four when
+  // the tank is outside, stand for a cell holding 253, which no scan expands.
+  static constexpr std::uint8_t kNoNeighbour = kGridTank;
+  const std::uint8_t* beside[4] = {&kNoNeighbour, &kNoNeighbour, &kNoNeighbour, &kNoNeighbour};
+  if (InsideMap(width, height, tank_col, tank_row)) {
+    const std::uint8_t* t = g.cells + static_cast<std::size_t>(tank_col) * stride + static_cast<std::size_t>(tank_row);
+    if (tank_col < width) beside[0] = t + stride;
+    if (tank_col > 1) beside[1] = t - stride;
+    if (tank_row < height) beside[2] = t + 1;
+    if (tank_row > 1) beside[3] = t - 1;
+  }
+
+  // The scan's cells are [cells, end); the cells it sets go from end on.
+  CellOffset* cells = ReserveReached(s.reached, width, height);
+  CellOffset* end = cells;
+  bool edge = false;  // a cell of the scan reads beyond the grid when expanded
+  if (InsideMap(width, height, target.Col, target.Row) && g.cells[target.Col * stride + target.Row] == kGridTarget) {
+    *end++ = static_cast<CellOffset>(target.Col) * stride + static_cast<CellOffset>(target.Row);
+    edge = target.Col == width || target.Row == height;
   }
   for (std::int32_t j = 0; j < kMaxScans; ++j) {
-    // An empty frontier stays empty: the remaining scans would change nothing.
-    if (s.frontier.empty()) return kMaxScans;
+    // An empty scan stays empty: the remaining scans would change nothing.
+    if (cells == end) return kMaxScans;
     const auto next = static_cast<std::uint8_t>(j + 1);
-    s.right.clear();
-    s.left.clear();
-    s.down.clear();
-    s.up.clear();
-    for (const CellKey key : s.frontier) {
-      const auto x = static_cast<std::int32_t>(key >> 16);
-      const auto y = static_cast<std::int32_t>(key & 0xFFFF);
-      std::uint8_t* c = cells + x * stride + y;
-      if (x == width) ThrowRunError(ErrorNumber::IndexOutOfRange);  // first test reads column MapWidth + 1
-      if (c[stride] == kGridTank || c[-stride] == kGridTank) return j + 1;
-      if (y == height) ThrowRunError(ErrorNumber::IndexOutOfRange);  // third test reads row MapHeight + 1
-      if (c[1] == kGridTank || c[-1] == kGridTank) return j + 1;
-      if (c[stride] == kGridOpen) {
-        c[stride] = next;
-        s.right.push_back(key + kColumnStep);
+    const std::size_t count = static_cast<std::size_t>(end - cells);
+    CellOffset* out = end;
+    const bool touches = *beside[0] == j || *beside[1] == j || *beside[2] == j || *beside[3] == j;
+    bool next_edge = false;
+    if (!touches && !edge) {
+      if (far_edge_open) {
+        for (std::size_t i = 0; i < count; ++i) next_edge |= SetOpenNeighbours<true>(g, cells[i], next, out);
+      } else {
+        for (std::size_t i = 0; i < count; ++i) SetOpenNeighbours<false>(g, cells[i], next, out);
       }
-      if (c[-stride] == kGridOpen) {
-        c[-stride] = next;
-        s.left.push_back(key - kColumnStep);
-      }
-      if (c[1] == kGridOpen) {
-        c[1] = next;
-        s.down.push_back(key + 1);
-      }
-      if (c[-1] == kGridOpen) {
-        c[-1] = next;
-        s.up.push_back(key - 1);
+    } else {
+      std::sort(cells, cells + count);
+      for (std::size_t i = 0; i < count; ++i) {
+        const CellOffset off = cells[i];
+        const std::uint8_t* c = g.cells + off;
+        if (off >= g.edge_col) ThrowRunError(ErrorNumber::IndexOutOfRange);  // first test reads column MapWidth + 1
+        if (c[stride] == kGridTank || c[-static_cast<std::ptrdiff_t>(stride)] == kGridTank) return j + 1;
+        if (off % stride == g.height) ThrowRunError(ErrorNumber::IndexOutOfRange);  // third test reads row MapHeight + 1
+        if (c[1] == kGridTank || c[-1] == kGridTank) return j + 1;
+        next_edge |= SetOpenNeighbours<true>(g, off, next, out);
       }
     }
-    MergeSorted(s.right, s.left, s.merged_x);
-    MergeSorted(s.down, s.up, s.merged_y);
-    MergeSorted(s.merged_x, s.merged_y, s.frontier);
+    cells = end;
+    end = out;
+    edge = next_edge;
   }
   return kMaxScans;
 }
@@ -162,19 +232,23 @@ int SpreadWave(ByteGrid& grid, const RouteTarget& target, TraceScratch& s) {
 int TraceRouteFast(World& world, i16 tank, const RouteTarget& target) {
   const Tank& tnk = world.TankTable(tank);
   RouteRecord& route = world.RouteTable(tank);
-  route.Grid.Recreate(world.MapWidth, world.MapHeight);
   const std::int32_t tank_col = TruncCell(tnk.X);
   const std::int32_t tank_row = TruncCell(tnk.Y);
   TraceScratch& s = Scratch();
+  bool far_edge_open = true;
   try {
     if (RefreshMarkedMap(world, s.marked)) {
+      far_edge_open = s.marked.far_edge_open;
+      // The copy covers every cell of the grid, so no zero fill goes first.
+      route.Grid.RecreateForOverwrite(world.MapWidth, world.MapHeight);
       MarkFromCopy(s.marked, route, tank_col, tank_row, target);
     } else {
+      route.Grid.Recreate(world.MapWidth, world.MapHeight);
       MarkGridChecked(world, route, tank_col, tank_row, target);
     }
-    return SpreadWave(route.Grid, target, s);
+    return SpreadWave(route.Grid, tank_col, tank_row, target, far_edge_open, s);
   } catch (const std::bad_alloc&) {
-    // Only a frontier that outgrows its buffers can get here.
+    // Only the first trace on a larger map can get here, sizing its buffer.
     ThrowRunError(ErrorNumber::OutOfMemory);
   }
 }

@@ -17,7 +17,7 @@ ByteGrid& ByteGrid::operator=(const ByteGrid& other) {
     Clear();
     return *this;
   }
-  Recreate(other.max_col_, other.max_row_);
+  RecreateForOverwrite(other.max_col_, other.max_row_);
   std::memcpy(data_.get(), other.data_.get(), cell_count());
   return *this;
 }
@@ -36,18 +36,22 @@ ByteGrid& ByteGrid::operator=(ByteGrid&& other) noexcept {
 
 void ByteGrid::Touch() { revision_ = ++g_revision_counter; }
 
-void ByteGrid::Recreate(std::int32_t max_col, std::int32_t max_row) {
+void ByteGrid::Recreate(std::int32_t max_col, std::int32_t max_row) { Reshape(max_col, max_row, true); }
+
+void ByteGrid::RecreateForOverwrite(std::int32_t max_col, std::int32_t max_row) { Reshape(max_col, max_row, false); }
+
+void ByteGrid::Reshape(std::int32_t max_col, std::int32_t max_row, bool zero_fill) {
   if (max_col < 0 || max_row < 0) ThrowRunError(ErrorNumber::IndexOutOfRange);
   const std::size_t cells = (static_cast<std::size_t>(max_col) + 1) * (static_cast<std::size_t>(max_row) + 1);
   if (cells > capacity_) {
     Clear();
     // calloc hands out zeroed pages lazily, so a huge declared map that the
     // file never fills costs no time up front.
-    auto* fresh = static_cast<std::uint8_t*>(std::calloc(cells, 1));
+    auto* fresh = static_cast<std::uint8_t*>(zero_fill ? std::calloc(cells, 1) : std::malloc(cells));
     if (fresh == nullptr) ThrowRunError(ErrorNumber::OutOfMemory);
     data_.reset(fresh);
     capacity_ = cells;
-  } else {
+  } else if (zero_fill) {
     std::memset(data_.get(), 0, cells);
   }
   max_col_ = static_cast<i16>(max_col);

@@ -31,6 +31,9 @@ class ByteGrid {
   // was; an allocation that fails raises out of memory (7) and leaves no grid.
   // Storage of the same or a smaller size is reused without allocating.
   void Recreate(std::int32_t max_col, std::int32_t max_row);
+  // Recreate without the zero fill: the cells hold whatever the storage held,
+  // so it suits only a caller that writes every cell right after.
+  void RecreateForOverwrite(std::int32_t max_col, std::int32_t max_row);
   // Drops the grid: it no longer exists.
   void Clear();
 
@@ -63,6 +66,7 @@ class ByteGrid {
     return static_cast<std::size_t>(col) * stride() + static_cast<std::size_t>(row);
   }
   void Touch();
+  void Reshape(std::int32_t max_col, std::int32_t max_row, bool zero_fill);
 
   struct FreeDeleter {
     void operator()(std::uint8_t* p) const { std::free(p); }

@@ -7,6 +7,7 @@
 #include <random>
 
 #include "ai/route_trace.h"
+#include "world/geometry.h"
 
 namespace vorlent {
 namespace {
@@ -129,10 +130,45 @@ void ExpectSameTrace(const World& literal, const World& fast, const Outcome& a, 
   }
 }
 
+// Scans that end with the tank beside one cell of the scan and another cell
+// of it in column MapWidth or row MapHeight: which of the two the scan meets
+// first decides between the end and the error. Read off the literal result.
+struct EdgeRace {
+  bool touch_first = false;  // the trace ended; the scan also held an edge cell
+  bool edge_first = false;   // error 9; the scan also held a cell beside the tank
+};
+
+EdgeRace ClassifyEdgeRace(const World& world, i16 tank, const Outcome& outcome) {
+  const ByteGrid& grid = world.RouteTable(tank).Grid;
+  const int w = world.MapWidth, h = world.MapHeight;
+  const int tc = TruncCell(world.TankTable(tank).X), tr = TruncCell(world.TankTable(tank).Y);
+  if (!grid.exists() || (outcome.error != 0 && outcome.error != 9) || tc < 1 || tc > w || tr < 1 || tr > h) return {};
+  // The scan that ended the trace: its value, or for an error the lowest
+  // value on the far edges, which is where the first read beyond happened.
+  int scan = outcome.error == 0 ? outcome.scans - 1 : kMaxScans;
+  bool edge_cell = false;
+  for (int c = 1; c <= w; ++c) {
+    for (int r = 1; r <= h; ++r) {
+      if (c != w && r != h) continue;
+      const int v = grid.Get(c, r);
+      if (v >= kMaxScans) continue;
+      if (outcome.error != 0) scan = std::min(scan, v);
+      edge_cell |= outcome.error == 0 && v == scan;
+    }
+  }
+  bool beside = false;
+  const int dc[] = {1, -1, 0, 0}, dr[] = {0, 0, 1, -1};
+  for (int k = 0; k < 4; ++k) {
+    const int c = tc + dc[k], r = tr + dr[k];
+    beside |= c >= 1 && c <= w && r >= 1 && r <= h && grid.Get(c, r) == scan;
+  }
+  return {outcome.error == 0 && outcome.scans < kMaxScans && edge_cell, outcome.error == 9 && beside};
+}
+
 TEST(TraceDifferential, FastMatchesLiteralOnRandomMaps) {
   constexpr int kMaps = 2500;
   MapMaker maker(20260522);
-  int errors = 0, touched = 0, limit = 0;
+  int errors = 0, touched = 0, limit = 0, touch_first = 0, edge_first = 0;
   for (int m = 0; m < kMaps; ++m) {
     World literal;
     maker.RandomMap(literal);
@@ -165,12 +201,19 @@ TEST(TraceDifferential, FastMatchesLiteralOnRandomMaps) {
       errors += a.error != 0;
       touched += a.error == 0 && a.scans < kMaxScans;
       limit += a.error == 0 && a.scans == kMaxScans;
+      if (!broken) {
+        const EdgeRace race = ClassifyEdgeRace(literal, tank, a);
+        touch_first += race.touch_first;
+        edge_first += race.edge_first;
+      }
     }
   }
   // The generator must keep reaching every way a trace can end.
   EXPECT_GT(errors, kMaps / 10);
   EXPECT_GT(touched, kMaps / 10);
   EXPECT_GT(limit, kMaps / 10);
+  EXPECT_GT(touch_first, kMaps / 100);
+  EXPECT_GT(edge_first, kMaps / 100);
 }
 
 }  // namespace

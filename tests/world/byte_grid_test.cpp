@@ -34,5 +34,43 @@ TEST(ByteGrid, MoveLeavesTheSourceAbsent) {
   EXPECT_EQ(a.revision(), revision);
 }
 
+// Both forms of re-creation give the same ranges, a new revision and the same
+// error for a negative bound; only Recreate promises zeroed cells.
+TEST(ByteGrid, RecreateForOverwriteKeepsTheRecreateContract) {
+  for (const bool zero_fill : {true, false}) {
+    SCOPED_TRACE(zero_fill ? "Recreate" : "RecreateForOverwrite");
+    auto recreate = [zero_fill](ByteGrid& g, int cols, int rows) {
+      zero_fill ? g.Recreate(cols, rows) : g.RecreateForOverwrite(cols, rows);
+    };
+    ByteGrid grid;
+    grid.Recreate(4, 4);
+    grid.Set(4, 4, 9);
+    for (const auto& [cols, rows] : {std::pair{2, 3}, std::pair{6, 1}, std::pair{0, 0}}) {
+      const auto revision = grid.revision();
+      recreate(grid, cols, rows);
+      EXPECT_TRUE(grid.exists());
+      EXPECT_EQ(grid.max_col(), cols);
+      EXPECT_EQ(grid.max_row(), rows);
+      EXPECT_EQ(grid.cell_count(), static_cast<std::size_t>((cols + 1) * (rows + 1)));
+      EXPECT_NE(grid.revision(), revision);
+      EXPECT_THROW(grid.Get(cols + 1, 0), RunError);
+      if (zero_fill) {
+        EXPECT_EQ(grid.Get(0, 0), 0);
+        EXPECT_EQ(grid.Get(cols, rows), 0);
+      }
+      grid.Set(cols, rows, 5);  // every cell is storage of the grid
+    }
+    const auto revision = grid.revision();
+    try {
+      recreate(grid, -1, 2);
+      ADD_FAILURE() << "a negative bound must raise";
+    } catch (const RunError& e) {
+      EXPECT_EQ(e.code(), 9);
+    }
+    EXPECT_EQ(grid.revision(), revision);
+    EXPECT_EQ(grid.Get(0, 0), 5);
+  }
+}
+
 }  // namespace
 }  // namespace vorlent
