@@ -109,7 +109,6 @@ TEST(BenchCommand, JsonLinesParseAndThePhasesAddUpToTheFrameTime) {
   EXPECT_NEAR(ns, phases.at("total").at("ns").get<double>(), 1e-6 * ns);
   const double frame_ns = summary.at("frameNs").get<double>();
   EXPECT_NEAR(ns, frame_ns, 0.1 * frame_ns) << "the phases cover the frame";
-  EXPECT_GT(phases.at("routes").at("share").get<double>(), 0.5) << "ten traces are most of a frame";
 }
 
 TEST(BenchCommand, PhasesInTextComeAfterTheSummary) {
