@@ -68,9 +68,12 @@ int RunCommand(int argc, char** argv) {
   app.add_option("SCENARIO", scenario_path, "scenario file (JSON)")->required();
   try {
     app.parse(argc, argv);
+  } catch (const CLI::CallForHelp& e) {
+    return app.exit(e);
   } catch (const CLI::ParseError& e) {
-    const int status = app.exit(e);
-    return status == 0 ? kExitOk : kExitBadArguments;
+    // One line, like every other refusal of the command line.
+    std::cerr << "ai_test run: " << e.what() << "\n";
+    return kExitBadArguments;
   }
   return Run(scenario_path);
 }
