@@ -215,7 +215,8 @@ int SpreadWave(ByteGrid& grid, std::int32_t tank_col, std::int32_t tank_row, con
         const std::uint8_t* c = g.cells + off;
         if (off >= g.edge_col) ThrowRunError(ErrorNumber::IndexOutOfRange);  // first test reads column MapWidth + 1
         if (c[stride] == kGridTank || c[-static_cast<std::ptrdiff_t>(stride)] == kGridTank) return j + 1;
-        if (off % stride == g.height) ThrowRunError(ErrorNumber::IndexOutOfRange);  // third test reads row MapHeight + 1
+        if (off % stride == g.height)
+          ThrowRunError(ErrorNumber::IndexOutOfRange);  // third test reads row MapHeight + 1
         if (c[1] == kGridTank || c[-1] == kGridTank) return j + 1;
         next_edge |= SetOpenNeighbours<true>(g, off, next, out);
       }

@@ -48,8 +48,8 @@ int RunFrames(World& world, BenchPlatform& platform, std::int32_t& frame_count, 
 int RunBench(const BenchOptions& options) {
   auto world = std::make_unique<World>();
   std::int32_t frame_count = 0;
-  BenchPlatform platform(frame_count, options.seconds, options.json ? FigureFormat::kJson : FigureFormat::kText,
-                           stdout, stderr);
+  BenchPlatform platform(frame_count, options.seconds, options.json ? FigureFormat::kJson : FigureFormat::kText, stdout,
+                         stderr);
   const std::string path = options.map.empty() ? DefaultMapPath(AppPath()) : options.map;
   if (!LoadMap(*world, platform, path)) return kExitLoadFailed;  // the loader has said why
 

@@ -4,8 +4,8 @@
 #include <string>
 
 #include "ai/route_trace.h"
-#include "app/commands.h"
 #include "app/command_platform.h"
+#include "app/commands.h"
 #include "app/trace_args.h"
 #include "world/map_loader.h"
 #ifdef VORLENT_TRACE_PICTURE

@@ -11,7 +11,7 @@ constexpr std::chrono::seconds kTickInterval{1};
 }  // namespace
 
 BenchPlatform::BenchPlatform(std::int32_t& frame_count, int seconds_limit, FigureFormat format, std::FILE* out,
-                                 std::FILE* err)
+                             std::FILE* err)
     : frame_count_(frame_count), seconds_limit_(seconds_limit), format_(format), out_(out), err_(err) {
   figures_.reserve(seconds_limit > 0 ? static_cast<std::size_t>(seconds_limit) : 3600);
 }

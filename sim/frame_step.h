@@ -10,8 +10,8 @@ namespace vorlent {
 
 // The phases of one frame, in the order FrameStep runs them. They are
 // separate so that a caller can time each one.
-void PollKeys(World& world, Platform& platform);     // key polling over PlayerTable
-void TankUpkeep(World& world);                       // reloads, timers, respawn
+void PollKeys(World& world, Platform& platform);  // key polling over PlayerTable
+void TankUpkeep(World& world);                    // reloads, timers, respawn
 // ProcessBullets (sim/bullets.h) is the third phase.
 void TraceRoutes(World& world, Platform& platform);  // tanks 3..12 toward (2, 2)
 

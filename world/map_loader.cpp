@@ -28,7 +28,7 @@ class MapFileReader {
     // O_NONBLOCK keeps a FIFO from hanging the open; only regular files load.
     const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0) Fail(errno);
-    struct stat info{};
+    struct stat info {};
     if (::fstat(fd, &info) != 0) {
       const int err = errno;
       ::close(fd);

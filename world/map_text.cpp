@@ -239,7 +239,8 @@ MapImage ParseMapText(std::string_view text) {
                              std::to_string(map.width));
     for (int col = 1; col <= map.width; ++col)
       map.tiles[static_cast<std::size_t>(col - 1) * static_cast<std::size_t>(map.height) +
-                static_cast<std::size_t>(row - 1)] = static_cast<std::uint8_t>(codes[static_cast<std::size_t>(col - 1)]);
+                static_cast<std::size_t>(row - 1)] =
+          static_cast<std::uint8_t>(codes[static_cast<std::size_t>(col - 1)]);
   }
   for (std::size_t rest = i + static_cast<std::size_t>(map.height) + 1; rest < lines.size(); ++rest)
     if (!lines[rest].empty()) LineError(static_cast<int>(rest) + 1, "text after the last tile row");

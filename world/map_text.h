@@ -19,7 +19,8 @@ struct MapImage {
   std::vector<std::uint8_t> tiles;  // column by column: column 1 rows 1..H, column 2, ...
 
   std::uint8_t tile(int col, int row) const {
-    return tiles[static_cast<std::size_t>(col - 1) * static_cast<std::size_t>(height) + static_cast<std::size_t>(row - 1)];
+    return tiles[static_cast<std::size_t>(col - 1) * static_cast<std::size_t>(height) +
+                 static_cast<std::size_t>(row - 1)];
   }
 };
 

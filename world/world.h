@@ -24,15 +24,15 @@ struct Tank {
   i16 Reload1 = 0;
   i16 Reload2 = 0;
   i16 RespawnTimer = 0;
-  i16 SpawnX = 0;  // spawn cell column
-  i16 SpawnY = 0;  // spawn cell row
+  i16 SpawnX = 0;      // spawn cell column
+  i16 SpawnY = 0;      // spawn cell row
   i16 AfterSpawn = 0;  // cleared on respawn, read by nothing
-  i16 StepPhase = 0;  // 0..3
+  i16 StepPhase = 0;   // 0..3
 };
 
 struct PlayerSlot {
   i16 Active = 0;  // boolean
-  i16 KeyUp = 0;  // virtual-key codes
+  i16 KeyUp = 0;   // virtual-key codes
   i16 KeyDown = 0;
   i16 KeyLeft = 0;
   i16 KeyRight = 0;
@@ -42,12 +42,12 @@ struct PlayerSlot {
 
 struct Bullet {
   i16 Active = 0;  // boolean
-  i16 X = 0;  // pixels
+  i16 X = 0;       // pixels
   i16 Y = 0;
   i16 Unused1 = 0;
   i16 Unused2 = 0;
   i16 Direction = 0;
-  i16 Owner = 0;  // tank index 1..12
+  i16 Owner = 0;   // tank index 1..12
   i16 Weapon = 0;  // 1 or 2
 };
 

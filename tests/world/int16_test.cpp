@@ -17,8 +17,8 @@ struct ArithCase {
 
 TEST(Int16, CheckedArithmeticTrapsExactlyAtTheLimits) {
   const ArithCase cases[] = {
-      {32766, 1, '+', false}, {32767, 1, '+', true},  {-32768, -1, '+', true}, {-32767, -1, '+', false},
-      {-32767, 1, '-', false}, {-32768, 1, '-', true}, {32767, -1, '-', true}, {0, -32768, '-', true},
+      {32766, 1, '+', false},  {32767, 1, '+', true},  {-32768, -1, '+', true}, {-32767, -1, '+', false},
+      {-32767, 1, '-', false}, {-32768, 1, '-', true}, {32767, -1, '-', true},  {0, -32768, '-', true},
       {1023, 32, '*', false},  {1024, 32, '*', true},  {-1024, 32, '*', false}, {-1025, 32, '*', true},
   };
   for (const ArithCase& c : cases) {

@@ -21,20 +21,21 @@ struct LoadCase {
   const char* label;
   std::vector<std::uint8_t> bytes;
   bool loads;
-  int yields;          // one per name byte read, one per tile byte read
-  i16 width, height;   // MapWidth, MapHeight after the load
+  int yields;                       // one per name byte read, one per tile byte read
+  i16 width, height;                // MapWidth, MapHeight after the load
   std::vector<std::uint8_t> tiles;  // expected cells, column by column (loaded cases)
 };
 
 std::vector<LoadCase> LoadCases() {
   std::vector<LoadCase> cases;
-  cases.push_back({"14-byte example", {0x4D, 3, 0, 2, 0, 'a', 'b', 0x80, 3, 3, 0, 5, 7, 3}, true, 3 + 6, 3, 2,
-                   {3, 3, 0, 5, 7, 3}});
+  cases.push_back(
+      {"14-byte example", {0x4D, 3, 0, 2, 0, 'a', 'b', 0x80, 3, 3, 0, 5, 7, 3}, true, 3 + 6, 3, 2, {3, 3, 0, 5, 7, 3}});
   cases.push_back({"1x3 empty name, 9 bytes", MapBytes(1, 3, "", {1, 2, 3}), false, 0, 0, 0, {}});
   cases.push_back({"1x3 plus one byte", MapBytes(1, 3, "", {1, 2, 3, 9}), true, 1 + 3, 1, 3, {1, 2, 3}});
   cases.push_back({"name of 126 bytes", MapBytes(1, 1, std::string(126, 'n'), {7}), true, 127 + 1, 1, 1, {7}});
   cases.push_back({"name of 127 bytes", MapBytes(1, 1, std::string(127, 'n'), {7}), false, 128, 1, 1, {}});
-  cases.push_back({"file ends inside the name", {0x4D, 1, 0, 1, 0, 'a', 'b', 'c', 'd', 'e', 'f'}, false, 128, 1, 1, {}});
+  cases.push_back(
+      {"file ends inside the name", {0x4D, 1, 0, 1, 0, 'a', 'b', 'c', 'd', 'e', 'f'}, false, 128, 1, 1, {}});
   cases.push_back({"lower-case signature", {0x6D, 1, 0, 1, 0, 0x80, 5, 0, 0, 0}, false, 0, 0, 0, {}});
   cases.push_back({"W = 0", MapBytes(0, 5, "", {1, 2, 3, 4}), true, 1, 0, 5, {}});
   cases.push_back({"W = -1", MapBytes(-1, 2, "", {1, 2, 3, 4}), false, 1, -1, 2, {}});
@@ -72,8 +73,8 @@ TEST(LoadMap, TableOfFiles) {
     for (int col = 0; col <= c.width; ++col)
       for (int row = 0; row <= c.height; ++row) {
         const bool file_cell = col >= 1 && row >= 1;
-        const std::size_t k = static_cast<std::size_t>(col - 1) * static_cast<std::size_t>(c.height) +
-                              static_cast<std::size_t>(row - 1);
+        const std::size_t k =
+            static_cast<std::size_t>(col - 1) * static_cast<std::size_t>(c.height) + static_cast<std::size_t>(row - 1);
         const int expected = file_cell && k < c.tiles.size() ? c.tiles[k] : 0;
         ASSERT_EQ(world.Map.Get(col, row), expected) << "cell " << col << "," << row;
       }
