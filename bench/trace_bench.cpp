@@ -7,7 +7,7 @@
 #include <string>
 
 #include "ai/route_trace.h"
-#include "tests/support/counting_new.h"
+#include "tests/support/allocation_counter.h"
 #include "world/map_loader.h"
 
 namespace vorlent {

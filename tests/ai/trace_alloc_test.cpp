@@ -6,7 +6,7 @@
 
 #include "ai/route_trace.h"
 #include "tests/ai/ascii_grid.h"
-#include "tests/support/counting_new.h"
+#include "tests/support/allocation_counter.h"
 
 namespace vorlent {
 namespace {

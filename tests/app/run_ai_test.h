@@ -1,48 +1,25 @@
 // Runs the ai_test binary named by VORLENT_AI_TEST and captures its output.
 #pragma once
 
-#include <sys/wait.h>
-
 #include <cstdlib>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
-#include "tests/support/temp_dir.h"
+#include "tests/support/run_program.h"
 
 namespace vorlent::testing {
 
-struct RunResult {
-  int status = -1;
-  std::string out, err;
-};
+using RunResult = ProgramResult;
 
-inline std::string ShellQuote(const std::string& s) {
-  std::string q = "'";
-  for (char c : s) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
-  return q + "'";
-}
+inline std::string ReadAll(const std::string& path) { return ReadWhole(path); }
 
-inline std::string ReadAll(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
+// status -1 with nothing captured when VORLENT_AI_TEST is not set.
 inline RunResult RunAiTest(const std::vector<std::string>& args) {
   const char* binary = std::getenv("VORLENT_AI_TEST");
   if (binary == nullptr) return {};
-  TempDir dir;
-  const std::string out = (dir.path() / "out").string(), err = (dir.path() / "err").string();
-  std::string command = ShellQuote(binary);
-  for (const auto& a : args) command += " " + ShellQuote(a);
-  command += " >" + ShellQuote(out) + " 2>" + ShellQuote(err);
-  const int raw = std::system(command.c_str());
-  RunResult result;
-  result.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-  result.out = ReadAll(out);
-  result.err = ReadAll(err);
-  return result;
+  std::vector<std::string> argv{binary};
+  argv.insert(argv.end(), args.begin(), args.end());
+  return RunProgram(argv);
 }
 
 }  // namespace vorlent::testing
