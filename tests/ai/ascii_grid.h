@@ -9,25 +9,13 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/ascii_map.h"
 #include "world/world.h"
 
 namespace vorlent::testing {
 
 // Sets Map, MapWidth and MapHeight from rows 1..H, each of W characters.
-inline void SetMapRows(World& world, const std::vector<std::string>& rows) {
-  const auto height = static_cast<std::int32_t>(rows.size());
-  const auto width = static_cast<std::int32_t>(rows.empty() ? 0 : rows[0].size());
-  world.MapWidth = static_cast<i16>(width);
-  world.MapHeight = static_cast<i16>(height);
-  world.Map.Recreate(width, height);
-  for (std::int32_t r = 1; r <= height; ++r) {
-    for (std::int32_t c = 1; c <= width; ++c) {
-      const char ch = rows[r - 1][c - 1];
-      const std::uint8_t tile = ch == '#' ? 3 : ch == '@' ? 4 : ch == '.' ? 0 : static_cast<std::uint8_t>(ch - '0');
-      world.Map.Set(c, r, tile);
-    }
-  }
-}
+inline void SetMapRows(World& world, const std::vector<std::string>& rows) { DrawMapRows(world, rows); }
 
 // Pixel centre of a cell, for placing a tank.
 constexpr i16 CellCentre(int cell) { return static_cast<i16>(cell * 32 - 16); }
