@@ -6,7 +6,7 @@
 #include <string>
 
 #include "app/commands.h"
-#include "app/display_probe.h"
+#include "app/window/display_probe.h"
 #include "world/platform.h"
 
 namespace {

@@ -8,10 +8,10 @@
 #include <string>
 #include <string_view>
 
-#include "app/json_text.h"
-#include "app/scenario.h"
-#include "app/scenario_run.h"
-#include "app/state_json.h"
+#include "app/cli/json_text.h"
+#include "app/run/scenario.h"
+#include "app/run/scenario_run.h"
+#include "app/run/state_json.h"
 
 namespace {
 

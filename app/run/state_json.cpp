@@ -1,4 +1,4 @@
-#include "app/state_json.h"
+#include "app/run/state_json.h"
 
 namespace vorlent {
 

@@ -7,8 +7,8 @@
 #include <new>
 #include <numeric>
 
-#include "app/bench_loop.h"
-#include "app/bench_report.h"
+#include "app/bench/bench_loop.h"
+#include "app/bench/bench_report.h"
 #include "app/commands.h"
 #include "shell/app_path.h"
 #include "shell/bench_platform.h"

@@ -6,11 +6,11 @@
 #include <iterator>
 
 #include "app/commands.h"
-#include "app/file_text.h"
-#include "app/json_text.h"
-#include "app/scenario.h"
-#include "app/scenario_run.h"
-#include "app/state_json.h"
+#include "app/cli/file_text.h"
+#include "app/cli/json_text.h"
+#include "app/run/scenario.h"
+#include "app/run/scenario_run.h"
+#include "app/run/state_json.h"
 #include "world/map_loader.h"
 
 namespace vorlent {

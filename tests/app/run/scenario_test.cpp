@@ -1,12 +1,12 @@
-#include "app/scenario.h"
+#include "app/run/scenario.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <nlohmann/json.hpp>
 
-#include "app/json_text.h"
-#include "app/scenario_run.h"
+#include "app/cli/json_text.h"
+#include "app/run/scenario_run.h"
 #include "tests/app/run_ai_test.h"
 #include "tests/support/temp_dir.h"
 

@@ -1,4 +1,4 @@
-#include "app/scenario.h"
+#include "app/run/scenario.h"
 
 #include <algorithm>
 #include <initializer_list>

@@ -1,4 +1,4 @@
-#include "app/scenario_run.h"
+#include "app/run/scenario_run.h"
 
 #include "ai/route_trace.h"
 #include "sim/frame_step.h"

@@ -1,4 +1,4 @@
-#include "app/command_platform.h"
+#include "app/cli/command_platform.h"
 
 #include <cstdio>
 

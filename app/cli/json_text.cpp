@@ -1,4 +1,4 @@
-#include "app/json_text.h"
+#include "app/cli/json_text.h"
 
 namespace vorlent {
 

@@ -4,12 +4,12 @@
 #include <string>
 
 #include "ai/route_trace.h"
-#include "app/command_platform.h"
+#include "app/cli/command_platform.h"
 #include "app/commands.h"
-#include "app/trace_args.h"
+#include "app/trace/trace_args.h"
 #include "world/map_loader.h"
 #ifdef VORLENT_TRACE_PICTURE
-#include "app/trace_picture.h"
+#include "app/trace/trace_picture.h"
 #endif
 
 namespace vorlent {

@@ -1,4 +1,4 @@
-#include "app/bench_loop.h"
+#include "app/bench/bench_loop.h"
 
 #include <chrono>
 

@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "app/bench_report.h"
+#include "app/bench/bench_report.h"
 #include "world/platform.h"
 #include "world/world.h"
 

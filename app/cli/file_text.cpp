@@ -1,4 +1,4 @@
-#include "app/file_text.h"
+#include "app/cli/file_text.h"
 
 #include <fstream>
 #include <ios>

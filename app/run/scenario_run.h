@@ -4,9 +4,9 @@
 #include <cstdint>
 #include <optional>
 
-#include "app/scenario.h"
-#include "app/script_platform.h"
-#include "app/state_json.h"
+#include "app/run/scenario.h"
+#include "app/run/script_platform.h"
+#include "app/run/state_json.h"
 #include "world/world.h"
 
 namespace vorlent {

@@ -1,5 +1,5 @@
 // The trace picture: its size and the colours of known cells.
-#include "app/trace_picture.h"
+#include "app/trace/trace_picture.h"
 
 #include <gtest/gtest.h>
 

@@ -7,7 +7,7 @@
 #include <sstream>
 
 #include "app/commands.h"
-#include "app/file_text.h"
+#include "app/cli/file_text.h"
 #include "world/map_text.h"
 #include "world/platform.h"
 

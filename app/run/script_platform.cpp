@@ -1,4 +1,4 @@
-#include "app/script_platform.h"
+#include "app/run/script_platform.h"
 
 #include <algorithm>
 

@@ -1,4 +1,4 @@
-#include "app/trace_args.h"
+#include "app/trace/trace_args.h"
 
 #include <charconv>
 #include <cstdint>

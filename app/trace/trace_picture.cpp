@@ -1,4 +1,4 @@
-#include "app/trace_picture.h"
+#include "app/trace/trace_picture.h"
 
 #include <QFont>
 #include <QGuiApplication>
