@@ -6,8 +6,8 @@
 #include <iterator>
 #include <sstream>
 
-#include "app/commands.h"
 #include "app/cli/file_text.h"
+#include "app/commands.h"
 #include "world/map_text.h"
 #include "world/platform.h"
 

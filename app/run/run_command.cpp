@@ -5,9 +5,9 @@
 #include <iostream>
 #include <iterator>
 
-#include "app/commands.h"
 #include "app/cli/file_text.h"
 #include "app/cli/json_text.h"
+#include "app/commands.h"
 #include "app/run/scenario.h"
 #include "app/run/scenario_run.h"
 #include "app/run/state_json.h"
