@@ -73,12 +73,15 @@ TEST(BenchCommand, PrintsOneFigureASecondThenASummaryThatAddsThemUp) {
     sum += std::stoll(lines[i]);
   }
   EXPECT_GT(sum, 0);
-  const std::regex summary("frames ([0-9]+) seconds 2 median [0-9]+(\\.5)? min ([0-9]+) max ([0-9]+) map 6x5");
+  const std::regex summary(
+      "frames ([0-9]+) seconds 2 median [0-9]+(\\.5)? min ([0-9]+) max ([0-9]+) map 6x5 warmup 1 steadyMedian "
+      "([0-9]+) iqr - cv - ci95 - \\(too few seconds after warm-up\\)");
   std::smatch match;
   ASSERT_TRUE(std::regex_match(lines[2], match, summary)) << lines[2];
   EXPECT_EQ(std::stoll(match[1]), sum) << "--seconds ends right at the last figure";
   EXPECT_EQ(std::stoll(match[3]), std::min(std::stoll(lines[0]), std::stoll(lines[1])));
   EXPECT_EQ(std::stoll(match[4]), std::max(std::stoll(lines[0]), std::stoll(lines[1])));
+  EXPECT_EQ(match[5], lines[1]) << "the one steady second is the second figure";
 }
 
 TEST(BenchCommand, JsonLinesParseAndThePhasesAddUpToTheFrameTime) {
@@ -169,7 +172,7 @@ TEST(BenchCommand, RunsTheDefaultMapBesideTheProgram) {
   ASSERT_EQ(result.status, 0) << result.err;
   const std::vector<std::string> lines = Lines(result.out);
   ASSERT_EQ(lines.size(), 2u) << result.out;
-  EXPECT_TRUE(std::regex_match(lines[1], std::regex("frames [0-9]+ seconds 1 .* map 20x15"))) << lines[1];
+  EXPECT_TRUE(std::regex_match(lines[1], std::regex("frames [0-9]+ seconds 1 .* map 20x15 warmup 1 .*"))) << lines[1];
 }
 
 TEST(WindowCommand, WithoutADisplayPrintsHowToRunTheBenchAndExitsTwo) {
