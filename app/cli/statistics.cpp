@@ -167,7 +167,7 @@ MannWhitneyResult MannWhitney(const std::vector<double>& a, const std::vector<do
 
 std::optional<Interval> RatioOfMediansInterval95(const std::vector<double>& a, const std::vector<double>& b,
                                                  std::uint64_t seed, int resamples) {
-  if (a.size() < 3 || b.size() < 3 || resamples < 1) return std::nullopt;
+  if (a.size() < kRatioIntervalMinCount || b.size() < kRatioIntervalMinCount || resamples < 1) return std::nullopt;
   std::mt19937_64 random(seed);
   std::vector<double> ratios, scratch;
   ratios.reserve(static_cast<std::size_t>(resamples));

@@ -70,11 +70,14 @@ MannWhitneyResult MannWhitney(const std::vector<double>& a, const std::vector<do
 // Two-sided tail probability of the standard normal distribution at |z|.
 double TwoSidedNormalP(double z);
 
+// Fewest values on each side for an interval of the ratio of medians.
+inline constexpr std::size_t kRatioIntervalMinCount = 3;
+
 // 95% interval of Median(b) / Median(a) by a percentile bootstrap:
 // `resamples` draws of each sample with replacement from a generator seeded
 // with `seed`, so the same figures always give the same interval. nullopt
-// when either sample has fewer than 3 values or a resample's median of `a` is
-// not positive.
+// when either sample has fewer than kRatioIntervalMinCount values or a
+// resample's median of `a` is not positive.
 std::optional<Interval> RatioOfMediansInterval95(const std::vector<double>& a, const std::vector<double>& b,
                                                  std::uint64_t seed = 0x5eed, int resamples = 4000);
 
