@@ -10,11 +10,13 @@
 //   grid; the cells before it are expanded and that cell decides between the
 //   scan count and error 9;
 // - each cell's distance is kept as Gray-coded bit planes (each scan changes
-//   one plane) and turned into bytes eight rows at a time at the end.
+//   one plane) and turned into bytes 64 cells at a time at the end: bit i of
+//   the wave is byte i of the grid.
 //
 // Only words near the wave are worked on: the range of words grows as the
 // wave reaches its ends, and a word gets its masks when it joins the range.
-// Maps taller than 64 rows go to the frontier tracer.
+// Maps taller than 64 rows go to the frontier tracer: their columns would
+// make the range of words far wider than the wave.
 #include <bit>
 #include <cstring>
 #include <new>
@@ -38,45 +40,36 @@ constexpr int kPlanes = 8;        // distances up to 129 take eight bits
 constexpr std::int32_t kPad = 4;  // words before word 0 and after the last: f[-1], and 32-byte alignment
 constexpr std::int32_t kWideWords = 4;
 
-// The open cells of the marked copy as bits, and the buffers of a trace,
-// sized while the copy is unchanged.
+// The open cells and the far edges of the marked copy as bits, and the
+// buffers of a trace, sized while the copy is unchanged.
 struct BitWaveMap {
   bool valid = false;
   std::uint64_t generation = 0;
   std::int32_t width = 0;
   std::int32_t height = 0;
-  std::int32_t lane_bits = 0;  // 8, 16, 32 or 64: the smallest with a spare bit, or 64
-  std::int32_t words = 0;      // words holding columns 0..width
-  Word row_edge = 0;           // row MapHeight in every lane of a word
+  std::int32_t stride = 0;  // bits per column, MapHeight + 1
+  std::int32_t words = 0;   // words holding the grid's cells
   std::vector<Word> storage;
   Word* open = nullptr;
+  Word* edge = nullptr;  // open cells of column MapWidth and row MapHeight
   Word* front[2] = {nullptr, nullptr};
   Word* unreached = nullptr;
+  Word* ending = nullptr;  // a small wave's ending cells: far edges, beside the tank
   Word* planes[kPlanes] = {};
 };
 
-std::int32_t LaneBits(std::int32_t height) {
-  if (height < 8) return 8;
-  if (height < 16) return 16;
-  if (height < 32) return 32;
-  return 64;
-}
-
-std::int64_t BitIndex(std::int32_t lane_bits, std::int32_t col, std::int32_t row) {
-  return static_cast<std::int64_t>(col) * lane_bits + (row - 1);
-}
+void SetBit(Word* words, std::int64_t bit) { words[bit / 64] |= Word{1} << (bit % 64); }
 
 // Brings the bits up to date with the marked copy; false without memory.
 bool RefreshBitWaveMap(const MarkedMap& marked, BitWaveMap& m) {
   if (m.valid && m.generation == marked.generation) return true;
   m.valid = false;
   const std::int32_t width = marked.width, height = marked.height;
-  const std::int32_t lane_bits = LaneBits(height);
-  const std::int64_t bits = static_cast<std::int64_t>(width + 1) * lane_bits;
-  const auto words = static_cast<std::int32_t>((bits + 63) / 64);
+  const std::int32_t stride = height + 1;
+  const auto words = static_cast<std::int32_t>((marked.cells.size() + 63) / 64);
   const std::int32_t padded = (words + kWideWords - 1) / kWideWords * kWideWords;
   const std::size_t array = static_cast<std::size_t>(padded + 2 * kPad);
-  constexpr int kArrays = 4 + kPlanes;
+  constexpr int kArrays = 6 + kPlanes;
   try {
     m.storage.assign(array * kArrays + kWideWords, 0);
   } catch (const std::bad_alloc&) {
@@ -88,74 +81,111 @@ bool RefreshBitWaveMap(const MarkedMap& marked, BitWaveMap& m) {
   Word* arrays[kArrays];
   for (int a = 0; a < kArrays; ++a) arrays[a] = base + a * array + kPad;
   m.open = arrays[0];
-  m.front[0] = arrays[1];
-  m.front[1] = arrays[2];
-  m.unreached = arrays[3];
-  for (int k = 0; k < kPlanes; ++k) m.planes[k] = arrays[4 + k];
+  m.edge = arrays[1];
+  m.front[0] = arrays[2];
+  m.front[1] = arrays[3];
+  m.unreached = arrays[4];
+  m.ending = arrays[5];
+  for (int k = 0; k < kPlanes; ++k) m.planes[k] = arrays[6 + k];
 
-  const std::size_t stride = static_cast<std::size_t>(height) + 1;
-  for (std::int32_t x = 1; x <= width; ++x) {
-    for (std::int32_t y = 1; y <= height; ++y) {
-      if (marked.cells[x * stride + y] != kGridOpen) continue;
-      const std::int64_t bit = BitIndex(lane_bits, x, y);
-      m.open[bit / 64] |= Word{1} << (bit % 64);
-    }
-  }
-  m.row_edge = 0;
-  if (height > 0) {
-    for (std::int32_t lane = 0; lane < 64; lane += lane_bits) m.row_edge |= Word{1} << (lane + height - 1);
+  for (std::size_t i = 0; i < marked.cells.size(); ++i) {
+    if (marked.cells[i] != kGridOpen) continue;
+    SetBit(m.open, static_cast<std::int64_t>(i));
+    const auto col = static_cast<std::int32_t>(i / static_cast<std::size_t>(stride));
+    const auto row = static_cast<std::int32_t>(i % static_cast<std::size_t>(stride));
+    if (col == width || row == height) SetBit(m.edge, static_cast<std::int64_t>(i));
   }
   m.width = width;
   m.height = height;
-  m.lane_bits = lane_bits;
+  m.stride = stride;
   m.words = words;
   m.generation = marked.generation;
   m.valid = true;
   return true;
 }
 
-template <int kLaneBits>
-Word StepPortable(Word* __restrict next, const Word* __restrict f, Word* __restrict unreached, Word* __restrict plane,
-                  std::int32_t lo, std::int32_t hi, std::int32_t) {
-  Word any = 0;
-  for (std::int32_t w = lo; w <= hi; ++w) {
+// x >> (64 - r) for r in 0..63, zero for r = 0.
+constexpr Word CarryDown(Word x, int r) { return (x >> 1) >> (63 - r); }
+constexpr Word CarryUp(Word x, int r) { return (x << 1) << (63 - r); }
+
+BitWaveStepResult StepPortable(const BitWaveStep& s) {
+  const std::int32_t q = s.stride / 64;
+  const int r = s.stride % 64;
+  const Word* f = s.f;
+  Word any = 0, at_edge = 0;
+  for (std::int32_t w = s.lo; w <= s.hi; ++w) {
     const Word mid = f[w];
-    Word side;
-    if constexpr (kLaneBits == 64) {
-      side = f[w - 1] | f[w + 1];
-    } else {
-      side = (mid << kLaneBits) | (f[w - 1] >> (64 - kLaneBits)) | (mid >> kLaneBits) | (f[w + 1] << (64 - kLaneBits));
-    }
-    const Word open = unreached[w];
-    const Word reached = (side | (mid << 1) | (mid >> 1)) & open;
-    plane[w] ^= open;
-    unreached[w] = open & ~reached;
-    next[w] = reached;
+    const Word from_left = (f[w - q] << r) | CarryDown(f[w - q - 1], r);
+    const Word from_right = (f[w + q] >> r) | CarryUp(f[w + q + 1], r);
+    const Word from_above = (mid << 1) | (f[w - 1] >> 63);
+    const Word from_below = (mid >> 1) | (f[w + 1] << 63);
+    const Word open = s.unreached[w];
+    const Word reached = (from_left | from_right | from_above | from_below) & open;
+    s.plane[w] ^= open;
+    s.unreached[w] = open & ~reached;
+    s.next[w] = reached;
     any |= reached;
+    at_edge |= reached & s.edge[w];
   }
-  return any;
+  return {any, at_edge};
 }
 
-BitWaveStepFn* PortableStep(std::int32_t lane_bits) {
-  switch (lane_bits) {
-    case 8: return StepPortable<8>;
-    case 16: return StepPortable<16>;
-    case 32: return StepPortable<32>;
-    default: return StepPortable<64>;
+template <int kWords>
+std::int32_t SmallWavePortable(const SmallBitWave& s) {
+  Word f[kWords], u[kWords], ending[kWords];
+#pragma GCC unroll 8
+  for (int i = 0; i < kWords; ++i) f[i] = s.f[i], u[i] = s.unreached[i], ending[i] = s.ending[i];
+  const int r = s.stride;
+  std::int32_t result = -1;
+  for (std::int32_t j = 0; j < s.scans; ++j) {
+    Word hit = 0;
+#pragma GCC unroll 8
+    for (int i = 0; i < kWords; ++i) hit |= f[i] & ending[i];
+    if (hit != 0) {
+      result = j;
+      break;
+    }
+    Word* plane = s.planes[std::countr_zero(static_cast<unsigned>(j + 1))];
+    Word n[kWords];
+    Word any = 0;
+#pragma GCC unroll 8
+    for (int i = 0; i < kWords; ++i) {
+      const Word prev = i > 0 ? f[i - 1] : 0;
+      const Word next = i + 1 < kWords ? f[i + 1] : 0;
+      const Word from_left = (f[i] << r) | CarryDown(prev, r);
+      const Word from_right = (f[i] >> r) | CarryUp(next, r);
+      const Word from_above = (f[i] << 1) | (prev >> 63);
+      const Word from_below = (f[i] >> 1) | (next << 63);
+      n[i] = (from_left | from_right | from_above | from_below) & u[i];
+      plane[i] ^= u[i];
+      u[i] &= ~n[i];
+      any |= n[i];
+    }
+#pragma GCC unroll 8
+    for (int i = 0; i < kWords; ++i) f[i] = n[i];
+    if (any == 0) break;
   }
+#pragma GCC unroll 8
+  for (int i = 0; i < kWords; ++i) s.f[i] = f[i], s.unreached[i] = u[i];
+  return result;
 }
 
-// One trace's wave over the words [lo, hi], `unit` words at a time.
+std::int32_t SmallWavePortableAny(const SmallBitWave& s) {
+  return s.words <= 4 ? SmallWavePortable<4>(s) : SmallWavePortable<8>(s);
+}
+
+// One trace's wave over the words [lo, hi], grown `reach` words at a time.
 struct BitWave {
   BitWaveMap& m;
   BitWaveStepFn* step;
-  std::int32_t unit;
+  std::int32_t span;   // a frontier bit sets cells up to this many words away
+  std::int32_t reach;  // the range grows by this: at least span, a multiple of the step's unit
+  SmallBitWaveFn* small;
   Word* f;  // the cells of the current scan's value
   Word* n;  // the cells it sets
   std::int32_t lo = 0;
   std::int32_t hi = -1;
   bool tank_inside = false;
-  std::int32_t tank_col = 0, tank_row = 0;
   std::int64_t tank_bit = -1;
   std::int64_t target_bit = -1;
   std::int64_t beside[4] = {-1, -1, -1, -1};  // the tank's side neighbours inside the map
@@ -168,8 +198,8 @@ Word MaskIn(std::int64_t bit, std::int32_t w) { return bit >= 0 && bit / 64 == w
 constexpr Word Gray(std::int32_t d) { return static_cast<Word>(d ^ (d >> 1)); }
 
 // Words [a, b] join the range before scan j: their unreached cells, no
-// frontier, and planes as if every earlier scan had XORed them in. The
-// words just outside them read as no frontier; the caller moves the range.
+// frontier, and planes as if every earlier scan had XORed them in. The two
+// words on either side that lie outside the range read as no frontier.
 void EnterWords(BitWave& t, std::int32_t a, std::int32_t b, std::int32_t j) {
   BitWaveMap& m = t.m;
   const Word gray = Gray(j);
@@ -179,38 +209,39 @@ void EnterWords(BitWave& t, std::int32_t a, std::int32_t b, std::int32_t j) {
     t.f[w] = t.n[w] = 0;
     for (int k = 0; k < kPlanes; ++k) m.planes[k][w] = (gray >> k & 1) != 0 ? u : 0;
   }
-  if (a - 1 < t.lo || a - 1 > t.hi) t.f[a - 1] = t.n[a - 1] = 0;
-  if (b + 1 < t.lo || b + 1 > t.hi) t.f[b + 1] = t.n[b + 1] = 0;
+  for (const std::int32_t w : {a - 2, a - 1, b + 1, b + 2}) {
+    if (w < t.lo || w > t.hi) t.f[w] = t.n[w] = 0;
+  }
 }
 
-// A frontier word at an end of the range can set cells in the next word out.
+// Frontier words within a stride of an end of the range can set cells
+// beyond it.
 void ExtendRange(BitWave& t, std::int32_t j) {
-  if (t.f[t.lo] != 0 && t.lo > 0) {
-    EnterWords(t, t.lo - t.unit, t.lo - 1, j);
-    t.lo -= t.unit;
+  Word low = 0, high = 0;
+  for (std::int32_t k = 0; k < t.span; ++k) {
+    low |= t.f[t.lo + k];
+    high |= t.f[t.hi - k];
   }
-  if (t.f[t.hi] != 0 && t.hi + 1 < t.m.words) {
-    EnterWords(t, t.hi + 1, t.hi + t.unit, j);
-    t.hi += t.unit;
+  if (low != 0 && t.lo > 0) {
+    EnterWords(t, t.lo - t.reach, t.lo - 1, j);
+    t.lo -= t.reach;
+  }
+  if (high != 0 && t.hi + 1 < t.m.words) {
+    EnterWords(t, t.hi + 1, t.hi + t.reach, j);
+    t.hi += t.reach;
   }
 }
 
-// The frontier cells of word w that end the scan: beside the tank, in
-// column MapWidth or in row MapHeight.
-Word EndingCells(const BitWave& t, std::int32_t w) {
-  const BitWaveMap& m = t.m;
-  Word ending = m.row_edge;
-  const std::int64_t edge_col = static_cast<std::int64_t>(m.width) * m.lane_bits;
-  if (edge_col / 64 == w) ending |= (m.lane_bits == 64 ? ~Word{0} : (Word{1} << m.lane_bits) - 1) << (edge_col % 64);
-  for (const std::int64_t bit : t.beside) ending |= MaskIn(bit, w);
-  return t.f[w] & ending;
+Word BesideTank(const BitWave& t, std::int32_t w) {
+  Word beside = 0;
+  for (const std::int64_t bit : t.beside) beside |= MaskIn(bit, w);
+  return beside;
 }
 
-bool ScanEnds(const BitWave& t, Word any) {
-  if ((any & t.m.row_edge) != 0) return true;
-  const std::int64_t edge_col = static_cast<std::int64_t>(t.m.width) * t.m.lane_bits;
-  if (edge_col / 64 >= t.lo && edge_col / 64 <= t.hi && EndingCells(t, static_cast<std::int32_t>(edge_col / 64)))
-    return true;
+// The scan's cells that end it: the tank beside, or in column MapWidth or
+// row MapHeight. `at_edge` tells whether any lies on the far edges.
+bool ScanEnds(const BitWave& t, Word at_edge) {
+  if (at_edge != 0) return true;
   for (const std::int64_t bit : t.beside) {
     if (bit < 0 || bit / 64 < t.lo || bit / 64 > t.hi) continue;
     if ((t.f[bit / 64] >> (bit % 64) & 1) != 0) return true;
@@ -246,24 +277,12 @@ constexpr Word TransposeBits(Word x) {
   return x;
 }
 
-void XorBytes(std::uint8_t* cells, std::size_t size, std::size_t at, Word v) {
-  if (at + 8 <= size) {
-    Word old;
-    std::memcpy(&old, cells + at, 8);
-    old ^= v;
-    std::memcpy(cells + at, &old, 8);
-    return;
-  }
-  for (std::size_t i = 0; i < 8 && at + i < size; ++i) cells[at + i] ^= static_cast<std::uint8_t>(v >> (8 * i));
-}
-
 // Writes the distances of the reached cells over the marked grid, which
-// holds 254 there: each byte gets distance XOR 254 XORed in.
+// holds 254 there: each byte gets its distance XOR 254 XORed in.
 void WriteDistances(const BitWave& t, ByteGrid& grid) {
   const BitWaveMap& m = t.m;
   std::uint8_t* cells = grid.data();
   const std::size_t size = grid.cell_count();
-  const std::size_t stride = grid.stride();
   const std::int32_t last = t.hi < m.words - 1 ? t.hi : m.words - 1;
   for (std::int32_t w = t.lo; w <= last; ++w) {
     const Word reached = m.open[w] & ~m.unreached[w];
@@ -276,21 +295,29 @@ void WriteDistances(const BitWave& t, ByteGrid& grid) {
       v[k] = (binary ^ flip) & reached;
     }
     TransposeBytes(v);
-    for (int b = 0; b < 8; ++b) {
-      const Word bytes = TransposeBits(v[b]);
-      if (bytes == 0) continue;
-      const std::int64_t bit = static_cast<std::int64_t>(w) * 64 + 8 * b;
-      const auto col = static_cast<std::size_t>(bit / m.lane_bits);
-      const auto row = static_cast<std::size_t>(bit % m.lane_bits + 1);
-      XorBytes(cells, size, col * stride + row, bytes);
+    std::uint8_t* out = cells + static_cast<std::size_t>(w) * 64;
+    const std::size_t room = size - static_cast<std::size_t>(w) * 64;
+    if (room >= 64) {
+      for (int b = 0; b < 8; ++b) {
+        Word bytes;
+        std::memcpy(&bytes, out + 8 * b, 8);
+        bytes ^= TransposeBits(v[b]);
+        std::memcpy(out + 8 * b, &bytes, 8);
+      }
+    } else {
+      for (std::size_t i = 0; i < room; ++i)
+        out[i] ^= static_cast<std::uint8_t>(TransposeBits(v[i / 8]) >> (i % 8 * 8));
     }
   }
-  // The tank's cell and the target are in the open mask but not distances.
-  if (t.tank_inside) cells[static_cast<std::size_t>(t.tank_col) * stride + t.tank_row] = kGridTank;
-  if (t.target_bit >= 0) {
-    const auto col = static_cast<std::size_t>(t.target_bit / m.lane_bits);
-    cells[col * stride + static_cast<std::size_t>(t.target_bit % m.lane_bits + 1)] = kGridTarget;
-  }
+  // The tank's cell and the target are in the open mask but hold no distance.
+  if (t.tank_inside) cells[t.tank_bit] = kGridTank;
+  if (t.target_bit >= 0) cells[t.target_bit] = kGridTarget;
+}
+
+std::int32_t PlaneOf(std::int32_t j) { return std::countr_zero(static_cast<unsigned>(j + 1)); }
+
+BitWaveStepResult Step(BitWave& t, std::int32_t j) {
+  return t.step(BitWaveStep{t.n, t.f, t.m.unreached, t.m.planes[PlaneOf(j)], t.m.edge, t.lo, t.hi, t.m.stride});
 }
 
 // Scan j ends the trace: expand its cells up to the first that touches the
@@ -302,41 +329,62 @@ int EndScan(BitWave& t, ByteGrid& grid, std::int32_t j) {
       t.f[w] = 0;
       continue;
     }
-    const Word ending = EndingCells(t, w);
+    const Word ending = t.f[w] & (t.m.edge[w] | BesideTank(t, w));
     if (ending == 0) continue;
     first = static_cast<std::int64_t>(w) * 64 + std::countr_zero(ending);
     t.f[w] &= (ending & (~ending + 1)) - 1;
   }
-  t.step(t.n, t.f, t.m.unreached, t.m.planes[std::countr_zero(static_cast<unsigned>(j + 1))], t.lo, t.hi,
-         t.m.lane_bits);
+  Step(t, j);
   WriteDistances(t, grid);
-  const auto col = static_cast<std::int32_t>(first / t.m.lane_bits);
-  const auto row = static_cast<std::int32_t>(first % t.m.lane_bits + 1);
+  const auto col = static_cast<std::int32_t>(first / t.m.stride);
+  const auto row = static_cast<std::int32_t>(first % t.m.stride);
+  const auto tank_col = static_cast<std::int32_t>(t.tank_bit / t.m.stride);
+  const auto tank_row = static_cast<std::int32_t>(t.tank_bit % t.m.stride);
   // The tests of the literal scan in their order: right (reads beyond in
   // column MapWidth), left, down (reads beyond in row MapHeight), up.
   if (col == t.m.width) ThrowRunError(ErrorNumber::IndexOutOfRange);
-  if (t.tank_inside && t.tank_row == row && (t.tank_col == col + 1 || t.tank_col == col - 1)) return j + 1;
+  if (t.tank_inside && tank_row == row && (tank_col == col + 1 || tank_col == col - 1)) return j + 1;
   if (row == t.m.height) ThrowRunError(ErrorNumber::IndexOutOfRange);
   return j + 1;
 }
 
+// A map of a few words: the whole wave in registers, every word in range.
+int SpreadSmallWave(BitWave& t, ByteGrid& grid, std::int32_t words) {
+  BitWaveMap& m = t.m;
+  t.lo = 0;
+  t.hi = words - 1;
+  for (std::int32_t w = 0; w < words; ++w) {
+    m.unreached[w] = m.open[w] & ~MaskIn(t.tank_bit, w) & ~MaskIn(t.target_bit, w);
+    m.ending[w] = m.edge[w] | BesideTank(t, w);
+    t.f[w] = MaskIn(t.target_bit, w);
+    for (Word* plane : m.planes) plane[w] = 0;
+  }
+  const std::int32_t j = t.small(SmallBitWave{t.f, m.unreached, m.planes, m.ending, words, m.stride, kMaxScans});
+  if (j >= 0) return EndScan(t, grid, j);
+  WriteDistances(t, grid);
+  return kMaxScans;
+}
+
 int SpreadBitWave(BitWave& t, ByteGrid& grid) {
   if (t.target_bit < 0) return kMaxScans;  // no cell holds 0: nothing is ever expanded
+  const std::int32_t small_words = (t.m.words + kWideWords - 1) / kWideWords * kWideWords;
+  if (t.m.stride < 64 && small_words <= kSmallWaveWords) return SpreadSmallWave(t, grid, small_words);
   const auto target_word = static_cast<std::int32_t>(t.target_bit / 64);
-  const std::int32_t first = target_word - target_word % t.unit;
-  EnterWords(t, first, first + t.unit - 1, 0);
+  const std::int32_t unit = t.step == StepPortable ? 1 : kWideWords;
+  const std::int32_t first = target_word - target_word % unit;
+  EnterWords(t, first, first + unit - 1, 0);
   t.lo = first;
-  t.hi = first + t.unit - 1;
+  t.hi = first + unit - 1;
   t.f[target_word] = MaskIn(t.target_bit, target_word);
   ExtendRange(t, 0);
-  Word any = t.f[target_word];
+  Word at_edge = t.f[target_word] & t.m.edge[target_word];
   for (std::int32_t j = 0; j < kMaxScans; ++j) {
-    if (ScanEnds(t, any)) return EndScan(t, grid, j);
-    any = t.step(t.n, t.f, t.m.unreached, t.m.planes[std::countr_zero(static_cast<unsigned>(j + 1))], t.lo, t.hi,
-                 t.m.lane_bits);
+    if (ScanEnds(t, at_edge)) return EndScan(t, grid, j);
+    const BitWaveStepResult r = Step(t, j);
     std::swap(t.f, t.n);
     // An empty scan stays empty: the remaining scans would change nothing.
-    if (any == 0) break;
+    if (r.any == 0) break;
+    at_edge = r.at_edge;
     if (j + 1 < kMaxScans) ExtendRange(t, j + 1);
   }
   WriteDistances(t, grid);
@@ -363,27 +411,29 @@ int TraceBitWave(World& world, i16 tank, const RouteTarget& target, bool wide) {
   const std::int32_t tank_row = TruncCell(tnk.Y);
   MarkFromCopy(*marked, route, tank_col, tank_row, target);
 
-  BitWave t{m, PortableStep(m.lane_bits), 1, m.front[0], m.front[1]};
+  // A stride of 64 or 65 bits reaches two words away.
+  const std::int32_t span = m.stride >= 64 ? 2 : 1;
+  BitWave t{m, StepPortable, span, span, SmallWavePortableAny, m.front[0], m.front[1]};
 #if defined(__x86_64__)
   if (wide) {
     t.step = BitWaveStepAvx2;
-    t.unit = kWideWords;
+    t.reach = kWideWords;
+    t.small = SmallBitWaveAvx2;
   }
 #else
   (void)wide;
 #endif
+  const auto bit = [&](std::int32_t col, std::int32_t row) { return std::int64_t{col} * m.stride + row; };
   if (InsideMap(m.width, m.height, tank_col, tank_row)) {
     t.tank_inside = true;
-    t.tank_col = tank_col;
-    t.tank_row = tank_row;
-    t.tank_bit = BitIndex(m.lane_bits, tank_col, tank_row);
-    if (tank_col < m.width) t.beside[0] = BitIndex(m.lane_bits, tank_col + 1, tank_row);
-    if (tank_col > 1) t.beside[1] = BitIndex(m.lane_bits, tank_col - 1, tank_row);
-    if (tank_row < m.height) t.beside[2] = BitIndex(m.lane_bits, tank_col, tank_row + 1);
-    if (tank_row > 1) t.beside[3] = BitIndex(m.lane_bits, tank_col, tank_row - 1);
+    t.tank_bit = bit(tank_col, tank_row);
+    if (tank_col < m.width) t.beside[0] = bit(tank_col + 1, tank_row);
+    if (tank_col > 1) t.beside[1] = bit(tank_col - 1, tank_row);
+    if (tank_row < m.height) t.beside[2] = bit(tank_col, tank_row + 1);
+    if (tank_row > 1) t.beside[3] = bit(tank_col, tank_row - 1);
   }
   if (InsideMap(m.width, m.height, target.Col, target.Row) && route.Grid.Get(target.Col, target.Row) == kGridTarget) {
-    t.target_bit = BitIndex(m.lane_bits, target.Col, target.Row);
+    t.target_bit = bit(target.Col, target.Row);
   }
   return SpreadBitWave(t, route.Grid);
 }
@@ -400,7 +450,10 @@ bool BitWaveWideAvailable() {
 }
 
 int TraceRouteBitWave(World& world, i16 tank, const RouteTarget& target) {
-  return TraceBitWave(world, tank, target, BitWaveWideAvailable());
+  // The portable step measures slower than the frontier tracer on the
+  // default map, so without the wide one the game keeps the frontier tracer.
+  if (!BitWaveWideAvailable()) return TraceRouteFast(world, tank, target);
+  return TraceBitWave(world, tank, target, true);
 }
 
 int TraceRouteBitWavePortable(World& world, i16 tank, const RouteTarget& target) {

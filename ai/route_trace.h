@@ -35,9 +35,11 @@ int TraceRouteFast(World& world, i16 tank, const RouteTarget& target);
 // Keeps the wave as one bit per cell and spreads a whole scan with word
 // operations: the implementation the game runs. Maps taller than 64 rows,
 // and the cases without a full marked copy of Map, go to TraceRouteFast; the
-// same conditions on Map apply. The wide form (AVX2) is chosen when the CPU
-// has it; TraceRouteBitWavePortable always runs the plain 64-bit form, and
-// TraceRouteBitWaveWide runs the wide one where BitWaveWideAvailable().
+// same conditions on Map apply. It runs the wide form (AVX2) when the CPU
+// has it and otherwise the frontier tracer, which is faster than the plain
+// 64-bit form; TraceRouteBitWavePortable always runs the plain form, and
+// TraceRouteBitWaveWide the wide one where BitWaveWideAvailable() (the plain
+// one elsewhere).
 int TraceRouteBitWave(World& world, i16 tank, const RouteTarget& target);
 int TraceRouteBitWavePortable(World& world, i16 tank, const RouteTarget& target);
 int TraceRouteBitWaveWide(World& world, i16 tank, const RouteTarget& target);
