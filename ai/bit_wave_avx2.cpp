@@ -3,6 +3,8 @@
 // can pick up AVX2 instructions, and it runs only after the CPU check.
 #include <immintrin.h>
 
+#include <bit>
+
 #include "ai/bit_wave_kernel.h"
 
 namespace vorlent {
@@ -31,8 +33,13 @@ __attribute__((target("avx2"))) std::int32_t SmallWave(const SmallBitWave& s) {
   const __m128i r = _mm_cvtsi32_si128(s.stride);
   const __m128i r_carry = _mm_cvtsi32_si128(64 - s.stride);
   const __m256i zero = _mm256_setzero_si256();
+  for (int k = 0; k < 8; ++k) {
+#pragma GCC unroll 8
+    for (int i = 0; i < kVectors; ++i) _mm256_store_si256(reinterpret_cast<__m256i*>(s.planes[k]) + i, zero);
+  }
   std::int32_t result = -1;
-  for (std::int32_t j = 0; j < s.scans; ++j) {
+  std::int32_t j = 0;
+  for (; j < s.scans; ++j) {
     __m256i hit = zero;
 #pragma GCC unroll 8
     for (int i = 0; i < kVectors; ++i) hit = _mm256_or_si256(hit, _mm256_and_si256(f[i], ending[i]));
@@ -66,6 +73,7 @@ __attribute__((target("avx2"))) std::int32_t SmallWave(const SmallBitWave& s) {
     }
     if (_mm256_testz_si256(any, any)) break;
   }
+  *s.expanded = j;
 #pragma GCC unroll 8
   for (int i = 0; i < kVectors; ++i) {
     _mm256_storeu_si256(reinterpret_cast<__m256i*>(s.f + 4 * i), f[i]);
@@ -74,7 +82,51 @@ __attribute__((target("avx2"))) std::int32_t SmallWave(const SmallBitWave& s) {
   return result;
 }
 
+// The 32 bits of `bits` as 32 bytes, 0xFF for a set bit.
+__attribute__((target("avx2"))) inline __m256i ExpandBits(std::uint32_t bits) {
+  const __m256i spread =
+      _mm256_shuffle_epi8(_mm256_set1_epi32(static_cast<int>(bits)),
+                          _mm256_setr_epi64x(0, 0x0101010101010101, 0x0202020202020202, 0x0303030303030303));
+  const __m256i select = _mm256_set1_epi64x(static_cast<long long>(0x8040201008040201ull));
+  return _mm256_cmpeq_epi8(_mm256_and_si256(spread, select), select);
+}
+
 }  // namespace
+
+__attribute__((target("avx2"))) void WriteDistancesAvx2(const BitWaveDistances& d) {
+  // Planes above the largest distance are empty: skip them.
+  const int used = std::bit_width(static_cast<unsigned>(d.max_distance));
+  const __m256i open_code = _mm256_set1_epi8(static_cast<char>(0xFE));
+  for (std::int32_t w = d.lo; w <= d.hi; ++w) {
+    const std::uint64_t reached = d.open[w] & ~d.unreached[w];
+    if (reached == 0) continue;
+    // Gray to binary: each bit is the XOR of the bits above it.
+    std::uint64_t binary[8];
+    std::uint64_t acc = 0;
+    for (int k = used - 1; k >= 0; --k) binary[k] = acc ^= d.planes[k][w];
+    for (int half = 0; half < 2; ++half) {
+      const auto cells = static_cast<std::uint32_t>(reached >> (32 * half));
+      if (cells == 0) continue;
+      __m256i value = _mm256_setzero_si256();
+      for (int k = 0; k < used; ++k) {
+        value =
+            _mm256_or_si256(value, _mm256_and_si256(ExpandBits(static_cast<std::uint32_t>(binary[k] >> (32 * half))),
+                                                    _mm256_set1_epi8(static_cast<char>(1 << k))));
+      }
+      // The grid holds 254 at the reached cells: XOR in distance ^ 254 there.
+      const __m256i flip = _mm256_and_si256(_mm256_xor_si256(value, open_code), ExpandBits(cells));
+      const std::size_t at = static_cast<std::size_t>(w) * 64 + 32 * static_cast<std::size_t>(half);
+      if (at + 32 <= d.size) {
+        __m256i* out = reinterpret_cast<__m256i*>(d.cells + at);
+        _mm256_storeu_si256(out, _mm256_xor_si256(_mm256_loadu_si256(out), flip));
+      } else {
+        alignas(32) std::uint8_t bytes[32];
+        _mm256_store_si256(reinterpret_cast<__m256i*>(bytes), flip);
+        for (std::size_t i = 0; at + i < d.size; ++i) d.cells[at + i] ^= bytes[i];
+      }
+    }
+  }
+}
 
 __attribute__((target("avx2"))) std::int32_t SmallBitWaveAvx2(const SmallBitWave& wave) {
   return wave.words <= 4 ? SmallWave<1>(wave) : SmallWave<2>(wave);
