@@ -82,49 +82,71 @@ __attribute__((target("avx2"))) std::int32_t SmallWave(const SmallBitWave& s) {
   return result;
 }
 
-// The 32 bits of `bits` as 32 bytes, 0xFF for a set bit.
-__attribute__((target("avx2"))) inline __m256i ExpandBits(std::uint32_t bits) {
-  const __m256i spread =
-      _mm256_shuffle_epi8(_mm256_set1_epi32(static_cast<int>(bits)),
-                          _mm256_setr_epi64x(0, 0x0101010101010101, 0x0202020202020202, 0x0303030303030303));
+// The bits of `word` (broadcast to every lane) as 32 bytes, 0xFF for a set
+// bit: bits 0..31 with `order` BitsLow(), bits 32..63 with BitsHigh().
+__attribute__((target("avx2"))) inline __m256i ExpandBits(__m256i word, __m256i order) {
   const __m256i select = _mm256_set1_epi64x(static_cast<long long>(0x8040201008040201ull));
-  return _mm256_cmpeq_epi8(_mm256_and_si256(spread, select), select);
+  return _mm256_cmpeq_epi8(_mm256_and_si256(_mm256_shuffle_epi8(word, order), select), select);
+}
+__attribute__((target("avx2"))) inline __m256i BitsLow() {
+  return _mm256_setr_epi64x(0, 0x0101010101010101, 0x0202020202020202, 0x0303030303030303);
+}
+__attribute__((target("avx2"))) inline __m256i BitsHigh() {
+  return _mm256_setr_epi64x(0x0404040404040404, 0x0505050505050505, 0x0606060606060606, 0x0707070707070707);
+}
+
+__attribute__((target("avx2"))) inline void XorBytes(const BitWaveDistances& d, std::size_t at, __m256i flip) {
+  if (at + 32 <= d.size) {
+    __m256i* out = reinterpret_cast<__m256i*>(d.cells + at);
+    _mm256_storeu_si256(out, _mm256_xor_si256(_mm256_loadu_si256(out), flip));
+    return;
+  }
+  alignas(32) std::uint8_t bytes[32];
+  _mm256_store_si256(reinterpret_cast<__m256i*>(bytes), flip);
+  for (std::size_t i = 0; at + i < d.size; ++i) d.cells[at + i] ^= bytes[i];
+}
+
+// The distances with kUsed planes: no distance reaches 1 << kUsed.
+template <int kUsed>
+__attribute__((target("avx2"))) void WriteDistancesWith(const BitWaveDistances& d) {
+  const __m256i open_code = _mm256_set1_epi8(static_cast<char>(0xFE));
+  const __m256i low = BitsLow(), high = BitsHigh();
+  for (std::int32_t w = d.lo; w <= d.hi; ++w) {
+    const std::uint64_t reached = d.open[w] & ~d.unreached[w];
+    if (reached == 0) continue;
+    __m256i value_low = _mm256_setzero_si256(), value_high = _mm256_setzero_si256();
+    // Gray to binary: each bit is the XOR of the bits above it.
+    std::uint64_t binary = 0;
+#pragma GCC unroll 8
+    for (int k = kUsed - 1; k >= 0; --k) {
+      binary ^= d.planes[k][w];
+      const __m256i word = _mm256_set1_epi64x(static_cast<long long>(binary));
+      const __m256i bit = _mm256_set1_epi8(static_cast<char>(1 << k));
+      value_low = _mm256_or_si256(value_low, _mm256_and_si256(ExpandBits(word, low), bit));
+      value_high = _mm256_or_si256(value_high, _mm256_and_si256(ExpandBits(word, high), bit));
+    }
+    // The grid holds 254 at the reached cells: XOR in distance ^ 254 there.
+    const __m256i cells = _mm256_set1_epi64x(static_cast<long long>(reached));
+    const std::size_t at = static_cast<std::size_t>(w) * 64;
+    XorBytes(d, at, _mm256_and_si256(_mm256_xor_si256(value_low, open_code), ExpandBits(cells, low)));
+    XorBytes(d, at + 32, _mm256_and_si256(_mm256_xor_si256(value_high, open_code), ExpandBits(cells, high)));
+  }
 }
 
 }  // namespace
 
 __attribute__((target("avx2"))) void WriteDistancesAvx2(const BitWaveDistances& d) {
   // Planes above the largest distance are empty: skip them.
-  const int used = std::bit_width(static_cast<unsigned>(d.max_distance));
-  const __m256i open_code = _mm256_set1_epi8(static_cast<char>(0xFE));
-  for (std::int32_t w = d.lo; w <= d.hi; ++w) {
-    const std::uint64_t reached = d.open[w] & ~d.unreached[w];
-    if (reached == 0) continue;
-    // Gray to binary: each bit is the XOR of the bits above it.
-    std::uint64_t binary[8];
-    std::uint64_t acc = 0;
-    for (int k = used - 1; k >= 0; --k) binary[k] = acc ^= d.planes[k][w];
-    for (int half = 0; half < 2; ++half) {
-      const auto cells = static_cast<std::uint32_t>(reached >> (32 * half));
-      if (cells == 0) continue;
-      __m256i value = _mm256_setzero_si256();
-      for (int k = 0; k < used; ++k) {
-        value =
-            _mm256_or_si256(value, _mm256_and_si256(ExpandBits(static_cast<std::uint32_t>(binary[k] >> (32 * half))),
-                                                    _mm256_set1_epi8(static_cast<char>(1 << k))));
-      }
-      // The grid holds 254 at the reached cells: XOR in distance ^ 254 there.
-      const __m256i flip = _mm256_and_si256(_mm256_xor_si256(value, open_code), ExpandBits(cells));
-      const std::size_t at = static_cast<std::size_t>(w) * 64 + 32 * static_cast<std::size_t>(half);
-      if (at + 32 <= d.size) {
-        __m256i* out = reinterpret_cast<__m256i*>(d.cells + at);
-        _mm256_storeu_si256(out, _mm256_xor_si256(_mm256_loadu_si256(out), flip));
-      } else {
-        alignas(32) std::uint8_t bytes[32];
-        _mm256_store_si256(reinterpret_cast<__m256i*>(bytes), flip);
-        for (std::size_t i = 0; at + i < d.size; ++i) d.cells[at + i] ^= bytes[i];
-      }
-    }
+  switch (std::bit_width(static_cast<unsigned>(d.max_distance))) {
+    case 0:
+    case 1: return WriteDistancesWith<1>(d);
+    case 2: return WriteDistancesWith<2>(d);
+    case 3: return WriteDistancesWith<3>(d);
+    case 4: return WriteDistancesWith<4>(d);
+    case 5: return WriteDistancesWith<5>(d);
+    case 6: return WriteDistancesWith<6>(d);
+    case 7: return WriteDistancesWith<7>(d);
+    default: return WriteDistancesWith<8>(d);
   }
 }
 
