@@ -151,7 +151,14 @@ __attribute__((target("avx2"))) void WriteDistancesAvx2(const BitWaveDistances& 
 }
 
 __attribute__((target("avx2"))) std::int32_t SmallBitWaveAvx2(const SmallBitWave& wave) {
-  return wave.words <= 4 ? SmallWave<1>(wave) : SmallWave<2>(wave);
+  switch (wave.words / 4) {
+    case 1: return SmallWave<1>(wave);
+    case 2: return SmallWave<2>(wave);
+    case 3: return SmallWave<3>(wave);
+    case 4: return SmallWave<4>(wave);
+    case 5: return SmallWave<5>(wave);
+    default: return SmallWave<6>(wave);
+  }
 }
 
 __attribute__((target("avx2"))) BitWaveStepResult BitWaveStepAvx2(const BitWaveStep& s) {

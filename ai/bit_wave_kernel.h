@@ -29,15 +29,17 @@ struct BitWaveStepResult {
 // Expands the frontier over the words [lo, hi].
 using BitWaveStepFn = BitWaveStepResult(const BitWaveStep& step);
 
-// A whole small map (kSmallWaveWords words at most, stride below 64) held
-// in registers from the first scan on.
+// A whole small map (kSmallWaveWords words at most in plain words,
+// kSmallWideWords with AVX2, stride below 64) held in registers from the
+// first scan on.
 inline constexpr std::int32_t kSmallWaveWords = 8;
+inline constexpr std::int32_t kSmallWideWords = 24;
 struct SmallBitWave {
   std::uint64_t* f;              // the target's bit in; the last scan's cells out
   std::uint64_t* unreached;      // in and out
   std::uint64_t* const* planes;  // eight planes, zero in
   const std::uint64_t* ending;   // cells that end a scan: far edges, beside the tank
-  std::int32_t words;            // at most kSmallWaveWords; a multiple of 4 for AVX2
+  std::int32_t words;            // at most kSmallWaveWords; for AVX2 a multiple of 4, at most kSmallWideWords
   std::int32_t stride;
   std::int32_t scans;      // how many scans may run
   std::int32_t* expanded;  // out: how many scans were expanded whole, so no distance exceeds it

@@ -411,8 +411,8 @@ int SpreadSmallWave(BitWave& t, ByteGrid& grid, std::int32_t words) {
 int SpreadBitWave(BitWave& t, ByteGrid& grid) {
   if (t.target_bit < 0) return kMaxScans;  // no cell holds 0: nothing is ever expanded
   const std::int32_t padded_words = (t.m.words + kWideWords - 1) / kWideWords * kWideWords;
-  if (t.m.stride < 64 && padded_words <= kSmallWaveWords) {
-    return SpreadSmallWave(t, grid, t.step == StepPortable ? t.m.words : padded_words);
+  if (t.m.stride < 64 && (t.wide ? padded_words <= kSmallWideWords : t.m.words <= kSmallWaveWords)) {
+    return SpreadSmallWave(t, grid, t.wide ? padded_words : t.m.words);
   }
   const auto target_word = static_cast<std::int32_t>(t.target_bit / 64);
   const std::int32_t unit = t.step == StepPortable ? 1 : kWideWords;
@@ -497,9 +497,13 @@ bool BitWaveWideAvailable() {
 }
 
 int TraceRouteBitWave(World& world, i16 tank, const RouteTarget& target) {
-  // The portable step measures slower than the frontier tracer on the
-  // default map, so without the wide one the game keeps the frontier tracer.
-  if (!BitWaveWideAvailable()) return TraceRouteFast(world, tank, target);
+  // Measured against the frontier tracer: the wide form wins while the
+  // whole map stays in registers and loses beyond; the plain form loses on
+  // every map size, so without AVX2 the game keeps the frontier tracer.
+  const std::int64_t stride = std::int64_t{world.MapHeight} + 1;
+  const std::int64_t cells = stride * (std::int64_t{world.MapWidth} + 1);
+  const bool fits_registers = world.MapWidth >= 0 && stride >= 1 && stride < 64 && cells <= kSmallWideWords * 64;
+  if (!fits_registers || !BitWaveWideAvailable()) return TraceRouteFast(world, tank, target);
   return TraceBitWave(world, tank, target, true);
 }
 

@@ -84,10 +84,18 @@ void BitWaveWide(benchmark::State& state) {
 }
 
 // Argument 0 is the default map, otherwise the arena's side.
-BENCHMARK(Literal)->Arg(0)->Arg(64)->Arg(256)->Arg(1024)->Unit(benchmark::kMicrosecond);
-BENCHMARK(Fast)->Arg(0)->Arg(64)->Arg(256)->Arg(1024)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BitWavePortable)->Arg(0)->Arg(64)->Arg(256)->Arg(1024)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BitWaveWide)->Arg(0)->Arg(64)->Arg(256)->Arg(1024)->Unit(benchmark::kMicrosecond);
+BENCHMARK(Literal)->Arg(0)->Arg(16)->Arg(32)->Arg(48)->Arg(64)->Arg(256)->Arg(1024)->Unit(benchmark::kMicrosecond);
+BENCHMARK(Fast)->Arg(0)->Arg(16)->Arg(32)->Arg(48)->Arg(64)->Arg(256)->Arg(1024)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BitWavePortable)
+    ->Arg(0)
+    ->Arg(16)
+    ->Arg(32)
+    ->Arg(48)
+    ->Arg(64)
+    ->Arg(256)
+    ->Arg(1024)
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK(BitWaveWide)->Arg(0)->Arg(16)->Arg(32)->Arg(48)->Arg(64)->Arg(256)->Arg(1024)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 }  // namespace vorlent
