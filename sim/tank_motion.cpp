@@ -101,21 +101,25 @@ void MoveTank(World& world, i16 Tnk, i16 VX, i16 VY) {
 bool TestTank(const World& world, i16 Tnk) {
   if (!world.TankTable.InRange(Tnk)) return true;  // callers pass valid indices; a fault is a collision
   const Tank& self = world.TankTable.at_unchecked(Tnk);
-  // Tank phase. The box sums are formed for every pair, dead tanks and the
-  // tested tank itself included, and a sum that leaves 16 bits is a hit:
-  // so a tested box beyond 16 bits collides at the first pair already.
+  // The box sums are formed for every pair, dead tanks and the tested tank
+  // itself included, and a sum that leaves 16 bits is a hit: so a tested box
+  // beyond 16 bits collides at the first pair already.
   if (!BoxFits(self)) return true;
+  // The answer is whether either phase hits, and nothing else depends on
+  // the order: the cell phase, three tests against twelve, runs first, and
+  // a dead tank waiting at the grid's edge never reaches the tank phase.
+  if (self.Direction >= kRight && self.Direction <= kLeft) {
+    const std::int32_t cx = FloorCell(self.X);
+    const std::int32_t cy = FloorCell(self.Y);
+    const Reaches reaches = ReachesOf(self.X, self.Y, cx, cy);
+    for (const CellTest& test : kCellTests[self.Direction]) {
+      if (CellTestHit(world.Map, test, reaches, cx, cy)) return true;
+    }
+  }
   for (int i = world.TankTable.kLower; i <= world.TankTable.kUpper; ++i) {
     const Tank& other = world.TankTable.at_unchecked(i);
     if (!BoxFits(other)) return true;
     if (other.Alive != 0 && i != Tnk && BoxesOverlap(self, other)) return true;
-  }
-  if (self.Direction < kRight || self.Direction > kLeft) return false;
-  const std::int32_t cx = FloorCell(self.X);
-  const std::int32_t cy = FloorCell(self.Y);
-  const Reaches reaches = ReachesOf(self.X, self.Y, cx, cy);
-  for (const CellTest& test : kCellTests[self.Direction]) {
-    if (CellTestHit(world.Map, test, reaches, cx, cy)) return true;
   }
   return false;
 }
