@@ -20,8 +20,10 @@ __attribute__((target("avx2"))) inline std::uint64_t OrLanes(__m256i v) {
   return static_cast<std::uint64_t>(_mm_cvtsi128_si64(half)) | static_cast<std::uint64_t>(_mm_extract_epi64(half, 1));
 }
 
-// The small wave with kVectors registers per mask.
-template <int kVectors>
+// The small wave with kVectors registers per mask. kAligned: the stride
+// divides 64, so every word starts at row 0, which is never open: a step up
+// or down never crosses a word and needs no carry.
+template <int kVectors, bool kAligned>
 __attribute__((target("avx2"))) std::int32_t SmallWave(const SmallBitWave& s) {
   __m256i f[kVectors], u[kVectors], ending[kVectors];
 #pragma GCC unroll 8
@@ -62,8 +64,12 @@ __attribute__((target("avx2"))) std::int32_t SmallWave(const SmallBitWave& s) {
       const __m256i next = _mm256_blend_epi32(rotated_down[i], i + 1 < kVectors ? rotated_down[i + 1] : zero, 0xC0);
       const __m256i from_left = _mm256_or_si256(_mm256_sll_epi64(f[i], r), _mm256_srl_epi64(prev, r_carry));
       const __m256i from_right = _mm256_or_si256(_mm256_srl_epi64(f[i], r), _mm256_sll_epi64(next, r_carry));
-      const __m256i from_above = _mm256_or_si256(_mm256_slli_epi64(f[i], 1), _mm256_srli_epi64(prev, 63));
-      const __m256i from_below = _mm256_or_si256(_mm256_srli_epi64(f[i], 1), _mm256_slli_epi64(next, 63));
+      __m256i from_above = _mm256_slli_epi64(f[i], 1);
+      __m256i from_below = _mm256_srli_epi64(f[i], 1);
+      if constexpr (!kAligned) {
+        from_above = _mm256_or_si256(from_above, _mm256_srli_epi64(prev, 63));
+        from_below = _mm256_or_si256(from_below, _mm256_slli_epi64(next, 63));
+      }
       const __m256i reached = _mm256_and_si256(
           _mm256_or_si256(_mm256_or_si256(from_left, from_right), _mm256_or_si256(from_above, from_below)), u[i]);
       _mm256_store_si256(plane + i, _mm256_xor_si256(_mm256_load_si256(plane + i), u[i]));
@@ -133,6 +139,18 @@ __attribute__((target("avx2"))) void WriteDistancesWith(const BitWaveDistances& 
   }
 }
 
+template <bool kAligned>
+__attribute__((target("avx2"))) std::int32_t SmallWaveOf(const SmallBitWave& wave) {
+  switch (wave.words / 4) {
+    case 1: return SmallWave<1, kAligned>(wave);
+    case 2: return SmallWave<2, kAligned>(wave);
+    case 3: return SmallWave<3, kAligned>(wave);
+    case 4: return SmallWave<4, kAligned>(wave);
+    case 5: return SmallWave<5, kAligned>(wave);
+    default: return SmallWave<6, kAligned>(wave);
+  }
+}
+
 }  // namespace
 
 __attribute__((target("avx2"))) void WriteDistancesAvx2(const BitWaveDistances& d) {
@@ -151,14 +169,7 @@ __attribute__((target("avx2"))) void WriteDistancesAvx2(const BitWaveDistances& 
 }
 
 __attribute__((target("avx2"))) std::int32_t SmallBitWaveAvx2(const SmallBitWave& wave) {
-  switch (wave.words / 4) {
-    case 1: return SmallWave<1>(wave);
-    case 2: return SmallWave<2>(wave);
-    case 3: return SmallWave<3>(wave);
-    case 4: return SmallWave<4>(wave);
-    case 5: return SmallWave<5>(wave);
-    default: return SmallWave<6>(wave);
-  }
+  return 64 % wave.stride == 0 ? SmallWaveOf<true>(wave) : SmallWaveOf<false>(wave);
 }
 
 __attribute__((target("avx2"))) BitWaveStepResult BitWaveStepAvx2(const BitWaveStep& s) {
