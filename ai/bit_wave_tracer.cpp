@@ -136,8 +136,9 @@ BitWaveStepResult StepPortable(const BitWaveStep& s) {
 
 // The small wave in plain words, each mask in kWords registers. A stride
 // below 64 bits keeps a step beside within the next word, so every shift
-// count is in 1..63.
-template <int kWords>
+// count is in 1..63. kAligned: the stride divides 64, so a step up or down
+// never crosses a word (each word starts at row 0, which is never open).
+template <int kWords, bool kAligned>
 std::int32_t SmallWavePortable(const SmallBitWave& s) {
   Word f[kWords], u[kWords], ending[kWords];
 #pragma GCC unroll 8
@@ -163,8 +164,12 @@ std::int32_t SmallWavePortable(const SmallBitWave& s) {
     Word to_next[kWords], to_prev[kWords];
 #pragma GCC unroll 8
     for (int i = 0; i < kWords; ++i) {
-      to_next[i] = (f[i] >> r_carry) | (f[i] >> 63);
-      to_prev[i] = (f[i] << r_carry) | (f[i] << 63);
+      to_next[i] = f[i] >> r_carry;
+      to_prev[i] = f[i] << r_carry;
+      if constexpr (!kAligned) {
+        to_next[i] |= f[i] >> 63;
+        to_prev[i] |= f[i] << 63;
+      }
     }
     Word any = 0;
 #pragma GCC unroll 8
@@ -186,17 +191,22 @@ std::int32_t SmallWavePortable(const SmallBitWave& s) {
   return result;
 }
 
-std::int32_t SmallWavePortableAny(const SmallBitWave& s) {
+template <bool kAligned>
+std::int32_t SmallWavePortableOf(const SmallBitWave& s) {
   switch (s.words) {
-    case 1: return SmallWavePortable<1>(s);
-    case 2: return SmallWavePortable<2>(s);
-    case 3: return SmallWavePortable<3>(s);
-    case 4: return SmallWavePortable<4>(s);
-    case 5: return SmallWavePortable<5>(s);
-    case 6: return SmallWavePortable<6>(s);
-    case 7: return SmallWavePortable<7>(s);
-    default: return SmallWavePortable<8>(s);
+    case 1: return SmallWavePortable<1, kAligned>(s);
+    case 2: return SmallWavePortable<2, kAligned>(s);
+    case 3: return SmallWavePortable<3, kAligned>(s);
+    case 4: return SmallWavePortable<4, kAligned>(s);
+    case 5: return SmallWavePortable<5, kAligned>(s);
+    case 6: return SmallWavePortable<6, kAligned>(s);
+    case 7: return SmallWavePortable<7, kAligned>(s);
+    default: return SmallWavePortable<8, kAligned>(s);
   }
+}
+
+std::int32_t SmallWavePortableAny(const SmallBitWave& s) {
+  return 64 % s.stride == 0 ? SmallWavePortableOf<true>(s) : SmallWavePortableOf<false>(s);
 }
 
 // One trace's wave over the words [lo, hi], grown `reach` words at a time.
