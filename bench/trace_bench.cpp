@@ -1,5 +1,5 @@
-// Route tracing, literal against the frontier tracer and the bit wave (its
-// portable and its wide step): the default map as the test run traces it
+// Route tracing, literal against the frontier tracer and the bit wave (as
+// the game dispatches it, and its portable and its wide step): the default map as the test run traces it
 // (tank at (-16, -16), target (2, 2)) and open arenas with a wall ring.
 // Reports time per trace, time per grid cell and heap allocations per trace.
 // The ratios against Fast in one run are the figures to compare.
@@ -72,6 +72,8 @@ void Trace(benchmark::State& state, TraceRouteFn* trace, int arena) {
 
 void Literal(benchmark::State& state) { Trace(state, &TraceRouteLiteral, static_cast<int>(state.range(0))); }
 void Fast(benchmark::State& state) { Trace(state, &TraceRouteFast, static_cast<int>(state.range(0))); }
+// The tracer the game runs: the bit wave where it measured faster.
+void BitWave(benchmark::State& state) { Trace(state, &TraceRouteBitWave, static_cast<int>(state.range(0))); }
 void BitWavePortable(benchmark::State& state) {
   Trace(state, &TraceRouteBitWavePortable, static_cast<int>(state.range(0)));
 }
