@@ -1,5 +1,4 @@
 // ai_test bench [--map FILE] [--seconds S] [--phases] [--json]
-#include <CLI/CLI.hpp>
 #include <chrono>
 #include <csignal>
 #include <cstdio>
@@ -9,6 +8,7 @@
 
 #include "app/bench/bench_loop.h"
 #include "app/bench/bench_report.h"
+#include "app/cli/command_line.h"
 #include "app/commands.h"
 #include "shell/app_path.h"
 #include "shell/bench_platform.h"
@@ -91,14 +91,7 @@ int BenchCommand(int argc, char** argv) {
       ->check(CLI::Range(1, 2147483647));
   app.add_flag("--phases", options.phases, "at the end, the average cost of each phase of a frame");
   app.add_flag("--json", options.json, "JSON lines: one object per second and a summary object");
-  try {
-    app.parse(argc, argv);
-  } catch (const CLI::CallForHelp& e) {
-    return app.exit(e);
-  } catch (const CLI::ParseError& e) {
-    std::fprintf(stderr, "ai_test bench: %s\n", e.what());
-    return kExitBadArguments;
-  }
+  if (const auto status = ParseCommandLine(app, argc, argv)) return *status;
   return RunBench(options);
 }
 

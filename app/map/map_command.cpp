@@ -1,11 +1,11 @@
 // ai_test map pack SRC OUT | ai_test map show FILE
-#include <CLI/CLI.hpp>
 #include <cstdio>
 #include <fstream>
 #include <iostream>
 #include <iterator>
 #include <sstream>
 
+#include "app/cli/command_line.h"
 #include "app/cli/file_text.h"
 #include "app/commands.h"
 #include "world/map_text.h"
@@ -63,14 +63,7 @@ int MapCommand(int argc, char** argv) {
   pack->add_option("OUT", out, "binary map to write")->required();
   CLI::App* show = app.add_subcommand("show", "print the binary map FILE as text");
   show->add_option("FILE", file, "binary map")->required();
-  try {
-    app.parse(argc, argv);
-  } catch (const CLI::CallForHelp& e) {
-    return app.exit(e);
-  } catch (const CLI::ParseError& e) {
-    std::cerr << "ai_test map: " << e.what() << "\n";
-    return kExitBadArguments;
-  }
+  if (const auto status = ParseCommandLine(app, argc, argv)) return *status;
   return pack->parsed() ? Pack(src, out) : Show(file);
 }
 

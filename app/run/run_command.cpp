@@ -1,10 +1,10 @@
 // ai_test run SCENARIO.json
-#include <CLI/CLI.hpp>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <iterator>
 
+#include "app/cli/command_line.h"
 #include "app/cli/file_text.h"
 #include "app/cli/json_text.h"
 #include "app/commands.h"
@@ -66,15 +66,7 @@ int RunCommand(int argc, char** argv) {
   CLI::App app{"Runs frames of the game on a world set up from a scenario and prints the state as JSON", "ai_test run"};
   std::string scenario_path;
   app.add_option("SCENARIO", scenario_path, "scenario file (JSON)")->required();
-  try {
-    app.parse(argc, argv);
-  } catch (const CLI::CallForHelp& e) {
-    return app.exit(e);
-  } catch (const CLI::ParseError& e) {
-    // One line, like every other refusal of the command line.
-    std::cerr << "ai_test run: " << e.what() << "\n";
-    return kExitBadArguments;
-  }
+  if (const auto status = ParseCommandLine(app, argc, argv)) return *status;
   return Run(scenario_path);
 }
 

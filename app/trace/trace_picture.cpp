@@ -1,5 +1,3 @@
-#include "app/trace/trace_picture.h"
-
 #include <QFont>
 #include <QGuiApplication>
 #include <QImage>
@@ -9,6 +7,7 @@
 #include <cstdio>
 
 #include "ai/route_trace.h"
+#include "app/trace/trace_drawing.h"
 
 #if defined(__SANITIZE_ADDRESS__)
 // fontconfig, which Qt uses to find fonts for the legend, keeps its
@@ -112,6 +111,8 @@ void DrawLegend(QPainter& p, int left, int top, const TracePictureInfo& info, in
 }
 
 }  // namespace
+
+bool TracePicturesAvailable() { return true; }
 
 int TraceCellPixels(const ByteGrid& grid) {
   const int cells = std::max(grid.max_col(), grid.max_row()) + 1;

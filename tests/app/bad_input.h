@@ -41,6 +41,7 @@ class Fixtures {
   std::string Expand(const std::string& arg) const {
     return arg.starts_with("@") ? (dir_.path() / arg.substr(1)).string() : arg;
   }
+  const std::filesystem::path& dir() const { return dir_.path(); }
   std::string WriteText(const std::string& name, const std::string& text) const {
     return dir_.Write(name, std::vector<std::uint8_t>(text.begin(), text.end()));
   }

@@ -1,6 +1,9 @@
 // ai_test trace end to end: output format, exit statuses and the picture.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
+#include "app/trace/trace_picture.h"
 #include "tests/app/run_ai_test.h"
 #include "world/map_text.h"
 
@@ -72,8 +75,8 @@ TEST(TraceCommand, BadArgumentsExit2WithOneLine) {
   }
 }
 
-#ifdef VORLENT_TRACE_PICTURE
 TEST(TraceCommand, PictureLeavesTheTextUnchanged) {
+  if (!TracePicturesAvailable()) GTEST_SKIP() << "this build cannot draw";
   TempDir dir;
   const auto map = WriteMap(dir, "ring.map", kRing5);
   const auto png = (dir.path() / "trace.png").string();
@@ -88,7 +91,19 @@ TEST(TraceCommand, PictureLeavesTheTextUnchanged) {
   EXPECT_EQ(unwritable.status, 2);
   EXPECT_EQ(unwritable.out, plain.out);
 }
-#endif
+
+// Without Qt the picture is refused before the trace prints anything.
+TEST(TraceCommand, BuildWithoutPicturesRefusesPng) {
+  if (TracePicturesAvailable()) GTEST_SKIP() << "this build draws";
+  TempDir dir;
+  const auto map = WriteMap(dir, "ring.map", kRing5);
+  const auto png = (dir.path() / "trace.png").string();
+  const auto r = RunAiTest({"trace", map, "--tank", "112,112", "--png", png});
+  EXPECT_EQ(r.status, 2);
+  EXPECT_EQ(r.out, "");
+  EXPECT_EQ(r.err, std::string("ai_test trace: ") + kNoPictures + "\n");
+  EXPECT_FALSE(std::filesystem::exists(png));
+}
 
 }  // namespace
 }  // namespace vorlent
