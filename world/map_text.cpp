@@ -3,14 +3,17 @@
 #include <charconv>
 #include <sstream>
 
+#include "world/hex_escape.h"
+#include "world/map_format.h"
+
 namespace vorlent {
 
 namespace {
 
-constexpr std::uint8_t kSignature = 0x4D;
-constexpr std::uint8_t kTerminator = 0x80;
-constexpr std::size_t kMaxAuthor = 126;
-constexpr std::size_t kMinFileBytes = 10;
+using map_format::kMaxNameBytes;
+using map_format::kMinFileBytes;
+using map_format::kNameEnd;
+using map_format::kSignature;
 
 std::size_t CellCount(const MapImage& map) {
   return static_cast<std::size_t>(map.width) * static_cast<std::size_t>(map.height);
@@ -18,8 +21,8 @@ std::size_t CellCount(const MapImage& map) {
 
 void CheckPackable(const MapImage& map) {
   if (map.width < 0 || map.height < 0) throw MapFormatError("width and height must not be negative");
-  if (map.author.size() > kMaxAuthor) throw MapFormatError("author name longer than 126 bytes");
-  if (map.author.find(static_cast<char>(kTerminator)) != std::string::npos)
+  if (map.author.size() > kMaxNameBytes) throw MapFormatError("author name longer than 126 bytes");
+  if (map.author.find(static_cast<char>(kNameEnd)) != std::string::npos)
     throw MapFormatError("author name holds the byte 0x80");
   if (map.tiles.size() != CellCount(map)) throw MapFormatError("tile count is not width x height");
 }
@@ -42,17 +45,14 @@ int CharTile(char c) {
 }
 
 std::string QuoteAuthor(const std::string& author) {
-  static const char kHex[] = "0123456789ABCDEF";
   std::string out = "\"";
   for (const char ch : author) {
     const auto b = static_cast<unsigned char>(ch);
     if (ch == '\\' || ch == '"') {
       out += '\\';
       out += ch;
-    } else if (b < 0x20 || b >= 0x7F) {
-      out += "\\x";
-      out += kHex[b >> 4];
-      out += kHex[b & 15];
+    } else if (!IsPrintableAscii(b)) {
+      AppendHexEscape(out, b);
     } else {
       out += ch;
     }
@@ -121,15 +121,12 @@ std::vector<std::string_view> SplitBlanks(std::string_view s) {
 std::vector<std::uint8_t> EncodeMapFile(const MapImage& map) {
   CheckPackable(map);
   std::vector<std::uint8_t> out;
-  out.reserve(6 + map.author.size() + map.tiles.size() + kMinFileBytes);
+  out.reserve(map_format::kNameAt + map.author.size() + 1 + map.tiles.size() + kMinFileBytes);
   out.push_back(kSignature);
-  for (const i16 v : {map.width, map.height}) {
-    const auto u = static_cast<std::uint16_t>(v);
-    out.push_back(static_cast<std::uint8_t>(u & 0xFF));
-    out.push_back(static_cast<std::uint8_t>(u >> 8));
-  }
+  map_format::AppendInt16(out, map.width);
+  map_format::AppendInt16(out, map.height);
   out.insert(out.end(), map.author.begin(), map.author.end());
-  out.push_back(kTerminator);
+  out.push_back(kNameEnd);
   out.insert(out.end(), map.tiles.begin(), map.tiles.end());
   if (out.size() < kMinFileBytes) out.resize(kMinFileBytes, 0);
   return out;
@@ -139,13 +136,13 @@ MapImage DecodeMapFile(const std::vector<std::uint8_t>& bytes) {
   if (bytes.size() < kMinFileBytes) throw MapFormatError("file shorter than 10 bytes");
   if (bytes[0] != kSignature) throw MapFormatError("first byte is not the signature 0x4D");
   MapImage map;
-  map.width = static_cast<i16>(static_cast<std::uint16_t>(bytes[1] | (bytes[2] << 8)));
-  map.height = static_cast<i16>(static_cast<std::uint16_t>(bytes[3] | (bytes[4] << 8)));
+  map.width = map_format::Int16At(bytes.data(), map_format::kWidthAt);
+  map.height = map_format::Int16At(bytes.data(), map_format::kHeightAt);
   if (map.width < 0 || map.height < 0) throw MapFormatError("negative width or height");
-  std::size_t pos = 5;
-  while (pos < bytes.size() && bytes[pos] != kTerminator && map.author.size() <= kMaxAuthor)
+  std::size_t pos = map_format::kNameAt;
+  while (pos < bytes.size() && bytes[pos] != kNameEnd && map.author.size() <= kMaxNameBytes)
     map.author += static_cast<char>(bytes[pos++]);
-  if (pos >= bytes.size() || bytes[pos] != kTerminator || map.author.size() > kMaxAuthor)
+  if (pos >= bytes.size() || bytes[pos] != kNameEnd || map.author.size() > kMaxNameBytes)
     throw MapFormatError("no name terminator among the first 127 name bytes");
   ++pos;
   const std::size_t cells = CellCount(map);
@@ -238,9 +235,7 @@ MapImage ParseMapText(std::string_view text) {
       LineError(line_no, "row " + std::to_string(row) + " has " + std::to_string(codes.size()) + " cells, not " +
                              std::to_string(map.width));
     for (int col = 1; col <= map.width; ++col)
-      map.tiles[static_cast<std::size_t>(col - 1) * static_cast<std::size_t>(map.height) +
-                static_cast<std::size_t>(row - 1)] =
-          static_cast<std::uint8_t>(codes[static_cast<std::size_t>(col - 1)]);
+      map.tile(col, row) = static_cast<std::uint8_t>(codes[static_cast<std::size_t>(col - 1)]);
   }
   for (std::size_t rest = i + static_cast<std::size_t>(map.height) + 1; rest < lines.size(); ++rest)
     if (!lines[rest].empty()) LineError(static_cast<int>(rest) + 1, "text after the last tile row");

@@ -9,6 +9,7 @@
 #include "app/commands.h"
 #include "app/trace/trace_options.h"
 #include "app/trace/trace_picture.h"
+#include "world/column_major.h"
 #include "world/map_loader.h"
 
 namespace vorlent {
@@ -28,7 +29,7 @@ std::string FormatTrace(const RouteRecord& route, int scans) {
   for (std::int32_t r = 0; r < rows; ++r) {
     for (std::int32_t c = 0; c < cols; ++c) {
       if (c > 0) out += ' ';
-      out += std::to_string(grid.data()[static_cast<std::size_t>(c) * grid.stride() + static_cast<std::size_t>(r)]);
+      out += std::to_string(grid.data()[ColumnMajorIndex(c, r, grid.stride())]);
     }
     out += '\n';
   }

@@ -8,6 +8,7 @@
 
 #include "ai/route_trace.h"
 #include "app/trace/trace_drawing.h"
+#include "world/column_major.h"
 
 #if defined(__SANITIZE_ADDRESS__)
 // fontconfig, which Qt uses to find fonts for the legend, keeps its
@@ -65,7 +66,7 @@ QColor CellColour(std::int32_t col, std::int32_t row, std::uint8_t code, int lar
 }
 
 std::uint8_t CodeAt(const ByteGrid& grid, std::int32_t col, std::int32_t row) {
-  return grid.data()[static_cast<std::size_t>(col) * grid.stride() + static_cast<std::size_t>(row)];
+  return grid.data()[ColumnMajorIndex(col, row, grid.stride())];
 }
 
 // The largest wave distance in the grid (1 when the wave set nothing).

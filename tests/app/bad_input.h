@@ -29,7 +29,7 @@ class Fixtures {
  public:
   Fixtures() {
     dir_.Write("good.map", MapBytes(3, 3, "ok", {0, 0, 0, 0, 0, 0, 0, 0, 0}));
-    dir_.Write("short.map", {0x4D, 1, 0, 1, 0, 0x80, 0});
+    dir_.Write("short.map", MapBytes(1, 1, "", {0}));  // 7 bytes
     dir_.Write("negative.map", MapBytes(-1, 2, "", {0, 0, 0, 0}));
     dir_.Write("negative-height.map", MapBytes(2, -300, "", {0, 0, 0, 0}));
     // 32767 x 32767 declared, four tile bytes present.

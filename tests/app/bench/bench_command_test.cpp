@@ -8,6 +8,7 @@
 #include <sstream>
 
 #include "tests/app/run_ai_test.h"
+#include "tests/world/map_bytes.h"
 #include "world/map_text.h"
 
 namespace vorlent::testing {
@@ -144,7 +145,7 @@ TEST(BenchCommand, AMapThatDoesNotLoadGivesTheLoadersMessageAndStatusOne) {
     const char* err;
   } cases[] = {
       {"missing", (dir.path() / "none.map").string(), "^Error .+\n$"},
-      {"short", dir.Write("short.map", {0x4D, 1, 0, 1, 0, 0x80}), "^Error \n$"},
+      {"short", dir.Write("short.map", testing::MapBytes(1, 1, "", {})), "^Error \n$"},
       {"a folder", dir.path().string(), "^Error .+\n$"},
   };
   for (const auto& c : cases) {

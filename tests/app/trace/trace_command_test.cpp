@@ -5,6 +5,7 @@
 
 #include "app/trace/trace_picture.h"
 #include "tests/app/run_ai_test.h"
+#include "tests/world/map_bytes.h"
 #include "world/map_text.h"
 
 namespace vorlent {
@@ -53,7 +54,7 @@ TEST(TraceCommand, EdgeErrorPrintsTheReportAndExits3) {
 
 TEST(TraceCommand, FailedLoadExits1WithTheLoaderMessage) {
   TempDir dir;
-  const auto short_file = dir.Write("short.map", {0x4D, 1, 0, 1, 0, 0x80, 0});
+  const auto short_file = dir.Write("short.map", testing::MapBytes(1, 1, "", {0}));  // 7 bytes
   for (const std::string& path : {short_file, (dir.path() / "missing.map").string()}) {
     const auto r = RunAiTest({"trace", path, "--tank", "16,16"});
     EXPECT_EQ(r.status, 1) << path;
