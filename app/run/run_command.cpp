@@ -17,16 +17,15 @@ namespace vorlent {
 
 namespace {
 
-// Loads or places the scenario's map; false when the map file did not load
-// (the loader's message is then on stderr).
-bool SetUpMap(Scenario& scenario, World& world, ScriptPlatform& platform, const std::filesystem::path& folder) {
-  if (const auto* file = std::get_if<std::string>(&scenario.map)) {
-    if (LoadMap(world, platform, (folder / *file).string())) return true;
-    for (const std::string& text : platform.messages()) std::cerr << text << "\n";
-    return false;
-  }
-  if (const auto* image = std::get_if<MapImage>(&scenario.map)) PlaceMap(world, *image);
-  return true;
+// Loads the scenario's map file, when it names one; false when it did not
+// load (the loader's message is then on stderr). Tiles given in the scenario
+// are placed by RunScenario.
+bool LoadMapFile(const Scenario& scenario, World& world, ScriptPlatform& platform,
+                 const std::filesystem::path& folder) {
+  const auto* file = std::get_if<std::string>(&scenario.map);
+  if (file == nullptr || LoadMap(world, platform, (folder / *file).string())) return true;
+  for (const std::string& text : platform.messages()) std::cerr << text << "\n";
+  return false;
 }
 
 int Run(const std::string& scenario_path) {
@@ -45,14 +44,9 @@ int Run(const std::string& scenario_path) {
 
   World& world = scenario.world;
   ScriptPlatform platform(scenario.keys);
-  RunOutcome outcome;
-  try {
-    if (!SetUpMap(scenario, world, platform, std::filesystem::path(scenario_path).parent_path()))
-      return kExitLoadFailed;
-  } catch (const RunError& error) {
-    outcome.failure = RunFailure{error.code(), UnhandledErrorReport(error)};
-  }
-  if (!outcome.failure) outcome = RunFrames(world, platform, scenario.frames);
+  if (!LoadMapFile(scenario, world, platform, std::filesystem::path(scenario_path).parent_path()))
+    return kExitLoadFailed;
+  const RunOutcome outcome = RunScenario(scenario, platform, scenario.frames);
 
   std::cout << JsonText(StateJson(world, outcome.frames, outcome.failure)) << "\n";
   if (!outcome.failure) return kExitOk;

@@ -13,9 +13,14 @@ void PlaceMap(World& world, const MapImage& map) {
     for (int r = 1; r <= map.height; ++r) world.Map.Set(c, r, map.tile(c, r));
 }
 
-RunOutcome RunFrames(World& world, ScriptPlatform& platform, std::int32_t frames) {
+namespace {
+
+// The frames after placing `image` (when not null) in the same try, so that
+// an error of either is reported alike.
+RunOutcome Run(World& world, ScriptPlatform& platform, std::int32_t frames, const MapImage* image) {
   RunOutcome outcome;
   try {
+    if (image != nullptr) PlaceMap(world, *image);
     while (outcome.frames < frames) {
       platform.SetFrame(outcome.frames + 1);
       FrameStep(world, platform);
@@ -31,6 +36,16 @@ RunOutcome RunFrames(World& world, ScriptPlatform& platform, std::int32_t frames
     outcome.failure = failure;
   }
   return outcome;
+}
+
+}  // namespace
+
+RunOutcome RunFrames(World& world, ScriptPlatform& platform, std::int32_t frames) {
+  return Run(world, platform, frames, nullptr);
+}
+
+RunOutcome RunScenario(Scenario& scenario, ScriptPlatform& platform, std::int32_t frames) {
+  return Run(scenario.world, platform, frames, std::get_if<MapImage>(&scenario.map));
 }
 
 }  // namespace vorlent

@@ -26,4 +26,9 @@ void PlaceMap(World& world, const MapImage& map);
 // (the tracer's report as its message box showed it), never raised.
 RunOutcome RunFrames(World& world, ScriptPlatform& platform, std::int32_t frames);
 
+// RunFrames on the scenario's world, after placing the scenario's tiles when
+// it gives them (a map file is the caller's to load); an error placing them
+// ends the run before its first frame and is returned the same way.
+RunOutcome RunScenario(Scenario& scenario, ScriptPlatform& platform, std::int32_t frames);
+
 }  // namespace vorlent

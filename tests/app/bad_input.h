@@ -5,13 +5,12 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <filesystem>
 #include <future>
 #include <string>
 #include <vector>
 
-#include "tests/support/run_program.h"
+#include "tests/app/run_ai_test.h"
 #include "tests/support/temp_dir.h"
 #include "tests/world/map_bytes.h"
 
@@ -49,11 +48,6 @@ class Fixtures {
  private:
   TempDir dir_;
 };
-
-inline std::string AiTest() {
-  const char* path = std::getenv("VORLENT_AI_TEST");
-  return path != nullptr ? path : "";
-}
 
 // The error is stderr's first line; after it only a usage hint may follow.
 inline bool OnlyUsageAfterFirstLine(const std::string& err) {

@@ -9,14 +9,17 @@
 
 namespace vorlent::testing {
 
-using RunResult = ProgramResult;
-
-inline std::string ReadAll(const std::string& path) { return ReadWhole(path); }
+// The program under test, from VORLENT_AI_TEST; empty when it is not set,
+// and the tests that need it skip.
+inline std::string AiTest() {
+  const char* path = std::getenv("VORLENT_AI_TEST");
+  return path != nullptr ? path : "";
+}
 
 // status -1 with nothing captured when VORLENT_AI_TEST is not set.
-inline RunResult RunAiTest(const std::vector<std::string>& args) {
-  const char* binary = std::getenv("VORLENT_AI_TEST");
-  if (binary == nullptr) return {};
+inline ProgramResult RunAiTest(const std::vector<std::string>& args) {
+  const std::string binary = AiTest();
+  if (binary.empty()) return {};
   std::vector<std::string> argv{binary};
   argv.insert(argv.end(), args.begin(), args.end());
   return RunProgram(argv);

@@ -15,7 +15,7 @@ namespace vorlent::testing {
 namespace {
 
 // ai_test with `args` split at blanks.
-RunResult RunWords(const std::string& args) {
+ProgramResult RunWords(const std::string& args) {
   std::vector<std::string> words;
   std::istringstream in(args);
   for (std::string word; in >> word;) words.push_back(word);
@@ -64,7 +64,7 @@ const char* const kRing =
 
 TEST(BenchCommand, PrintsOneFigureASecondThenASummaryThatAddsThemUp) {
   const MapFile map(kRing);
-  const RunResult result = RunWords("bench --seconds 2 --map " + map.path);
+  const ProgramResult result = RunWords("bench --seconds 2 --map " + map.path);
   ASSERT_EQ(result.status, 0) << result.err;
   const std::vector<std::string> lines = Lines(result.out);
   ASSERT_EQ(lines.size(), 3u) << result.out;
@@ -84,7 +84,7 @@ TEST(BenchCommand, PrintsOneFigureASecondThenASummaryThatAddsThemUp) {
 
 TEST(BenchCommand, JsonLinesParseAndThePhasesAddUpToTheFrameTime) {
   const MapFile map(kRing);
-  const RunResult result = RunWords("bench --seconds 2 --json --phases --map " + map.path);
+  const ProgramResult result = RunWords("bench --seconds 2 --json --phases --map " + map.path);
   ASSERT_EQ(result.status, 0) << result.err;
   const std::vector<std::string> lines = Lines(result.out);
   ASSERT_EQ(lines.size(), 3u) << result.out;
@@ -114,7 +114,7 @@ TEST(BenchCommand, JsonLinesParseAndThePhasesAddUpToTheFrameTime) {
 
 TEST(BenchCommand, PhasesInTextComeAfterTheSummary) {
   const MapFile map(kRing);
-  const RunResult result = RunWords("bench --seconds 1 --phases --map " + map.path);
+  const ProgramResult result = RunWords("bench --seconds 1 --phases --map " + map.path);
   ASSERT_EQ(result.status, 0) << result.err;
   const std::vector<std::string> lines = Lines(result.out);
   ASSERT_EQ(lines.size(), 8u) << result.out;
@@ -130,7 +130,7 @@ TEST(BenchCommand, PhasesInTextComeAfterTheSummary) {
 
 TEST(BenchCommand, RefusesBadArgumentsWithOneLineAndStatusTwo) {
   for (const char* args : {"--seconds 0", "--seconds -3", "--seconds x", "--seconds", "--bogus", "extra"}) {
-    const RunResult result = RunWords(std::string("bench ") + args);
+    const ProgramResult result = RunWords(std::string("bench ") + args);
     EXPECT_EQ(result.status, 2) << args;
     EXPECT_TRUE(result.out.empty()) << args;
     EXPECT_EQ(Lines(result.err).size(), 1u) << args << ": " << result.err;
@@ -149,7 +149,7 @@ TEST(BenchCommand, AMapThatDoesNotLoadGivesTheLoadersMessageAndStatusOne) {
       {"a folder", dir.path().string(), "^Error .+\n$"},
   };
   for (const auto& c : cases) {
-    const RunResult result = RunWords("bench --seconds 1 --map " + c.path);
+    const ProgramResult result = RunWords("bench --seconds 1 --map " + c.path);
     EXPECT_EQ(result.status, 1) << c.what;
     EXPECT_TRUE(result.out.empty()) << c.what;
     EXPECT_TRUE(std::regex_match(result.err, std::regex(c.err))) << c.what << ": " << result.err;
@@ -158,7 +158,7 @@ TEST(BenchCommand, AMapThatDoesNotLoadGivesTheLoadersMessageAndStatusOne) {
 
 TEST(BenchCommand, TheTracersErrorEndsTheBenchWithItsReportAndStatusThree) {
   const MapFile map("author \"t\"\nsize 4 3\ntiles chars\n##..\n#...\n....\n");
-  const RunResult result = RunWords("bench --seconds 5 --map " + map.path);
+  const ProgramResult result = RunWords("bench --seconds 5 --map " + map.path);
   EXPECT_EQ(result.status, 3);
   EXPECT_TRUE(result.out.empty()) << result.out;
   EXPECT_NE(result.err.find("Error 9: "), std::string::npos) << result.err;
@@ -166,7 +166,7 @@ TEST(BenchCommand, TheTracersErrorEndsTheBenchWithItsReportAndStatusThree) {
 }
 
 TEST(BenchCommand, RunsTheDefaultMapBesideTheProgram) {
-  const RunResult result = RunWords("bench --seconds 1");
+  const ProgramResult result = RunWords("bench --seconds 1");
   ASSERT_EQ(result.status, 0) << result.err;
   const std::vector<std::string> lines = Lines(result.out);
   ASSERT_EQ(lines.size(), 2u) << result.out;
@@ -175,7 +175,7 @@ TEST(BenchCommand, RunsTheDefaultMapBesideTheProgram) {
 
 TEST(WindowCommand, WithoutADisplayPrintsHowToRunTheBenchAndExitsTwo) {
   const UnsetEnv display("DISPLAY"), wayland("WAYLAND_DISPLAY"), platform("QT_QPA_PLATFORM");
-  const RunResult result = RunWords("");
+  const ProgramResult result = RunWords("");
   EXPECT_EQ(result.status, 2);
   EXPECT_TRUE(result.out.empty());
   EXPECT_NE(result.err.find("ai_test bench --seconds 10"), std::string::npos) << result.err;

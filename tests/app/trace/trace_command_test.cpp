@@ -85,7 +85,7 @@ TEST(TraceCommand, PictureLeavesTheTextUnchanged) {
   const auto drawn = RunAiTest({"trace", map, "--tank", "112,112", "--png", png});
   EXPECT_EQ(drawn.status, 0) << drawn.err;
   EXPECT_EQ(drawn.out, plain.out);
-  EXPECT_EQ(testing::ReadAll(png).substr(0, 8), std::string("\x89PNG\r\n\x1a\n", 8));
+  EXPECT_EQ(testing::ReadWhole(png).substr(0, 8), std::string("\x89PNG\r\n\x1a\n", 8));
 
   const auto unwritable =
       RunAiTest({"trace", map, "--tank", "112,112", "--png", (dir.path() / "no/such.png").string()});
