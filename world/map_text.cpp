@@ -174,7 +174,10 @@ std::string FormatMapText(const MapImage& map) {
   return out.str();
 }
 
-MapImage ParseMapText(std::string_view text) {
+namespace {
+
+// The lines of the text without their breaks ("\r\n" as well as "\n").
+std::vector<std::string_view> SplitLines(std::string_view text) {
   std::vector<std::string_view> lines;
   for (std::size_t start = 0; start <= text.size();) {
     std::size_t end = text.find('\n', start);
@@ -184,7 +187,12 @@ MapImage ParseMapText(std::string_view text) {
     lines.push_back(line);
     start = end + 1;
   }
-  MapImage map;
+  return lines;
+}
+
+// The author and size lines (and comments) up to the "tiles" line; returns
+// that line's index.
+std::size_t ReadHeader(const std::vector<std::string_view>& lines, MapImage& map) {
   bool have_author = false, have_size = false;
   std::size_t i = 0;
   for (; i < lines.size(); ++i) {
@@ -208,29 +216,43 @@ MapImage ParseMapText(std::string_view text) {
   }
   if (!have_author || !have_size || i == lines.size())
     throw MapFormatError("a map needs author, size and tiles lines, in that order");
+  return i;
+}
+
+// The tile codes of one row, drawn as characters or written as numbers.
+std::vector<int> RowCodes(std::string_view line, bool chars, int line_no) {
+  std::vector<int> codes;
+  if (chars) {
+    for (const char c : line) {
+      const int code = CharTile(c);
+      if (code < 0) LineError(line_no, std::string("unknown tile character '") + c + "'");
+      codes.push_back(code);
+    }
+    return codes;
+  }
+  for (const std::string_view token : SplitBlanks(line)) {
+    int code = -1;
+    const auto [end, ec] = std::from_chars(token.data(), token.data() + token.size(), code);
+    if (ec != std::errc() || end != token.data() + token.size() || code < 0 || code > 255)
+      LineError(line_no, "tile codes are numbers 0..255");
+    codes.push_back(code);
+  }
+  return codes;
+}
+
+}  // namespace
+
+MapImage ParseMapText(std::string_view text) {
+  const std::vector<std::string_view> lines = SplitLines(text);
+  MapImage map;
+  const std::size_t i = ReadHeader(lines, map);
   const bool chars = lines[i] == "tiles chars";
   map.tiles.assign(CellCount(map), 0);
   for (int row = 1; row <= map.height; ++row) {
     const std::size_t at = i + static_cast<std::size_t>(row);
     const int line_no = static_cast<int>(at) + 1;
     if (at >= lines.size()) LineError(line_no, "missing tile row " + std::to_string(row));
-    const std::string_view line = lines[at];
-    std::vector<int> codes;
-    if (chars) {
-      for (const char c : line) {
-        const int code = CharTile(c);
-        if (code < 0) LineError(line_no, std::string("unknown tile character '") + c + "'");
-        codes.push_back(code);
-      }
-    } else {
-      for (const std::string_view token : SplitBlanks(line)) {
-        int code = -1;
-        const auto [end, ec] = std::from_chars(token.data(), token.data() + token.size(), code);
-        if (ec != std::errc() || end != token.data() + token.size() || code < 0 || code > 255)
-          LineError(line_no, "tile codes are numbers 0..255");
-        codes.push_back(code);
-      }
-    }
+    const std::vector<int> codes = RowCodes(lines[at], chars, line_no);
     if (codes.size() != static_cast<std::size_t>(map.width))
       LineError(line_no, "row " + std::to_string(row) + " has " + std::to_string(codes.size()) + " cells, not " +
                              std::to_string(map.width));

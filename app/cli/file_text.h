@@ -9,4 +9,8 @@ namespace vorlent {
 // missing file, a directory, no permission). Never throws for those.
 bool ReadWholeFile(const std::string& path, std::string& out);
 
+// ReadWholeFile; on failure also writes "<command>: cannot read <path>" as
+// one line on stderr.
+bool ReadInputFile(const char* command, const std::string& path, std::string& out);
+
 }  // namespace vorlent

@@ -17,10 +17,7 @@ namespace {
 
 int Pack(const std::string& src, const std::string& out_path) {
   std::string text;
-  if (!ReadWholeFile(src, text)) {
-    std::cerr << "ai_test map pack: cannot read " << src << "\n";
-    return kExitLoadFailed;
-  }
+  if (!ReadInputFile("ai_test map pack", src, text)) return kExitLoadFailed;
   try {
     const std::vector<std::uint8_t> bytes = EncodeMapFile(ParseMapText(text));
     std::ofstream out(out_path, std::ios::binary | std::ios::trunc);
@@ -38,10 +35,7 @@ int Pack(const std::string& src, const std::string& out_path) {
 
 int Show(const std::string& path) {
   std::string raw;
-  if (!ReadWholeFile(path, raw)) {
-    std::cerr << "ai_test map show: cannot read " << path << "\n";
-    return kExitLoadFailed;
-  }
+  if (!ReadInputFile("ai_test map show", path, raw)) return kExitLoadFailed;
   try {
     const MapImage map = DecodeMapFile(std::vector<std::uint8_t>(raw.begin(), raw.end()));
     std::cout << FormatMapText(map);

@@ -30,10 +30,7 @@ bool LoadMapFile(const Scenario& scenario, World& world, ScriptPlatform& platfor
 
 int Run(const std::string& scenario_path) {
   std::string text;
-  if (!ReadWholeFile(scenario_path, text)) {
-    std::cerr << "ai_test run: cannot read " << scenario_path << "\n";
-    return kExitBadArguments;
-  }
+  if (!ReadInputFile("ai_test run", scenario_path, text)) return kExitBadArguments;
   Scenario scenario;
   try {
     scenario = ParseScenario(text);
