@@ -16,17 +16,17 @@ struct Subcommand {
 };
 
 constexpr Subcommand kSubcommands[] = {
-    {"bench", vorlent::BenchCommand},
-    {"map", vorlent::MapCommand},
-    {"run", vorlent::RunCommand},
-    {"trace", vorlent::TraceCommand},
+    {"bench", vorlent::BenchCommand}, {"compare", vorlent::CompareCommand}, {"map", vorlent::MapCommand},
+    {"run", vorlent::RunCommand},     {"trace", vorlent::TraceCommand},
 };
 
 void PrintUsage(std::FILE* out) {
   std::fputs(
       "usage: ai_test                      open the main window\n"
-      "       ai_test bench [--map FILE] [--seconds S] [--phases] [--json]\n"
+      "       ai_test bench [--map FILE] [--seconds S] [--phases] [--json] [--pin CPU]\n"
       "                                    the test run without a window\n"
+      "       ai_test compare OLD NEW [--threshold PCT] [--fail-slower PCT] [--json]\n"
+      "                                    compare two builds' bench --json figures\n"
       "       ai_test map pack SRC OUT     pack a text map into the binary format\n"
       "       ai_test map show FILE        print a binary map as text\n"
       "       ai_test run SCENARIO.json    run frames of a scenario and print the state as JSON\n"

@@ -41,7 +41,7 @@ TEST_F(CommandLine, VersionIsOneLineFromTheBuild) {
 
 TEST_F(CommandLine, EveryCommandHasTheSameHelp) {
   const std::vector<std::vector<std::string>> commands = {
-      {"bench"}, {"map"}, {"map", "pack"}, {"map", "show"}, {"run"}, {"trace"},
+      {"bench"}, {"compare"}, {"map"}, {"map", "pack"}, {"map", "show"}, {"run"}, {"trace"},
   };
   for (const auto& command : commands) {
     std::string name = "ai_test";
@@ -72,6 +72,10 @@ TEST_F(CommandLine, EveryCommandRefusesARepeatedOptionAlike) {
       {{"bench", "--map", "good.map", "--map", "good.map"}, "--map"},
       {{"bench", "--json", "--json", "--seconds", "1"}, "--json"},
       {{"bench", "--phases", "--seconds", "1", "--phases"}, "--phases"},
+      {{"bench", "--pin", "0", "--pin", "0", "--seconds", "1"}, "--pin"},
+      {{"compare", "a.json", "b.json", "--threshold", "1", "--threshold", "2"}, "--threshold"},
+      {{"compare", "a.json", "b.json", "--fail-slower", "1", "--fail-slower=1"}, "--fail-slower"},
+      {{"compare", "a.json", "b.json", "--json", "--json"}, "--json"},
       {{"trace", "good.map", "--tank", "48,48", "--tank", "48,48"}, "--tank"},
       {{"trace", "good.map", "--tank", "48,48", "--target", "2,2", "--target=3,3"}, "--target"},
       {{"trace", "good.map", "--tank", "48,48", "--png", "a.png", "--png", "b.png"}, "--png"},
@@ -118,6 +122,10 @@ TEST_F(CommandLine, DoubleDashBeforeAFileNamedWithADash) {
     EXPECT_EQ(r.out.rfind(row.out_starts, 0), 0u) << r.out.substr(0, 200);
   }
   EXPECT_TRUE(std::filesystem::exists(fx.dir() / "-packed.map"));
+  // compare takes both names as files: the first is then missing, by name.
+  const ProgramResult compared = RunHere({"compare", "--", "-old.json", "-new.json"});
+  EXPECT_EQ(compared.status, kExitBadArguments);
+  EXPECT_EQ(compared.err, "ai_test compare: cannot read -old.json\n");
   const std::map<std::string, std::vector<std::string>> without = {
       {"trace", {"trace", "--tank", "48,48", "-good.map"}},
       {"map show", {"map", "show", "-good.map"}},
