@@ -4,16 +4,15 @@
 #include <csignal>
 #include <cstdio>
 #include <memory>
-#include <new>
 #include <numeric>
 
-#include "app/bench/bench_loop.h"
+#include "app/bench/bench_platform.h"
 #include "app/bench/bench_report.h"
+#include "app/bench/phase_clock.h"
+#include "app/cli/app_path.h"
+#include "app/cli/exit_status.h"
 #include "app/commands.h"
-#include "shell/app_path.h"
-#include "shell/bench_platform.h"
-#include "sim/frame_step.h"
-#include "world/map_loader.h"
+#include "sim/test_run.h"
 
 namespace vorlent {
 
@@ -28,42 +27,32 @@ struct BenchOptions {
 
 void RequestStop(int /*signal*/) { g_bench_stop_requested = 1; }
 
-void ReportUnhandled(const RunError& error) { std::fprintf(stderr, "%s\n", UnhandledErrorReport(error).c_str()); }
-
-// Runs the frame loop until the platform ends it; returns the exit status.
-int RunFrames(World& world, BenchPlatform& platform, std::int32_t& frame_count, PhaseCosts* costs) {
-  try {
-    if (costs != nullptr) TimedGameLoop(world, platform, frame_count, *costs);
-    GameLoop(world, platform, frame_count);
-  } catch (const ProgramEnded& end) {
-    return end.status;  // the tracer has shown its own report
-  } catch (const RunError& error) {
-    ReportUnhandled(error);
-  } catch (const std::bad_alloc&) {
-    ReportUnhandled(RunError(ErrorNumber::OutOfMemory));
-  }
-  return kExitRunError;
-}
-
 int RunBench(const BenchOptions& options) {
   auto world = std::make_unique<World>();
   std::int32_t frame_count = 0;
   BenchPlatform platform(frame_count, options.seconds, options.json ? FigureFormat::kJson : FigureFormat::kText, stdout,
                          stderr);
-  const std::string path = options.map.empty() ? DefaultMapPath(AppPath()) : options.map;
-  if (!LoadMap(*world, platform, path)) return kExitLoadFailed;  // the loader has said why
-
-  g_bench_stop_requested = 0;
-  std::signal(SIGINT, RequestStop);
-  std::signal(SIGTERM, RequestStop);
   PhaseCosts costs;
-  const auto start = std::chrono::steady_clock::now();
-  platform.StartTicking();
-  const int status = RunFrames(*world, platform, frame_count, options.phases ? &costs : nullptr);
+  PhaseClock phase_clock(costs);
+  std::chrono::steady_clock::time_point start;
+  TestRun run(*world, platform, frame_count);
+  run.options.cannot_start_box = false;  // the loader has said why
+  run.options.observer = options.phases ? &phase_clock : nullptr;
+  // The load is no part of any figure: the clocks start with the first frame.
+  run.options.on_start = [&] {
+    g_bench_stop_requested = 0;
+    std::signal(SIGINT, RequestStop);
+    std::signal(SIGTERM, RequestStop);
+    start = std::chrono::steady_clock::now();
+    platform.StartTicking();
+    phase_clock.Start();
+  };
+  const TestEnd end = RunTest(run, options.map.empty() ? DefaultMapPath(AppPath()) : options.map);
   const auto elapsed = std::chrono::steady_clock::now() - start;
   std::signal(SIGINT, SIG_DFL);
   std::signal(SIGTERM, SIG_DFL);
-  if (status != kExitOk) return status;
+  if (end != TestEnd::kEnded) return kExitLoadFailed;
+  if (const int status = ExitStatusOf(*run.ended); status != kExitOk) return status;  // the report is on stderr
 
   BenchSummary summary;
   summary.figures = platform.figures();

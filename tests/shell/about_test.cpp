@@ -47,7 +47,7 @@ TEST(AboutWindow, OpenedDuringARunHoldsTheFramesAndOkLetsThemGoOn) {
         EXPECT_EQ(platform.shown[i].text, "0") << "tick " << i;
       }
     }
-    if (frames >= 10) platform.EndProgram(kExitOk, nullptr);
+    if (frames >= 10) platform.EndProgram(nullptr);
   };
   rig.Click("mnuNewTest");
   ASSERT_TRUE(window.ended().has_value());

@@ -23,6 +23,9 @@ namespace vorlent::testing {
 
 class ScriptedPlatform : public QtPlatform {
  public:
+  // The exit status never matters: ending the program throws.
+  ScriptedPlatform() : QtPlatform([](const RunError*) { return 0; }) {}
+
   // Every yield, after the pending events were served; the argument is the
   // number of frames completed so far (load yields add none).
   std::function<void(std::int64_t frames)> on_yield;
@@ -56,11 +59,7 @@ class ScriptedPlatform : public QtPlatform {
     if (on_yield) on_yield(frames);
   }
   void MessageBox(std::string_view text) override { boxes.emplace_back(text); }
-  [[noreturn]] void EndProgram(int status, const RunError* cause) override {
-    ProgramEnded ended{status, std::nullopt};
-    if (cause != nullptr) ended.cause = *cause;
-    throw ended;
-  }
+  [[noreturn]] void EndProgram(const RunError* cause) override { ThrowProgramEnded(cause); }
 
  private:
   std::int32_t Count() const { return window_ != nullptr ? window_->frame_count() : 0; }
