@@ -54,6 +54,21 @@ TEST(AboutWindow, OpenedDuringARunHoldsTheFramesAndOkLetsThemGoOn) {
   EXPECT_EQ(platform.frames, 10) << "the run went on after OK";
 }
 
+TEST(AboutWindow, OpensCentredOnTheScreenByItsOuterFrame) {
+  WindowRig rig;
+  QRect outer;
+  QRect screen;
+  OpenAbout(
+      rig.window,
+      [&](FrmAbout& about) {
+        outer = about.frameGeometry();
+        screen = about.screen()->geometry();
+      },
+      250);
+  EXPECT_LE(std::abs(outer.center().x() - screen.center().x()), 1) << "frame " << outer.width() << " wide";
+  EXPECT_LE(std::abs(outer.center().y() - screen.center().y()), 1) << "frame " << outer.height() << " high";
+}
+
 TEST(AboutWindow, ReopeningKeepsItsPlaceAndItsAnimationGoesOnWhileHidden) {
   WindowRig rig;
   FrmMain& window = rig.window;
