@@ -27,6 +27,27 @@ struct BenchOptions {
 
 void RequestStop(int /*signal*/) { g_bench_stop_requested = 1; }
 
+// The summary after the last figure: every frame of the run, the figures'
+// spread and, with --phases, what each phase cost.
+void PrintSummary(const BenchOptions& options, const BenchPlatform& platform, const World& world,
+                  std::int32_t frames_since_figure, std::chrono::steady_clock::duration elapsed,
+                  const PhaseCosts& costs) {
+  BenchSummary summary;
+  summary.figures = platform.figures();
+  summary.frames =
+      std::accumulate(summary.figures.begin(), summary.figures.end(), std::int64_t{0}) + frames_since_figure;
+  summary.elapsed_ns = static_cast<double>(std::chrono::duration_cast<std::chrono::nanoseconds>(elapsed).count());
+  summary.map_width = world.MapWidth;
+  summary.map_height = world.MapHeight;
+  summary.phases = options.phases ? &costs : nullptr;
+  if (options.json) {
+    std::printf("%s\n", SummaryJson(summary).c_str());
+  } else {
+    std::printf("%s\n%s", SummaryLine(summary).c_str(), PhaseLines(summary).c_str());
+  }
+  std::fflush(stdout);
+}
+
 int RunBench(const BenchOptions& options) {
   auto world = std::make_unique<World>();
   std::int32_t frame_count = 0;
@@ -52,21 +73,9 @@ int RunBench(const BenchOptions& options) {
   std::signal(SIGINT, SIG_DFL);
   std::signal(SIGTERM, SIG_DFL);
   if (end != TestEnd::kEnded) return kExitLoadFailed;
-  if (const int status = ExitStatusOf(*run.ended); status != kExitOk) return status;  // the report is on stderr
-
-  BenchSummary summary;
-  summary.figures = platform.figures();
-  summary.frames = std::accumulate(summary.figures.begin(), summary.figures.end(), std::int64_t{0}) + frame_count;
-  summary.elapsed_ns = static_cast<double>(std::chrono::duration_cast<std::chrono::nanoseconds>(elapsed).count());
-  summary.map_width = world->MapWidth;
-  summary.map_height = world->MapHeight;
-  summary.phases = options.phases ? &costs : nullptr;
-  if (options.json) {
-    std::printf("%s\n", SummaryJson(summary).c_str());
-  } else {
-    std::printf("%s\n%s", SummaryLine(summary).c_str(), PhaseLines(summary).c_str());
-  }
-  std::fflush(stdout);
+  // A run-time error's report is on stderr already.
+  if (const int status = ExitStatusOf(*run.ended); status != kExitOk) return status;
+  PrintSummary(options, platform, *world, frame_count, elapsed, costs);
   return kExitOk;
 }
 

@@ -16,6 +16,7 @@
 
 #include "shell/frm_main.h"
 #include "shell/qt_platform.h"
+#include "tests/support/ring_maps.h"
 #include "tests/support/temp_dir.h"
 #include "world/map_text.h"
 
@@ -87,29 +88,6 @@ class AppFolder {
  private:
   TempDir dir_;
 };
-
-// A 5 x 5 arena with a wall ring: the wave never meets the grid's edge.
-inline const char* const kRingMap =
-    "author \"t\"\n"
-    "size 5 5\n"
-    "tiles chars\n"
-    "#####\n"
-    "#...#\n"
-    "#...#\n"
-    "#...#\n"
-    "#####\n";
-
-// A 7 x 6 arena, to tell a reload from the first load.
-inline const char* const kWideRingMap =
-    "author \"t\"\n"
-    "size 7 6\n"
-    "tiles chars\n"
-    "#######\n"
-    "#.....#\n"
-    "#.....#\n"
-    "#.....#\n"
-    "#.....#\n"
-    "#######\n";
 
 template <typename T>
 T* Child(QObject& parent, const char* name);

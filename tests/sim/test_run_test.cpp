@@ -10,6 +10,7 @@
 
 #include "ai/route_trace.h"
 #include "tests/support/fake_platform.h"
+#include "tests/support/ring_maps.h"
 #include "tests/support/temp_dir.h"
 #include "world/map_text.h"
 
@@ -17,27 +18,8 @@ namespace vorlent {
 namespace {
 
 using testing::FakePlatform;
-
-const char* const kRing =
-    "author \"t\"\n"
-    "size 5 5\n"
-    "tiles chars\n"
-    "#####\n"
-    "#...#\n"
-    "#...#\n"
-    "#...#\n"
-    "#####\n";
-
-const char* const kWideRing =
-    "author \"t\"\n"
-    "size 7 6\n"
-    "tiles chars\n"
-    "#######\n"
-    "#.....#\n"
-    "#.....#\n"
-    "#.....#\n"
-    "#.....#\n"
-    "#######\n";
+using testing::kRingMap;
+using testing::kWideRingMap;
 
 // A world, a test platform and a test run over them, with map files to load.
 struct RunRig {
@@ -79,7 +61,7 @@ TEST(TestRun, AFailedLoadShowsTheLoadersBoxThenCannotUnlessTheBenchAsksForItsOwn
 
 TEST(TestRun, RunsFramesUntilThePlatformEndsTheProgram) {
   RunRig rig;
-  const std::string path = rig.Map("ring.map", kRing);
+  const std::string path = rig.Map("ring.map", kRingMap);
   std::int32_t frames_at_start = -1;
   int starts = 0;
   rig.run.options.on_start = [&] {
@@ -101,7 +83,7 @@ TEST(TestRun, RunsFramesUntilThePlatformEndsTheProgram) {
 
 TEST(TestRun, AnUnhandledErrorShowsTheStandardReportAndEndsTheProgramWithIt) {
   RunRig rig;
-  const std::string path = rig.Map("ring.map", kRing);
+  const std::string path = rig.Map("ring.map", kRingMap);
   // A weapon-1 bullet at the right end of the 16-bit range: its next step
   // overflows in the bullet phase, which has no handler.
   rig.world.BulletTable(1) = Bullet{kTrue, 32767, 48, 0, 0, 0, 1, 1};
@@ -140,8 +122,9 @@ TEST(TestRun, AStartDuringARunReloadsTheMapAndTheRunningLoopGoesOn) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     RunRig rig;
-    const std::string first = rig.Map("ring.map", kRing);
-    const std::string second = c.reload_loads ? rig.Map("wide.map", kWideRing) : rig.Bytes("short.map", {0x4D, 0, 0});
+    const std::string first = rig.Map("ring.map", kRingMap);
+    const std::string second =
+        c.reload_loads ? rig.Map("wide.map", kWideRingMap) : rig.Bytes("short.map", {0x4D, 0, 0});
     int starts = 0;
     bool reloading = false;  // the reload's own load yields too
     std::optional<TestEnd> reload;
@@ -168,7 +151,7 @@ TEST(TestRun, AStartDuringARunReloadsTheMapAndTheRunningLoopGoesOn) {
 
 TEST(TestRun, AStartThatTookOverDuringTheLoadLeavesThisStartNothingToDo) {
   RunRig rig;
-  const std::string path = rig.Map("ring.map", kRing);
+  const std::string path = rig.Map("ring.map", kRingMap);
   bool nested = false;
   std::optional<TestEnd> inner;
   int starts = 0;
@@ -199,7 +182,7 @@ TEST(TestRun, AnObserverIsToldEveryPhaseOfEveryFrameInFrameOrder) {
   PhaseLog log;
   rig.run.options.observer = &log;
   rig.run.options.on_start = [&] { rig.StopAfter(2); };
-  EXPECT_EQ(RunTest(rig.run, rig.Map("ring.map", kRing)), TestEnd::kEnded);
+  EXPECT_EQ(RunTest(rig.run, rig.Map("ring.map", kRingMap)), TestEnd::kEnded);
   const std::vector<FramePhase> frame = {FramePhase::kKeys, FramePhase::kUpkeep, FramePhase::kBullets,
                                          FramePhase::kRoutes, FramePhase::kYield};
   std::vector<FramePhase> expected = frame;
