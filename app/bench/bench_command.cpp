@@ -1,13 +1,16 @@
-// ai_test bench [--map FILE] [--seconds S] [--phases] [--json]
+// ai_test bench [--map FILE] [--seconds S] [--phases] [--json] [--pin CPU]
 #include <CLI/CLI.hpp>
 #include <chrono>
 #include <csignal>
 #include <cstdio>
 #include <memory>
 #include <numeric>
+#include <optional>
 
 #include "app/bench/bench_platform.h"
 #include "app/bench/bench_report.h"
+#include "app/bench/cpu_pin.h"
+#include "app/bench/machine_check.h"
 #include "app/bench/phase_clock.h"
 #include "app/cli/app_path.h"
 #include "app/cli/exit_status.h"
@@ -23,9 +26,27 @@ struct BenchOptions {
   int seconds = 0;  // 0: until interrupted
   bool phases = false;
   bool json = false;
+  std::optional<int> pin_cpu;
 };
 
 void RequestStop(int /*signal*/) { g_bench_stop_requested = 1; }
+
+// Said once, before the first figure; the bench runs all the same.
+void WarnOfUnsteadyMachine(std::optional<int> pinned_cpu) {
+  for (const std::string& warning : MachineWarnings(CurrentMachineFacts(pinned_cpu))) {
+    std::fprintf(stderr, "ai_test bench: warning: %s\n", warning.c_str());
+  }
+  std::fflush(stderr);
+}
+
+// --pin CPU: false, with the reason on stderr, when that CPU cannot be had.
+bool PinAsAsked(std::optional<int> cpu) {
+  if (!cpu) return true;
+  std::string error;
+  if (PinToCpu(*cpu, error)) return true;
+  std::fprintf(stderr, "ai_test bench: --pin %d: %s\n", *cpu, error.c_str());
+  return false;
+}
 
 // The summary after the last figure: every frame of the run, the figures'
 // spread and, with --phases, what each phase cost.
@@ -49,6 +70,7 @@ void PrintSummary(const BenchOptions& options, const BenchPlatform& platform, co
 }
 
 int RunBench(const BenchOptions& options) {
+  if (!PinAsAsked(options.pin_cpu)) return kExitBadArguments;
   auto world = std::make_unique<World>();
   std::int32_t frame_count = 0;
   BenchPlatform platform(frame_count, options.seconds, options.json ? FigureFormat::kJson : FigureFormat::kText, stdout,
@@ -61,6 +83,7 @@ int RunBench(const BenchOptions& options) {
   run.options.observer = options.phases ? &phase_clock : nullptr;
   // The load is no part of any figure: the clocks start with the first frame.
   run.options.on_start = [&] {
+    WarnOfUnsteadyMachine(options.pin_cpu);
     g_bench_stop_requested = 0;
     std::signal(SIGINT, RequestStop);
     std::signal(SIGTERM, RequestStop);
@@ -89,6 +112,8 @@ int BenchCommand(int argc, char** argv) {
       ->check(CLI::Range(1, 2147483647));
   app.add_flag("--phases", options.phases, "at the end, the average cost of each phase of a frame");
   app.add_flag("--json", options.json, "JSON lines: one object per second and a summary object");
+  int pin_cpu = 0;
+  CLI::Option* pin = app.add_option("--pin", pin_cpu, "run on this one CPU (0-based), for steadier figures");
   try {
     app.parse(argc, argv);
   } catch (const CLI::CallForHelp& e) {
@@ -97,6 +122,7 @@ int BenchCommand(int argc, char** argv) {
     std::fprintf(stderr, "ai_test bench: %s\n", e.what());
     return kExitBadArguments;
   }
+  if (pin->count() > 0) options.pin_cpu = pin_cpu;
   return RunBench(options);
 }
 
