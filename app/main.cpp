@@ -3,8 +3,8 @@
 #include <cstdio>
 #include <string_view>
 
+#include "app/cli/exit_status.h"
 #include "app/commands.h"
-#include "world/platform.h"
 
 namespace {
 

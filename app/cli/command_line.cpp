@@ -2,7 +2,7 @@
 
 #include <cstdio>
 
-#include "world/platform.h"
+#include "app/cli/exit_status.h"
 
 namespace vorlent {
 

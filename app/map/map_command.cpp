@@ -6,10 +6,10 @@
 #include <sstream>
 
 #include "app/cli/command_line.h"
+#include "app/cli/exit_status.h"
 #include "app/cli/file_text.h"
 #include "app/commands.h"
 #include "world/map_text.h"
-#include "world/platform.h"
 
 namespace vorlent {
 

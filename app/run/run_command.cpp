@@ -5,6 +5,7 @@
 #include <iterator>
 
 #include "app/cli/command_line.h"
+#include "app/cli/exit_status.h"
 #include "app/cli/file_text.h"
 #include "app/cli/json_text.h"
 #include "app/commands.h"
@@ -24,7 +25,7 @@ bool LoadMapFile(const Scenario& scenario, World& world, ScriptPlatform& platfor
                  const std::filesystem::path& folder) {
   const auto* file = std::get_if<std::string>(&scenario.map);
   if (file == nullptr || LoadMap(world, platform, (folder / *file).string())) return true;
-  for (const std::string& text : platform.messages()) std::cerr << text << "\n";
+  for (const std::string& text : platform.boxes) std::cerr << text << "\n";
   return false;
 }
 

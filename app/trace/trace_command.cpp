@@ -5,11 +5,12 @@
 
 #include "ai/route_trace.h"
 #include "app/cli/command_line.h"
-#include "app/cli/command_platform.h"
+#include "app/cli/exit_status.h"
 #include "app/commands.h"
 #include "app/trace/trace_options.h"
 #include "app/trace/trace_picture.h"
 #include "world/column_major.h"
+#include "world/headless_platform.h"
 #include "world/map_loader.h"
 
 namespace vorlent {
@@ -58,7 +59,7 @@ int TraceCommand(int argc, char** argv) {
   if (!args->png_path.empty() && !TracePicturesAvailable()) return RefuseArguments(line.app, kNoPictures);
 
   World world;
-  CommandPlatform platform;
+  HeadlessPlatform platform(stderr);
   if (!LoadMap(world, platform, args->map_path)) return kExitLoadFailed;  // the loader wrote its message
   Tank& tank = world.TankTable(kTracedTank);
   tank.X = args->tank_x;
@@ -74,7 +75,7 @@ int TraceCommand(int argc, char** argv) {
     // The handler has written the report; the picture shows the grid as the
     // error left it.
     WritePicture(*args, route, "ended by error " + std::to_string(ended.cause ? ended.cause->code() : 0));
-    return ended.status;
+    return ExitStatusOf(ended);
   }
 }
 

@@ -5,8 +5,8 @@
 #include <future>
 #include <map>
 
+#include "app/cli/exit_status.h"
 #include "tests/app/bad_input.h"
-#include "world/platform.h"
 
 namespace vorlent {
 namespace {
