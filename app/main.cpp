@@ -18,6 +18,8 @@ void PrintUsage(std::FILE* out) {
       "                                    the test run without a window\n"
       "       ai_test map pack SRC OUT     pack a text map into the binary format\n"
       "       ai_test map show FILE        print a binary map as text\n"
+      "       ai_test map import SRC OUT [--ring] [--author NAME]\n"
+      "                                    a grid map of the path-finding benchmark sets into the binary format\n"
       "       ai_test run SCENARIO.json    run frames of a scenario and print the state as JSON\n"
       "       ai_test trace MAP --tank X,Y [--target C,R] [--png FILE]\n"
       "                                    trace one route and print the wave grid\n",
