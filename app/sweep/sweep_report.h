@@ -1,0 +1,27 @@
+// What `ai_test sweep` prints: a table with one row per map, or one JSON
+// object per map.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "app/sweep/sweep_run.h"
+
+namespace vorlent {
+
+// A header line and one line per row, columns aligned: map, width x height,
+// open cells, median frames/s, ns per frame, ns per trace, ns per reached
+// cell. A failed map shows "error: " and its message (line breaks as "; ")
+// after its name.
+std::string SweepTable(const std::vector<SweepRow>& rows);
+
+// One line of JSON: "map", "width", "height", "openCells", "median",
+// "frameNs", "traceNs", "nsPerReachedCell", "reachedCells" and "figures"
+// (one per second); a failed map adds "error" and "status", and what it did
+// not measure is null.
+std::string SweepJsonLine(const SweepRow& row);
+
+// The message on one line: CR LF and LF become "; ".
+std::string OneLine(const std::string& text);
+
+}  // namespace vorlent
