@@ -1,7 +1,9 @@
 #include "app/sweep/sweep_chart.h"
 
 #include <QApplication>
+#include <QGraphicsSimpleTextItem>
 #include <QPainter>
+#include <QPen>
 #include <QtCharts/QChartView>
 #include <QtCharts/QLogValueAxis>
 #include <QtCharts/QScatterSeries>
@@ -25,8 +27,10 @@ QLogValueAxis* LogAxis(const QString& title, double low, double high) {
   auto* axis = new QLogValueAxis;
   axis->setBase(10.0);
   axis->setTitleText(title);
-  axis->setLabelFormat("%g");
+  axis->setLabelFormat("%.0f");
   axis->setMinorTickCount(8);
+  axis->setMinorGridLinePen(QPen(QColor(0xF0, 0xF0, 0xF0)));
+  axis->setGridLinePen(QPen(QColor(0xC8, 0xC8, 0xC8)));
   const auto [from, to] = DecadesAround(low, high);
   axis->setRange(from, to);
   return axis;
@@ -89,18 +93,53 @@ std::unique_ptr<QChart> BuildSweepChart(const std::vector<PlotPoint>& points) {
     series->setMarkerSize(11.0);
     series->setColor(QColor::fromRgb(kSweepPointColour));
     series->setBorderColor(QColor::fromRgb(kSweepPointColour));
-    // The label is the whole format, where '@' starts a placeholder such as
-    // @xPoint; a label's own '@' is shown as the full-width sign.
-    QString label = QString::fromStdString(p.label);
-    label.replace('@', QChar(0xFF20));
-    series->setPointLabelsFormat(label);
-    series->setPointLabelsVisible(true);
-    series->setPointLabelsClipping(false);
     chart->addSeries(series);
     series->attachAxis(x);
     series->attachAxis(y);
   }
   return chart;
+}
+
+std::vector<std::unique_ptr<QGraphicsSimpleTextItem>> LabelSweepPoints(QChart& chart) {
+  constexpr qreal kGap = 7;
+  // Marker squares first, so that no label covers a point.
+  std::vector<QRectF> taken;
+  std::vector<std::pair<QPointF, QString>> points;
+  for (QAbstractSeries* series : chart.series()) {
+    const auto* scatter = qobject_cast<QScatterSeries*>(series);
+    if (scatter == nullptr || scatter->count() == 0) continue;
+    const QPointF at = chart.mapToPosition(scatter->at(0), series);
+    const qreal r = scatter->markerSize() / 2;
+    taken.emplace_back(at - QPointF(r, r), QSizeF(2 * r, 2 * r));
+    points.emplace_back(at, scatter->name());
+  }
+  std::vector<std::unique_ptr<QGraphicsSimpleTextItem>> labels;
+  for (const auto& [at, name] : points) {
+    auto label = std::make_unique<QGraphicsSimpleTextItem>(name, &chart);
+    label->setBrush(QColor(0x30, 0x30, 0x30));
+    const QSizeF size = label->boundingRect().size();
+    // Above, below, right, left: the first place that is free and inside
+    // the chart; above when none is.
+    const QPointF places[] = {
+        {at.x() - size.width() / 2, at.y() - kGap - size.height()},
+        {at.x() - size.width() / 2, at.y() + kGap},
+        {at.x() + kGap + 2, at.y() - size.height() / 2},
+        {at.x() - kGap - 2 - size.width(), at.y() - size.height() / 2},
+    };
+    QRectF chosen(places[0], size);
+    for (const QPointF& place : places) {
+      const QRectF rect(place, size);
+      const bool free = std::none_of(taken.begin(), taken.end(), [&](const QRectF& t) { return t.intersects(rect); });
+      if (free && chart.rect().contains(rect)) {
+        chosen = rect;
+        break;
+      }
+    }
+    label->setPos(chosen.topLeft());
+    taken.push_back(chosen);
+    labels.push_back(std::move(label));
+  }
+  return labels;
 }
 
 QImage RenderSweepChart(QChart& chart, QSize size) {
@@ -114,6 +153,7 @@ QImage RenderSweepChart(QChart& chart, QSize size) {
   // been shown and its events served; offscreen, showing costs nothing.
   view.show();
   QCoreApplication::processEvents();
+  const auto labels = LabelSweepPoints(chart);
   const QImage image = view.grab().toImage().convertToFormat(QImage::Format_RGB32);
   // The view took the chart into its scene; hand it back to the caller.
   view.setChart(new QChart);
