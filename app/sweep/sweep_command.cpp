@@ -2,7 +2,6 @@
 #include <CLI/CLI.hpp>
 #include <algorithm>
 #include <cstdio>
-#include <filesystem>
 
 #include "app/commands.h"
 #include "app/sweep/sweep_plot.h"
@@ -31,17 +30,6 @@ bool ParsePlotSize(const std::string& text, PlotSize& size) {
   return true;
 }
 
-std::vector<PlotPoint> PointsOf(const std::vector<SweepRow>& rows) {
-  std::vector<PlotPoint> points;
-  for (const SweepRow& row : rows) {
-    const SweepFigures figures = FiguresOf(row.counts);
-    const double cells = static_cast<double>(row.width) * static_cast<double>(row.height);
-    if (!row.error.empty() || !figures.frame_ns || cells <= 0) continue;
-    points.push_back({std::filesystem::path(row.map).stem().string(), cells, *figures.frame_ns});
-  }
-  return points;
-}
-
 int Sweep(const SweepOptions& options, PlotSize plot_size) {
   std::vector<SweepRow> rows;
   int worst = kExitOk;
@@ -59,7 +47,7 @@ int Sweep(const SweepOptions& options, PlotSize plot_size) {
   std::fflush(stdout);
   if (!options.plot.empty()) {
     std::string error;
-    if (!SaveSweepPlot(PointsOf(rows), plot_size, options.plot, error)) {
+    if (!SaveSweepPlot(PlotPointsOf(rows), plot_size, options.plot, error)) {
       std::fprintf(stderr, "ai_test sweep: %s\n", error.c_str());
       worst = std::max(worst, kExitOutputFailed);
     }

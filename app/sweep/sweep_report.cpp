@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdio>
+#include <filesystem>
 #include <nlohmann/json.hpp>
 
 namespace vorlent {
@@ -75,6 +76,17 @@ std::string SweepTable(const std::vector<SweepRow>& rows) {
     }
   }
   return table;
+}
+
+std::vector<PlotPoint> PlotPointsOf(const std::vector<SweepRow>& rows) {
+  std::vector<PlotPoint> points;
+  for (const SweepRow& row : rows) {
+    const SweepFigures figures = FiguresOf(row.counts);
+    const double cells = static_cast<double>(row.width) * static_cast<double>(row.height);
+    if (!row.error.empty() || !figures.frame_ns || *figures.frame_ns <= 0 || cells <= 0) continue;
+    points.push_back({std::filesystem::path(row.map).stem().string(), cells, *figures.frame_ns});
+  }
+  return points;
 }
 
 std::string SweepJsonLine(const SweepRow& row) {

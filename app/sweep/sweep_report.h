@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "app/sweep/sweep_plot.h"
 #include "app/sweep/sweep_run.h"
 
 namespace vorlent {
@@ -20,6 +21,10 @@ std::string SweepTable(const std::vector<SweepRow>& rows);
 // (one per second); a failed map adds "error" and "status", and what it did
 // not measure is null.
 std::string SweepJsonLine(const SweepRow& row);
+
+// The points of the plot: one per measured map, labelled with the file's
+// name without folder and extension; failed maps and empty grids have none.
+std::vector<PlotPoint> PlotPointsOf(const std::vector<SweepRow>& rows);
 
 // The message on one line: CR LF and LF become "; ".
 std::string OneLine(const std::string& text);
