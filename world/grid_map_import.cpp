@@ -135,8 +135,7 @@ class Reader {
       const int number = kHeaderLines + row;
       const std::string_view* line = Line(number);
       if (line == nullptr) {
-        return Refuse(number, 0,
-                      "row " + std::to_string(row) + " of " + std::to_string(height_) + " is missing");
+        return Refuse(number, 0, "row " + std::to_string(row) + " of " + std::to_string(height_) + " is missing");
       }
       for (std::size_t i = 0; i < line->size(); ++i) {
         const int column = static_cast<int>(i) + 1;
@@ -171,8 +170,8 @@ class Reader {
     for (int row = 1; row <= height_; ++row) {
       const std::string_view line = *Line(kHeaderLines + row);
       for (int col = 1; col <= width_; ++col) {
-        const std::size_t index = static_cast<std::size_t>(col + ring - 1) * column_cells +
-                                  static_cast<std::size_t>(row + ring - 1);
+        const std::size_t index =
+            static_cast<std::size_t>(col + ring - 1) * column_cells + static_cast<std::size_t>(row + ring - 1);
         map.tiles[index] = static_cast<std::uint8_t>(TileOf(line[static_cast<std::size_t>(col - 1)]));
       }
     }

@@ -8,8 +8,8 @@
 namespace vorlent {
 
 struct PlotPoint {
-  std::string label;  // shown beside the point
-  double cells = 0;   // width x height, > 0
+  std::string label;    // shown beside the point
+  double cells = 0;     // width x height, > 0
   double frame_ns = 0;  // > 0
 };
 

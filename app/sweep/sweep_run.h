@@ -23,8 +23,8 @@ struct SweepCounts {
 };
 
 struct SweepRow {
-  std::string map;  // the path as given
-  int status = 0;   // the exit status a bench of this map would end with
+  std::string map;    // the path as given
+  int status = 0;     // the exit status a bench of this map would end with
   std::string error;  // the loader's message or the run-time error's report; empty when measured
   bool loaded = false;
   int width = 0;

@@ -41,22 +41,30 @@ TEST_F(CommandLineBadInput, MapPackAndShow) {
 }
 
 TEST_F(CommandLineBadInput, MapImportAndSweepArguments) {
-  ExpectRows(fx, {
-                     {"import: missing source", {"map", "import", "@missing.txt", "@out.map"}, kExitLoadFailed,
-                      "cannot read"},
-                     {"import: source is a directory", {"map", "import", "@dir.map", "@out.map"}, kExitLoadFailed,
-                      "cannot read"},
-                     {"import: not a grid map", {"map", "import", "@bad-size.txt", "@out.map"}, kExitBadArguments,
-                      "line 1, column 1"},
-                     {"import: unknown option", {"map", "import", "@bad-size.txt", "@out.map", "--bogus"},
-                      kExitBadArguments, "--bogus"},
-                     {"sweep: no map named", {"sweep"}, kExitBadArguments, "MAP"},
-                     {"sweep: zero seconds", {"sweep", "@good.map", "--seconds", "0"}, kExitBadArguments, "--seconds"},
-                     {"sweep: plot size too small", {"sweep", "@good.map", "--plot-size", "10x10"}, kExitBadArguments,
-                      "--plot-size"},
-                     {"sweep: plot size malformed", {"sweep", "@good.map", "--plot-size", "500x400x"},
-                      kExitBadArguments, "--plot-size"},
-                 });
+  ExpectRows(
+      fx,
+      {
+          {"import: missing source", {"map", "import", "@missing.txt", "@out.map"}, kExitLoadFailed, "cannot read"},
+          {"import: source is a directory", {"map", "import", "@dir.map", "@out.map"}, kExitLoadFailed, "cannot read"},
+          {"import: not a grid map",
+           {"map", "import", "@bad-size.txt", "@out.map"},
+           kExitBadArguments,
+           "line 1, column 1"},
+          {"import: unknown option",
+           {"map", "import", "@bad-size.txt", "@out.map", "--bogus"},
+           kExitBadArguments,
+           "--bogus"},
+          {"sweep: no map named", {"sweep"}, kExitBadArguments, "MAP"},
+          {"sweep: zero seconds", {"sweep", "@good.map", "--seconds", "0"}, kExitBadArguments, "--seconds"},
+          {"sweep: plot size too small",
+           {"sweep", "@good.map", "--plot-size", "10x10"},
+           kExitBadArguments,
+           "--plot-size"},
+          {"sweep: plot size malformed",
+           {"sweep", "@good.map", "--plot-size", "500x400x"},
+           kExitBadArguments,
+           "--plot-size"},
+      });
 }
 
 TEST_F(CommandLineBadInput, TraceMapFiles) {

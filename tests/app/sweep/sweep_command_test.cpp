@@ -113,8 +113,7 @@ std::pair<int, int> PngSize(const std::string& path) {
 
 TEST_F(SweepCommand, PlotIsAPngOfTheSizeAsked) {
   const std::string png = (dir_.path() / "plot.png").string();
-  const RunResult r =
-      RunAiTest({"sweep", ring_, missing_, "--seconds", "1", "--plot", png, "--plot-size", "500x300"});
+  const RunResult r = RunAiTest({"sweep", ring_, missing_, "--seconds", "1", "--plot", png, "--plot-size", "500x300"});
   EXPECT_EQ(r.status, 1) << r.err;
   EXPECT_EQ(PngSize(png), std::make_pair(500, 300));
 }

@@ -1,5 +1,7 @@
 // The sweep plot drawn with Qt Charts: the chart's points and axes, and the
 // picture's size and points.
+#include "app/sweep/sweep_plot.h"
+
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
@@ -10,7 +12,6 @@
 #include <set>
 
 #include "app/sweep/sweep_chart.h"
-#include "app/sweep/sweep_plot.h"
 #include "tests/support/temp_dir.h"
 
 namespace vorlent {
@@ -85,8 +86,8 @@ TEST(SweepPlot, PngOfTheSizeAskedShowsOnePointPerMap) {
 
 TEST(SweepPlot, LabelsOfNearbyPointsDoNotOverlap) {
   ASSERT_TRUE(SweepChartReady());
-  const std::unique_ptr<QChart> chart = BuildSweepChart({{"den201d-small", 459, 1400}, {"den407-crop", 414, 1350},
-                                                         {"death", 300, 12000}});
+  const std::unique_ptr<QChart> chart =
+      BuildSweepChart({{"den201d-small", 459, 1400}, {"den407-crop", 414, 1350}, {"death", 300, 12000}});
   // Lays the chart out and keeps the labels while they are looked at.
   QChartView view(chart.get());
   view.resize(960, 640);

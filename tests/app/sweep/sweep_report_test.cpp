@@ -167,8 +167,8 @@ TEST(SweepPlotPoints, OnePointPerMeasuredMapNamedByItsFile) {
   SweepRow walled = Measured("maps/walled.map", 27, 17);
   walled.counts.reached_cells = 0;
   SweepRow empty = Measured("empty.map", 0, 5);
-  const std::vector<PlotPoint> points = PlotPointsOf(
-      {Measured("maps/a.map", 6, 5), Failed("gone.map", 1, "Error "), walled, empty});
+  const std::vector<PlotPoint> points =
+      PlotPointsOf({Measured("maps/a.map", 6, 5), Failed("gone.map", 1, "Error "), walled, empty});
   ASSERT_EQ(points.size(), 2u);
   EXPECT_EQ(points[0].label, "a");
   EXPECT_EQ(points[0].cells, 30);
