@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "world/int16.h"
+#include "world/text_lines.h"
 
 namespace vorlent {
 
@@ -13,18 +14,10 @@ namespace {
 constexpr int kHeaderLines = 4;
 constexpr int kRingTile = 4;
 
-// The text as lines without their line ends; a final line end starts no line.
-std::vector<std::string_view> SplitLines(std::string_view text) {
-  std::vector<std::string_view> lines;
-  std::size_t start = 0;
-  while (start < text.size()) {
-    std::size_t end = text.find('\n', start);
-    if (end == std::string_view::npos) end = text.size();
-    std::string_view line = text.substr(start, end - start);
-    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
-    lines.push_back(line);
-    start = end + 1;
-  }
+// The text's lines; a final line end starts no line.
+std::vector<std::string_view> RowsAndHeader(std::string_view text) {
+  std::vector<std::string_view> lines = SplitLines(text);
+  if (lines.back().empty()) lines.pop_back();
   return lines;
 }
 
@@ -54,7 +47,7 @@ bool IsBlank(std::string_view s) { return s.find_first_not_of(" \t") == std::str
 
 class Reader {
  public:
-  Reader(std::string_view text, const GridImportOptions& options) : lines_(SplitLines(text)), options_(options) {}
+  Reader(std::string_view text, const GridImportOptions& options) : lines_(RowsAndHeader(text)), options_(options) {}
 
   GridImport Run() {
     if (!Header()) return Refused();
