@@ -14,6 +14,13 @@
 #include "app/sweep/sweep_chart.h"
 #include "tests/support/temp_dir.h"
 
+#if defined(__SANITIZE_ADDRESS__)
+// fontconfig, which Qt uses to find fonts for the labels, keeps its
+// configuration until exit without freeing it; that is not our leak. (In
+// ai_test the trace picture's library says the same.)
+extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig.so\n"; }
+#endif
+
 namespace vorlent {
 namespace {
 
