@@ -6,6 +6,8 @@
 #include <filesystem>
 #include <nlohmann/json.hpp>
 
+#include "app/bench/bench_report.h"
+
 namespace vorlent {
 
 namespace {
@@ -103,6 +105,9 @@ std::string SweepJsonLine(const SweepRow& row) {
   json["nsPerReachedCell"] = measured ? OrNull(figures.ns_per_reached_cell) : nullptr;
   json["reachedCells"] = measured ? nlohmann::ordered_json(row.counts.reached_cells) : nullptr;
   json["figures"] = row.counts.figures;
+  // As in the bench's summary: the first figures are warm-up, which compare
+  // leaves out.
+  json["warmup"] = SteadyFiguresOf(row.counts.figures).warmup;
   if (!measured) {
     json["error"] = row.error;
     json["status"] = row.status;

@@ -17,8 +17,9 @@ namespace vorlent {
 std::string SweepTable(const std::vector<SweepRow>& rows);
 
 // One line of JSON: "map", "width", "height", "openCells", "median",
-// "frameNs", "traceNs", "nsPerReachedCell", "reachedCells" and "figures"
-// (one per second); a failed map adds "error" and "status", and what it did
+// "frameNs", "traceNs", "nsPerReachedCell", "reachedCells", "figures" (one
+// per second) and "warmup" (how many of them the bench's statistics leave
+// out); a failed map adds "error" and "status", and what it did
 // not measure is null.
 std::string SweepJsonLine(const SweepRow& row);
 

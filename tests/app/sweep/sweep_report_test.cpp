@@ -96,6 +96,7 @@ TEST(SweepJson, MeasuredRowCarriesEveryMember) {
   EXPECT_DOUBLE_EQ(json["nsPerReachedCell"].get<double>(), 2'000);
   EXPECT_EQ(json["reachedCells"], 400);
   EXPECT_EQ(json["figures"], nlohmann::json::array({900, 1000, 1100}));
+  EXPECT_EQ(json["warmup"], 1);
   EXPECT_FALSE(json.contains("error"));
 }
 
