@@ -106,6 +106,8 @@ TEST(GridMapImport, RefusalsNameLineAndColumn) {
       {Grid(2, 3, "..\n...\n"), false, 5, 3, "row 1 has 2 characters, the width is 3"},
       {Grid(2, 3, "...\n\n"), false, 6, 1, "row 2 has 0 characters"},
       {Grid(2, 3, "...\n"), false, 6, 0, "row 2 of 2 is missing"},
+      // Refused before any tile is stored: no gigabyte for a one-line text.
+      {Grid(32767, 32767, ".\n"), false, 5, 2, "row 1 has 1 characters, the width is 32767"},
       {Grid(1, 3, "...\n...\n"), false, 6, 1, "a row beyond the height 1"},
       {Grid(1, 3, ".\t.\n"), false, 5, 2, "unknown map character \\x09"},
       {Grid(1, 3, ".. \n"), false, 5, 3, "unknown map character \\x20"},
