@@ -4,9 +4,6 @@
 
 namespace vorlent {
 
-// An output file could not be written (the other statuses: world/platform.h).
-inline constexpr int kExitOutputFailed = 4;
-
 int MapCommand(int argc, char** argv);
 int RunCommand(int argc, char** argv);
 // ai_test trace MAP --tank X,Y [--target C,R] [--png FILE]

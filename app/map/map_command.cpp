@@ -7,11 +7,11 @@
 #include <iterator>
 #include <sstream>
 
+#include "app/cli/exit_status.h"
 #include "app/cli/file_text.h"
 #include "app/commands.h"
 #include "world/grid_map_import.h"
 #include "world/map_text.h"
-#include "world/platform.h"
 
 namespace vorlent {
 

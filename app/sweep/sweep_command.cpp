@@ -3,11 +3,11 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "app/cli/exit_status.h"
 #include "app/commands.h"
 #include "app/sweep/sweep_plot.h"
 #include "app/sweep/sweep_report.h"
 #include "app/sweep/sweep_run.h"
-#include "world/platform.h"
 
 namespace vorlent {
 

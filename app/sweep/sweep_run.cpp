@@ -4,15 +4,15 @@
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
-#include <new>
 #include <numeric>
 
 #include "ai/route_trace.h"
-#include "app/bench/bench_loop.h"
+#include "app/bench/bench_platform.h"
 #include "app/bench/bench_report.h"
-#include "shell/bench_platform.h"
+#include "app/bench/phase_clock.h"
+#include "app/cli/exit_status.h"
+#include "sim/test_run.h"
 #include "world/geometry.h"
-#include "world/map_loader.h"
 
 namespace vorlent {
 
@@ -45,22 +45,6 @@ class MemoryFile {
   std::size_t size_ = 0;
   std::FILE* file_;
 };
-
-// The bench's timed frame loop until the platform ends it; the exit status,
-// with the report of an error nothing handled in `report`.
-int RunTimedFrames(World& world, BenchPlatform& platform, std::int32_t& frame_count, PhaseCosts& costs,
-                   std::string& report) {
-  try {
-    TimedGameLoop(world, platform, frame_count, costs);
-  } catch (const ProgramEnded& end) {
-    return end.status;  // the tracer's report went through the message box
-  } catch (const RunError& error) {
-    report = UnhandledErrorReport(error);
-  } catch (const std::bad_alloc&) {
-    report = UnhandledErrorReport(RunError(ErrorNumber::OutOfMemory));
-  }
-  return kExitRunError;
-}
 
 double PerUnit(double total, double units) { return total / units; }
 
@@ -109,31 +93,40 @@ SweepRow SweepMap(const std::string& path, int seconds) {
   std::int32_t frame_count = 0;
   MemoryFile out, err;
   BenchPlatform platform(frame_count, seconds, FigureFormat::kText, out.file(), err.file());
-  if (!LoadMap(*world, platform, path)) {
+  PhaseCosts costs;
+  PhaseClock phase_clock(costs);
+  std::chrono::steady_clock::time_point start;
+  // The bench's test run with --phases: the route phase is timed through
+  // the frame step's phase hook, and the load is no part of any figure.
+  TestRun run(*world, platform, frame_count);
+  run.options.cannot_start_box = false;
+  run.options.observer = &phase_clock;
+  run.options.on_start = [&] {
+    row.loaded = true;
+    row.width = world->MapWidth;
+    row.height = world->MapHeight;
+    row.open_cells = OpenCells(*world);
+    start = std::chrono::steady_clock::now();
+    platform.StartTicking();
+    phase_clock.Start();
+  };
+  const TestEnd end = RunTest(run, path);
+  const auto elapsed = std::chrono::steady_clock::now() - start;
+  if (end != TestEnd::kEnded || !row.loaded) {
     row.status = kExitLoadFailed;
-    row.error = err.Text();
+    row.error = err.Text();  // the loader's message
     return row;
   }
-  row.loaded = true;
-  row.width = world->MapWidth;
-  row.height = world->MapHeight;
-  row.open_cells = OpenCells(*world);
-
-  PhaseCosts costs;
-  std::string report;
-  const auto start = std::chrono::steady_clock::now();
-  platform.StartTicking();
-  row.status = RunTimedFrames(*world, platform, frame_count, costs, report);
-  const auto elapsed = std::chrono::steady_clock::now() - start;
 
   SweepCounts& counts = row.counts;
   counts.figures = platform.figures();
   counts.frames = std::accumulate(counts.figures.begin(), counts.figures.end(), std::int64_t{0}) + frame_count;
   counts.elapsed_ns = static_cast<double>(std::chrono::duration_cast<std::chrono::nanoseconds>(elapsed).count());
-  counts.route_ns = costs.ns[static_cast<int>(Phase::kRoutes)];
+  counts.route_ns = costs.ns[static_cast<int>(FramePhase::kRoutes)];
   counts.route_frames = costs.frames;
+  row.status = ExitStatusOf(*run.ended);
   if (row.status != kExitOk) {
-    row.error = report.empty() ? err.Text() : report;
+    row.error = err.Text();  // the run-time error's report, as its box showed it
     return row;
   }
   // Every frame of a bench traces the same ten routes, so the grids the last
