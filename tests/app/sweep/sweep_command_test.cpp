@@ -4,20 +4,13 @@
 
 #include <filesystem>
 #include <nlohmann/json.hpp>
-#include <sstream>
 
 #include "tests/app/run_ai_test.h"
+#include "tests/support/output_lines.h"
 #include "world/map_text.h"
 
 namespace vorlent::testing {
 namespace {
-
-std::vector<std::string> Lines(const std::string& text) {
-  std::vector<std::string> lines;
-  std::istringstream in(text);
-  for (std::string line; std::getline(in, line);) lines.push_back(line);
-  return lines;
-}
 
 std::vector<std::uint8_t> Packed(const char* text) { return EncodeMapFile(ParseMapText(text)); }
 
@@ -50,7 +43,7 @@ class SweepCommand : public ::testing::Test {
 TEST_F(SweepCommand, JsonLinesCarryEveryMemberAndABrokenMapDoesNotStopTheSweep) {
   const RunResult r = RunAiTest({"sweep", ring_, missing_, edge_, ring_, "--seconds", "1", "--json"});
   EXPECT_EQ(r.status, 3) << "the worst status met: 1 for the missing map, 3 for the run-time error\n" << r.err;
-  const std::vector<std::string> lines = Lines(r.out);
+  const std::vector<std::string> lines = OutputLines(r.out);
   ASSERT_EQ(lines.size(), 4u) << r.out;
   std::vector<nlohmann::json> rows;
   for (const std::string& line : lines) rows.push_back(nlohmann::json::parse(line));
@@ -91,7 +84,7 @@ TEST_F(SweepCommand, JsonLinesCarryEveryMemberAndABrokenMapDoesNotStopTheSweep) 
 TEST_F(SweepCommand, TableHasAHeaderAndOneLinePerMap) {
   const RunResult r = RunAiTest({"sweep", missing_, ring_, "--seconds", "1"});
   EXPECT_EQ(r.status, 1) << r.err;
-  const std::vector<std::string> lines = Lines(r.out);
+  const std::vector<std::string> lines = OutputLines(r.out);
   ASSERT_EQ(lines.size(), 3u) << r.out;
   EXPECT_EQ(lines[0].rfind("map ", 0), 0u);
   EXPECT_EQ(lines[1].rfind(missing_ + "  error: Error ", 0), 0u) << lines[1];
@@ -122,7 +115,7 @@ TEST_F(SweepCommand, PlotThatCannotBeWrittenEndsWithFourAfterTheTable) {
   const std::string png = (dir_.path() / "no-such-folder" / "plot.png").string();
   const RunResult r = RunAiTest({"sweep", ring_, "--seconds", "1", "--plot", png});
   EXPECT_EQ(r.status, 4) << r.err;
-  EXPECT_EQ(Lines(r.out).size(), 2u) << r.out;
+  EXPECT_EQ(OutputLines(r.out).size(), 2u) << r.out;
   EXPECT_NE(r.err.find("cannot write the plot"), std::string::npos) << r.err;
 }
 

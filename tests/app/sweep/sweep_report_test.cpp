@@ -4,11 +4,11 @@
 #include <gtest/gtest.h>
 
 #include <nlohmann/json.hpp>
-#include <sstream>
 
 #include "ai/route_trace.h"
 #include "app/sweep/sweep_run.h"
 #include "tests/support/ascii_map.h"
+#include "tests/support/output_lines.h"
 
 namespace vorlent {
 namespace {
@@ -124,19 +124,12 @@ TEST(SweepJson, BytesThatAreNotUtf8StillGiveJson) {
   EXPECT_NO_THROW(nlohmann::json::parse(line)) << line;
 }
 
-std::vector<std::string> Lines(const std::string& text) {
-  std::vector<std::string> lines;
-  std::istringstream in(text);
-  for (std::string line; std::getline(in, line);) lines.push_back(line);
-  return lines;
-}
-
 TEST(SweepTable, ColumnsLineUpAndFailedMapsShowTheirErrorOnOneLine) {
   const std::vector<SweepRow> rows = {
       Measured("maps/a.map", 6, 5), Failed("missing-and-long-name.map", 1, "Error No such file or directory"),
       Failed("edge.map", 3, "Error 9: Subscript out of range\r\nModule: mdlAI\r\nProc: AI_Trace_Route"),
       Measured("b.map", 1024, 1024)};
-  const std::vector<std::string> lines = Lines(SweepTable(rows));
+  const std::vector<std::string> lines = testing::OutputLines(SweepTable(rows));
   ASSERT_EQ(lines.size(), 5u);
   EXPECT_EQ(lines[0].find("map "), 0u);
   for (const char* header :
