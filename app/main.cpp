@@ -17,7 +17,7 @@ struct Subcommand {
 
 constexpr Subcommand kSubcommands[] = {
     {"bench", vorlent::BenchCommand}, {"compare", vorlent::CompareCommand}, {"map", vorlent::MapCommand},
-    {"run", vorlent::RunCommand},     {"trace", vorlent::TraceCommand},
+    {"run", vorlent::RunCommand},     {"sweep", vorlent::SweepCommand},     {"trace", vorlent::TraceCommand},
 };
 
 void PrintUsage(std::FILE* out) {
@@ -29,7 +29,11 @@ void PrintUsage(std::FILE* out) {
       "                                    compare two builds' bench --json figures\n"
       "       ai_test map pack SRC OUT     pack a text map into the binary format\n"
       "       ai_test map show FILE        print a binary map as text\n"
+      "       ai_test map import SRC OUT [--ring] [--author NAME]\n"
+      "                                    a grid map of the path-finding benchmark sets into the binary format\n"
       "       ai_test run SCENARIO.json    run frames of a scenario and print the state as JSON\n"
+      "       ai_test sweep MAP... [--seconds S] [--json] [--plot FILE.png] [--plot-size WxH]\n"
+      "                                    the headless bench on each map, then a table of costs\n"
       "       ai_test trace MAP --tank X,Y [--target C,R] [--png FILE]\n"
       "                                    trace one route and print the wave grid\n"
       "       ai_test --version            print the version\n"

@@ -5,6 +5,7 @@
 
 #include "world/hex_escape.h"
 #include "world/map_format.h"
+#include "world/text_lines.h"
 
 namespace vorlent {
 
@@ -175,20 +176,6 @@ std::string FormatMapText(const MapImage& map) {
 }
 
 namespace {
-
-// The lines of the text without their breaks ("\r\n" as well as "\n").
-std::vector<std::string_view> SplitLines(std::string_view text) {
-  std::vector<std::string_view> lines;
-  for (std::size_t start = 0; start <= text.size();) {
-    std::size_t end = text.find('\n', start);
-    if (end == std::string_view::npos) end = text.size();
-    std::string_view line = text.substr(start, end - start);
-    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
-    lines.push_back(line);
-    start = end + 1;
-  }
-  return lines;
-}
 
 // The author and size lines (and comments) up to the "tiles" line; returns
 // that line's index.

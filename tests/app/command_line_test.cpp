@@ -41,7 +41,8 @@ TEST_F(CommandLine, VersionIsOneLineFromTheBuild) {
 
 TEST_F(CommandLine, EveryCommandHasTheSameHelp) {
   const std::vector<std::vector<std::string>> commands = {
-      {"bench"}, {"compare"}, {"map"}, {"map", "pack"}, {"map", "show"}, {"run"}, {"trace"},
+      {"bench"},       {"compare"}, {"map"},   {"map", "import"}, {"map", "pack"},
+      {"map", "show"}, {"run"},     {"sweep"}, {"trace"},
   };
   for (const auto& command : commands) {
     std::string name = "ai_test";
@@ -76,6 +77,11 @@ TEST_F(CommandLine, EveryCommandRefusesARepeatedOptionAlike) {
       {{"compare", "a.json", "b.json", "--threshold", "1", "--threshold", "2"}, "--threshold"},
       {{"compare", "a.json", "b.json", "--fail-slower", "1", "--fail-slower=1"}, "--fail-slower"},
       {{"compare", "a.json", "b.json", "--json", "--json"}, "--json"},
+      {{"map", "import", "a.txt", "b.map", "--ring", "--ring"}, "--ring"},
+      {{"map", "import", "a.txt", "b.map", "--author", "x", "--author=y"}, "--author"},
+      {{"sweep", "good.map", "--seconds", "1", "--seconds", "1"}, "--seconds"},
+      {{"sweep", "good.map", "--json", "--json"}, "--json"},
+      {{"sweep", "good.map", "--plot", "a.png", "--plot", "a.png"}, "--plot"},
       {{"trace", "good.map", "--tank", "48,48", "--tank", "48,48"}, "--tank"},
       {{"trace", "good.map", "--tank", "48,48", "--target", "2,2", "--target=3,3"}, "--target"},
       {{"trace", "good.map", "--tank", "48,48", "--png", "a.png", "--png", "b.png"}, "--png"},

@@ -1,20 +1,13 @@
 // Runs the ai_test binary named by VORLENT_AI_TEST and captures its output.
 #pragma once
 
-#include <cstdlib>
 #include <string>
 #include <vector>
 
 #include "tests/support/run_program.h"
+#include "tests/support/test_env.h"
 
 namespace vorlent::testing {
-
-// The program under test, from VORLENT_AI_TEST; empty when it is not set,
-// and the tests that need it skip.
-inline std::string AiTest() {
-  const char* path = std::getenv("VORLENT_AI_TEST");
-  return path != nullptr ? path : "";
-}
 
 // status -1 with nothing captured when VORLENT_AI_TEST is not set.
 inline ProgramResult RunAiTest(const std::vector<std::string>& args) {
