@@ -18,9 +18,12 @@ void PrintUsage(std::FILE* out) {
       "                                    the test run without a window\n"
       "       ai_test map pack SRC OUT     pack a text map into the binary format\n"
       "       ai_test map show FILE        print a binary map as text\n"
-      "       ai_test run SCENARIO.json    run frames of a scenario and print the state as JSON\n"
+      "       ai_test run SCENARIO.json [--png FILE] [--every N --frames DIR] [--route T] [--scale S]\n"
+      "                                    run frames of a scenario and print the state as JSON\n"
       "       ai_test trace MAP --tank X,Y [--target C,R] [--png FILE]\n"
-      "                                    trace one route and print the wave grid\n",
+      "                                    trace one route and print the wave grid\n"
+      "       ai_test view [SCENARIO.json | MAP]\n"
+      "                                    watch the world run and steer its tanks\n",
       out);
 }
 
@@ -51,6 +54,14 @@ int main(int argc, char** argv) {
   if (std::strcmp(sub, "map") == 0) return vorlent::MapCommand(argc - 1, argv + 1);
   if (std::strcmp(sub, "run") == 0) return vorlent::RunCommand(argc - 1, argv + 1);
   if (std::strcmp(sub, "trace") == 0) return vorlent::TraceCommand(argc - 1, argv + 1);
+  if (std::strcmp(sub, "view") == 0) {
+#ifdef VORLENT_HAVE_WINDOW
+    return vorlent::ViewCommand(argc - 1, argv + 1);
+#else
+    std::fputs("ai_test: this build has no view window.\n", stderr);
+    return vorlent::kExitBadArguments;
+#endif
+  }
   if (std::strcmp(sub, "--help") == 0 || std::strcmp(sub, "-h") == 0) {
     PrintUsage(stdout);
     return vorlent::kExitOk;
