@@ -3,8 +3,8 @@
 // plays it at full speed and prints the status line once a second: frames
 // run, each phase's cost and the share of the time spent painting. Ends
 // after SECONDS lines (default 5); with PNG, the window's screen area is
-// saved there first.
-//   view_share [SECONDS] [SCENARIO.json | MAP] [PNG]
+// saved there first, showing tank WAVE's wave when given.
+//   view_share [SECONDS] [SCENARIO.json | MAP] [PNG] [WAVE]
 #include <QApplication>
 #include <QScreen>
 #include <QTimer>
@@ -48,6 +48,7 @@ int main(int argc, char** argv) {
   options.scale = 1;
   FrmView window(world, keys, options);
   window.show();
+  if (argc > 4) window.SetWaveTank(static_cast<i16>(std::atoi(argv[4])));
   int shown = 0;
   QTimer lines;
   QObject::connect(&lines, &QTimer::timeout, [&] {

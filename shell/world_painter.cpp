@@ -269,13 +269,13 @@ std::string WorldPictureRefusal(const World& world, const WorldPictureOptions& o
   return "";
 }
 
-void WorldPainter::RefreshTiles(const World& world, int scale) {
+bool WorldPainter::RefreshTiles(const World& world, int scale) {
   const QSize size(WorldWidth(world) * scale, WorldHeight(world) * scale);
-  if (tiles_.size() == size && tiles_revision_ == world.Map.revision() && tiles_scale_ == scale) return;
+  if (tiles_.size() == size && tiles_revision_ == world.Map.revision() && tiles_scale_ == scale) return false;
   tiles_ = QImage(size, QImage::Format_RGB32);
   tiles_revision_ = world.Map.revision();
   tiles_scale_ = scale;
-  if (size.isEmpty()) return;
+  if (size.isEmpty()) return true;
   QPainter p(&tiles_);
   p.scale(scale, scale);
   p.setFont(PixelFont(9, false));
@@ -285,18 +285,19 @@ void WorldPainter::RefreshTiles(const World& world, int scale) {
       DrawTile(p, cell, world.Map.Find(c, r));
     }
   }
+  return true;
 }
 
-void WorldPainter::RefreshOverlay(const World& world, const WorldPictureOptions& options) {
+bool WorldPainter::RefreshOverlay(const World& world, const WorldPictureOptions& options) {
   const ByteGrid& grid = world.RouteTable.at_unchecked(options.route_tank).Grid;
   std::string codes = OverlayCodes(world, grid);
   const QSize size(WorldWidth(world) * options.scale, WorldHeight(world) * options.scale);
-  if (overlay_.size() == size && overlay_scale_ == options.scale && overlay_codes_ == codes) return;
+  if (overlay_.size() == size && overlay_scale_ == options.scale && overlay_codes_ == codes) return false;
   overlay_ = QImage(size, QImage::Format_ARGB32_Premultiplied);
   overlay_.fill(Qt::transparent);
   overlay_scale_ = options.scale;
   overlay_codes_ = std::move(codes);
-  if (size.isEmpty()) return;
+  if (size.isEmpty()) return true;
   QPainter p(&overlay_);
   p.scale(options.scale, options.scale);
   p.setFont(PixelFont(11, true));
@@ -316,6 +317,7 @@ void WorldPainter::RefreshOverlay(const World& world, const WorldPictureOptions&
       }
     }
   }
+  return true;
 }
 
 void WorldPainter::Paint(QPainter& p, const World& world, const WorldPictureOptions& options) {

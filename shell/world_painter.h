@@ -48,9 +48,13 @@ class WorldPainter {
   void Paint(QPainter& painter, const World& world, const WorldPictureOptions& options);
 
  private:
-  void RefreshTiles(const World& world, int scale);
-  void RefreshOverlay(const World& world, const WorldPictureOptions& options);
+  // Each true when its layer was redrawn.
+  bool RefreshTiles(const World& world, int scale);
+  bool RefreshOverlay(const World& world, const WorldPictureOptions& options);
 
+  // The tiles with the overlay on them: one opaque image to copy per paint.
+  QImage background_;
+  i16 background_tank_ = -1;
   QImage tiles_;
   std::uint64_t tiles_revision_ = 0;
   int tiles_scale_ = 0;

@@ -52,7 +52,7 @@ void WorldView::SetOptions(const WorldPictureOptions& options) {
   update();
 }
 
-std::int64_t WorldView::TakePaintNs() { return std::exchange(paint_ns_, 0); }
+WorldView::PaintCost WorldView::TakePaintCost() { return std::exchange(cost_, PaintCost{}); }
 
 void WorldView::paintEvent(QPaintEvent* /*event*/) {
   QElapsedTimer timer;
@@ -70,7 +70,8 @@ void WorldView::paintEvent(QPaintEvent* /*event*/) {
     p.setPen(Qt::white);
     p.drawText(rect(), Qt::AlignCenter, QString::fromStdString(refusal));
   }
-  paint_ns_ += timer.nsecsElapsed();
+  cost_.ns += timer.nsecsElapsed();
+  ++cost_.pictures;
 }
 
 FrmView::FrmView(const World& start, KeyScript script, const ViewOptions& options)
@@ -303,11 +304,12 @@ void FrmView::UpdateStatus() {
   const double elapsed_ns = std::max<double>(static_cast<double>(second_.nsecsElapsed()), 1.0);
   second_.restart();
   const ViewPhaseCosts costs = session_.TakePhaseCosts();
-  const double paint_ns = static_cast<double>(view_->TakePaintNs());
+  const WorldView::PaintCost paint = view_->TakePaintCost();
   QString text = "frame " + QString::number(session_.frame()) +
                  "    last second: " + QString::number(frames_in_second_) + " frames, running them " +
                  QString::number(100.0 * static_cast<double>(step_ns_) / elapsed_ns, 'f', 1) + "%, painting " +
-                 QString::number(100.0 * paint_ns / elapsed_ns, 'f', 2) + "% of the time";
+                 QString::number(100.0 * static_cast<double>(paint.ns) / elapsed_ns, 'f', 2) + "% of the time (" +
+                 QString::number(paint.pictures) + " pictures)";
   if (costs.frames > 0) {
     text += "\nper frame:";
     for (int k = 0; k < kViewPhases; ++k) {

@@ -41,8 +41,13 @@ class WorldView : public QWidget {
  public:
   WorldView(const ViewSession& session, QWidget* parent);
   void SetOptions(const WorldPictureOptions& options);
-  // Nanoseconds spent in paintEvent since the last call.
-  std::int64_t TakePaintNs();
+  // Pictures painted and nanoseconds spent painting them since the last
+  // call.
+  struct PaintCost {
+    std::int64_t pictures = 0;
+    std::int64_t ns = 0;
+  };
+  PaintCost TakePaintCost();
 
  protected:
   void paintEvent(QPaintEvent* event) override;
@@ -51,7 +56,7 @@ class WorldView : public QWidget {
   const ViewSession& session_;
   WorldPictureOptions options_;
   WorldPainter painter_;
-  std::int64_t paint_ns_ = 0;
+  PaintCost cost_;
 };
 
 class FrmView : public QMainWindow {
