@@ -157,12 +157,11 @@ void FrmView::CreateActions() {
 }
 
 void FrmView::CreateStatusLine() {
-  // Under the picture rather than in a status bar: two lines that the
-  // window's width must not cut off.
+  // Under the picture rather than in a status bar: two lines.
   status_ = new QLabel(centralWidget());
   status_->setObjectName("lblStatus");
-  status_->setWordWrap(true);
   status_->setFocusPolicy(Qt::NoFocus);
+  status_->setMinimumHeight(status_->fontMetrics().lineSpacing() * 2 + 4);
   centralWidget()->layout()->addWidget(status_);
   UpdateStatus();
 }
@@ -306,9 +305,9 @@ void FrmView::UpdateStatus() {
   const ViewPhaseCosts costs = session_.TakePhaseCosts();
   const WorldView::PaintCost paint = view_->TakePaintCost();
   QString text = "frame " + QString::number(session_.frame()) +
-                 "    last second: " + QString::number(frames_in_second_) + " frames, running them " +
+                 "   last second: " + QString::number(frames_in_second_) + " frames, running " +
                  QString::number(100.0 * static_cast<double>(step_ns_) / elapsed_ns, 'f', 1) + "%, painting " +
-                 QString::number(100.0 * static_cast<double>(paint.ns) / elapsed_ns, 'f', 2) + "% of the time (" +
+                 QString::number(100.0 * static_cast<double>(paint.ns) / elapsed_ns, 'f', 1) + "% (" +
                  QString::number(paint.pictures) + " pictures)";
   if (costs.frames > 0) {
     text += "\nper frame:";
