@@ -13,7 +13,6 @@
 #include <filesystem>
 #include <string>
 
-#include "app/cli/file_text.h"
 #include "app/run/scenario.h"
 #include "app/run/scenario_run.h"
 #include "app/view/frm_view.h"
@@ -32,12 +31,12 @@ int main(int argc, char** argv) {
   const KeyScript no_keys;
   ScriptPlatform platform(no_keys);
   if (std::filesystem::path(path).extension() == ".json") {
-    std::string text;
-    if (!ReadWholeFile(path, text)) return 1;
-    Scenario scenario = ParseScenario(text);
-    world = scenario.world;
-    if (!SetUpScenarioMap(scenario, world, platform, std::filesystem::path(path).parent_path())) return 1;
-    keys = scenario.keys;
+    std::string refusal;
+    const std::optional<Scenario> scenario = ReadScenarioFile(path, refusal);
+    if (!scenario) return 1;
+    world = scenario->world;
+    if (!SetUpScenarioMap(*scenario, world, platform, std::filesystem::path(path).parent_path())) return 1;
+    keys = scenario->keys;
   } else {
     if (!LoadMap(world, platform, path)) return 1;
     SetUpSandbox(world);

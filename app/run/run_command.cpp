@@ -5,7 +5,6 @@
 #include <iostream>
 #include <iterator>
 
-#include "app/cli/file_text.h"
 #include "app/cli/json_text.h"
 #include "app/commands.h"
 #include "app/run/scenario.h"
@@ -38,18 +37,13 @@ RunOutcome RunWithPictures(World& world, ScriptPlatform& platform, std::int32_t 
 
 int Run(const RunArgs& args) {
   const std::string& scenario_path = args.scenario_path;
-  std::string text;
-  if (!ReadWholeFile(scenario_path, text)) {
-    std::cerr << "ai_test run: cannot read " << scenario_path << "\n";
+  std::string refusal;
+  std::optional<Scenario> read = ReadScenarioFile(scenario_path, refusal);
+  if (!read) {
+    std::cerr << "ai_test run: " << refusal << "\n";
     return kExitBadArguments;
   }
-  Scenario scenario;
-  try {
-    scenario = ParseScenario(text);
-  } catch (const ScenarioRefused& refused) {
-    std::cerr << "ai_test run: " << scenario_path << ": " << refused.what() << "\n";
-    return kExitBadArguments;
-  }
+  Scenario& scenario = *read;
 
   World& world = scenario.world;
   ScriptPlatform platform(scenario.keys);

@@ -1,6 +1,7 @@
 #include "app/run/scenario_run.h"
 
 #include "ai/route_trace.h"
+#include "app/cli/file_text.h"
 #include "sim/frame_step.h"
 #include "world/map_loader.h"
 
@@ -36,6 +37,20 @@ void PlaceMap(World& world, const MapImage& map) {
   world.MapHeight = map.height;
   for (int c = 1; c <= map.width; ++c)
     for (int r = 1; r <= map.height; ++r) world.Map.Set(c, r, map.tile(c, r));
+}
+
+std::optional<Scenario> ReadScenarioFile(const std::string& path, std::string& refusal) {
+  std::string text;
+  if (!ReadWholeFile(path, text)) {
+    refusal = "cannot read " + path;
+    return std::nullopt;
+  }
+  try {
+    return ParseScenario(text);
+  } catch (const ScenarioRefused& refused) {
+    refusal = path + ": " + refused.what();
+    return std::nullopt;
+  }
 }
 
 bool SetUpScenarioMap(const Scenario& scenario, World& world, ScriptPlatform& platform,

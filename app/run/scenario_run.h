@@ -23,6 +23,10 @@ struct RunOutcome {
 // the grid cannot be allocated.
 void PlaceMap(World& world, const MapImage& map);
 
+// Reads and parses the scenario file at `path`; nullopt with the one-line
+// reason in `refusal` ("cannot read PATH" or "PATH: " and what was refused).
+std::optional<Scenario> ReadScenarioFile(const std::string& path, std::string& refusal);
+
 // Loads the scenario's map file (relative to `folder`) or places its tiles.
 // False when the file did not load: the loader's message is then the last
 // of platform.messages(). Placing raises 7 when the grid cannot be allocated.

@@ -6,7 +6,6 @@
 #include <iostream>
 #include <optional>
 
-#include "app/cli/file_text.h"
 #include "app/commands.h"
 #include "app/run/scenario.h"
 #include "app/run/scenario_run.h"
@@ -53,28 +52,24 @@ int LoadStart(const std::string& path, ViewStart& start) {
     SetUpSandbox(start.world);
     return kExitOk;
   }
-  std::string text;
-  if (!ReadWholeFile(path, text)) {
-    std::cerr << "ai_test view: cannot read " << path << "\n";
+  std::string refusal;
+  std::optional<Scenario> scenario = ReadScenarioFile(path, refusal);
+  if (!scenario) {
+    std::cerr << "ai_test view: " << refusal << "\n";
     return kExitBadArguments;
   }
-  Scenario scenario;
   try {
-    scenario = ParseScenario(text);
-    start.world = scenario.world;
-    if (!SetUpScenarioMap(scenario, start.world, platform, std::filesystem::path(path).parent_path())) {
+    start.world = scenario->world;
+    if (!SetUpScenarioMap(*scenario, start.world, platform, std::filesystem::path(path).parent_path())) {
       for (const std::string& message : platform.messages()) std::cerr << message << "\n";
       return kExitLoadFailed;
     }
-  } catch (const ScenarioRefused& refused) {
-    std::cerr << "ai_test view: " << path << ": " << refused.what() << "\n";
-    return kExitBadArguments;
   } catch (const RunError& error) {
     std::cerr << FailureOf(error).report << "\n";
     return kExitRunError;
   }
-  start.keys = std::move(scenario.keys);
-  start.frames = scenario.frames;
+  start.keys = std::move(scenario->keys);
+  start.frames = scenario->frames;
   return kExitOk;
 }
 
