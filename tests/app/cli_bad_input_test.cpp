@@ -1,4 +1,4 @@
-// Hostile command lines for map, trace and bench: missing and unreadable
+// Hostile command lines for map, trace, bench and compare: missing and unreadable
 // files, directories, sizes the loader refuses, numbers outside 16 bits in
 // every option and malformed pairs.
 #include <sys/stat.h>
@@ -85,19 +85,36 @@ TEST_F(CommandLineBadInput, TraceNumbersAndPairs) {
 }
 
 TEST_F(CommandLineBadInput, BenchOptions) {
-  ExpectRows(fx,
-             {
-                 {"missing map", {"bench", "--map", "@missing.map", "--seconds", "1"}, kExitLoadFailed, "Error "},
-                 {"directory as the map", {"bench", "--map", "@dir.map", "--seconds", "1"}, kExitLoadFailed, "Error "},
-                 {"negative width", {"bench", "--map", "@negative.map", "--seconds", "1"}, kExitLoadFailed, "Error "},
-                 {"short map", {"bench", "--map", "@short.map", "--seconds", "1"}, kExitLoadFailed, "Error"},
-                 {"seconds not a number", {"bench", "--seconds", "abc"}, kExitBadArguments, "--seconds"},
-                 {"seconds negative", {"bench", "--seconds", "-1"}, kExitBadArguments, "--seconds"},
-                 {"seconds zero", {"bench", "--seconds", "0"}, kExitBadArguments, "--seconds"},
-                 {"seconds beyond 32 bits", {"bench", "--seconds", "99999999999"}, kExitBadArguments, "--seconds"},
-                 {"map without a path", {"bench", "--map"}, kExitBadArguments, "--map"},
-                 {"unknown option", {"bench", "--speed", "3"}, kExitBadArguments, "--speed"},
-             });
+  ExpectRows(
+      fx, {
+              {"missing map", {"bench", "--map", "@missing.map", "--seconds", "1"}, kExitLoadFailed, "Error "},
+              {"directory as the map", {"bench", "--map", "@dir.map", "--seconds", "1"}, kExitLoadFailed, "Error "},
+              {"negative width", {"bench", "--map", "@negative.map", "--seconds", "1"}, kExitLoadFailed, "Error "},
+              {"short map", {"bench", "--map", "@short.map", "--seconds", "1"}, kExitLoadFailed, "Error"},
+              {"seconds not a number", {"bench", "--seconds", "abc"}, kExitBadArguments, "--seconds"},
+              {"seconds negative", {"bench", "--seconds", "-1"}, kExitBadArguments, "--seconds"},
+              {"seconds zero", {"bench", "--seconds", "0"}, kExitBadArguments, "--seconds"},
+              {"seconds beyond 32 bits", {"bench", "--seconds", "99999999999"}, kExitBadArguments, "--seconds"},
+              {"map without a path", {"bench", "--map"}, kExitBadArguments, "--map"},
+              {"unknown option", {"bench", "--speed", "3"}, kExitBadArguments, "--speed"},
+              {"pin to a CPU that does not exist",
+               {"bench", "--pin", "99999", "--seconds", "1"},
+               kExitBadArguments,
+               "--pin"},
+              {"pin to no number", {"bench", "--pin", "one", "--seconds", "1"}, kExitBadArguments, "--pin"},
+              {"pin beyond 32 bits", {"bench", "--pin", "99999999999", "--seconds", "1"}, kExitBadArguments, "--pin"},
+          });
+}
+
+// compare reads figure files; a map file or a directory is no such file.
+TEST_F(CommandLineBadInput, CompareFiles) {
+  ExpectRows(fx, {
+                     {"a binary map as OLD", {"compare", "@good.map", "@good.map"}, kExitBadArguments, "good.map:1: "},
+                     {"a directory", {"compare", "@dir.map", "@good.map"}, kExitBadArguments, "cannot read"},
+                     {"a missing file", {"compare", "@missing.json", "@good.map"}, kExitBadArguments, "cannot read"},
+                     {"no files", {"compare"}, kExitBadArguments, "OLD"},
+                     {"three files", {"compare", "@good.map", "@good.map", "@good.map"}, kExitBadArguments, "good.map"},
+                 });
 }
 
 // chmod 000 keeps out everyone but root, so as root the case cannot be made.
