@@ -6,7 +6,9 @@
 #if defined(__SANITIZE_ADDRESS__)
 // fontconfig, which Qt uses to find fonts for text in pictures, keeps its
 // configuration until exit without freeing it; that is not our leak.
+// Nor is the list of suppressions worth a line on the command's stderr.
 extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig.so\n"; }
+extern "C" const char* __lsan_default_options() { return "print_suppressions=0"; }
 #endif
 
 namespace vorlent {
