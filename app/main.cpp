@@ -5,9 +5,9 @@
 #include <filesystem>
 #include <string>
 
+#include "app/cli/exit_status.h"
 #include "app/commands.h"
 #include "app/window/display_probe.h"
-#include "world/platform.h"
 
 namespace {
 

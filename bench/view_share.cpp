@@ -17,7 +17,6 @@
 #include "app/run/scenario_run.h"
 #include "app/view/frm_view.h"
 #include "app/view/sandbox.h"
-#include "shell/app_path.h"
 #include "shell/qt_platform.h"
 #include "world/map_loader.h"
 

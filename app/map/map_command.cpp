@@ -6,10 +6,10 @@
 #include <iterator>
 #include <sstream>
 
+#include "app/cli/exit_status.h"
 #include "app/cli/file_text.h"
 #include "app/commands.h"
 #include "world/map_text.h"
-#include "world/platform.h"
 
 namespace vorlent {
 

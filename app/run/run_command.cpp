@@ -5,6 +5,7 @@
 #include <iostream>
 #include <iterator>
 
+#include "app/cli/exit_status.h"
 #include "app/cli/json_text.h"
 #include "app/commands.h"
 #include "app/run/scenario.h"
@@ -50,7 +51,7 @@ int Run(const RunArgs& args) {
   RunOutcome outcome;
   try {
     if (!SetUpScenarioMap(scenario, world, platform, std::filesystem::path(scenario_path).parent_path())) {
-      for (const std::string& message : platform.messages()) std::cerr << message << "\n";
+      for (const std::string& message : platform.boxes) std::cerr << message << "\n";
       return kExitLoadFailed;
     }
   } catch (const RunError& error) {

@@ -76,7 +76,7 @@ RunFailure FailureOf(const ProgramEnded& ended, const ScriptPlatform& platform) 
   // The tracer's handler showed its report, then ended the program.
   RunFailure failure;
   if (ended.cause) failure = RunFailure{ended.cause->code(), TraceErrorReport(*ended.cause)};
-  if (!platform.messages().empty()) failure.report = platform.messages().back();
+  if (!platform.boxes.empty()) failure.report = platform.boxes.back();
   return failure;
 }
 

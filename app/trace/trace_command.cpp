@@ -4,9 +4,10 @@
 #include <string>
 
 #include "ai/route_trace.h"
-#include "app/cli/command_platform.h"
+#include "app/cli/exit_status.h"
 #include "app/commands.h"
 #include "app/trace/trace_args.h"
+#include "world/headless_platform.h"
 #include "world/map_loader.h"
 #ifdef VORLENT_TRACE_PICTURE
 #include "app/trace/trace_picture.h"
@@ -75,7 +76,7 @@ int TraceCommand(int argc, char** argv) {
 #endif
 
   World world;
-  CommandPlatform platform;
+  HeadlessPlatform platform(stderr);
   if (!LoadMap(world, platform, args->map_path)) return kExitLoadFailed;  // the loader wrote its message
   Tank& tank = world.TankTable(kTracedTank);
   tank.X = args->tank_x;
@@ -91,7 +92,7 @@ int TraceCommand(int argc, char** argv) {
     // The handler has written the report; the picture shows the grid as the
     // error left it.
     WritePicture(*args, route, "ended by error " + std::to_string(ended.cause ? ended.cause->code() : 0));
-    return ended.status;
+    return ExitStatusOf(ended);
   }
 }
 

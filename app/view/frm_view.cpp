@@ -313,7 +313,7 @@ void FrmView::UpdateStatus() {
     text += "\nper frame:";
     for (int k = 0; k < kViewPhases; ++k) {
       text +=
-          QString(" ") + kViewPhaseNames[static_cast<std::size_t>(k)] + " " +
+          QString(" ") + kFramePhaseNames[static_cast<std::size_t>(k)] + " " +
           Nanoseconds(static_cast<double>(costs.ns[static_cast<std::size_t>(k)]) / static_cast<double>(costs.frames));
     }
   }

@@ -13,8 +13,8 @@
 #include <string>
 
 #include "app/view/view_session.h"
-#include "shell/key_state.h"
 #include "shell/world_painter.h"
+#include "world/key_state.h"
 
 class QAction;
 class QComboBox;

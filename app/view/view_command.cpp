@@ -6,13 +6,15 @@
 #include <iostream>
 #include <optional>
 
+#include "app/cli/app_path.h"
+#include "app/cli/exit_status.h"
 #include "app/commands.h"
 #include "app/run/scenario.h"
 #include "app/run/scenario_run.h"
 #include "app/view/frm_view.h"
 #include "app/view/sandbox.h"
 #include "app/window/display_probe.h"
-#include "shell/app_path.h"
+#include "sim/test_run.h"
 #include "world/map_loader.h"
 
 namespace vorlent {
@@ -46,7 +48,7 @@ int LoadStart(const std::string& path, ViewStart& start) {
   ScriptPlatform platform(no_keys);
   if (!IsScenarioPath(path)) {
     if (!LoadMap(start.world, platform, path)) {
-      for (const std::string& message : platform.messages()) std::cerr << message << "\n";
+      for (const std::string& message : platform.boxes) std::cerr << message << "\n";
       return kExitLoadFailed;
     }
     SetUpSandbox(start.world);
@@ -61,7 +63,7 @@ int LoadStart(const std::string& path, ViewStart& start) {
   try {
     start.world = scenario->world;
     if (!SetUpScenarioMap(*scenario, start.world, platform, std::filesystem::path(path).parent_path())) {
-      for (const std::string& message : platform.messages()) std::cerr << message << "\n";
+      for (const std::string& message : platform.boxes) std::cerr << message << "\n";
       return kExitLoadFailed;
     }
   } catch (const RunError& error) {

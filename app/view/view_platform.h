@@ -4,7 +4,7 @@
 #pragma once
 
 #include "app/run/script_platform.h"
-#include "shell/key_state.h"
+#include "world/key_state.h"
 
 namespace vorlent {
 

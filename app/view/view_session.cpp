@@ -3,7 +3,6 @@
 #include <chrono>
 
 #include "app/run/scenario_run.h"
-#include "sim/bullets.h"
 #include "sim/frame_step.h"
 
 namespace vorlent {
@@ -12,12 +11,19 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-// Adds the time since `mark` to phase `k` and moves `mark` on.
-void Charge(ViewPhaseCosts& costs, int k, Clock::time_point& mark) {
-  const Clock::time_point now = Clock::now();
-  costs.ns[static_cast<std::size_t>(k)] += std::chrono::duration_cast<std::chrono::nanoseconds>(now - mark).count();
-  mark = now;
-}
+// Charges each phase the time since the previous one ended, so that the
+// phases share the frame's time without a gap.
+struct PhaseClock {
+  ViewPhaseCosts& costs;
+  Clock::time_point mark = Clock::now();
+
+  void PhaseDone(FramePhase phase) {
+    const Clock::time_point now = Clock::now();
+    costs.ns[static_cast<std::size_t>(phase)] +=
+        std::chrono::duration_cast<std::chrono::nanoseconds>(now - mark).count();
+    mark = now;
+  }
+};
 
 }  // namespace
 
@@ -39,16 +45,8 @@ bool ViewSession::Step() {
   ViewPlatform& platform = *platform_;
   platform.SetFrame(frame_ + 1);
   try {
-    // FrameStep's phases in its order, each timed.
-    Clock::time_point mark = Clock::now();
-    PollKeys(world, platform);
-    Charge(costs_, 0, mark);
-    TankUpkeep(world);
-    Charge(costs_, 1, mark);
-    ProcessBullets(world);
-    Charge(costs_, 2, mark);
-    TraceRoutes(world, platform);
-    Charge(costs_, 3, mark);
+    PhaseClock clock{costs_};
+    FrameStep(world, platform, clock);
     frame_ = Increment32(frame_);
   } catch (const RunError& error) {
     failure_ = FailureOf(error);

@@ -13,14 +13,15 @@
 #include "app/run/scenario.h"
 #include "app/run/state_json.h"
 #include "app/view/view_platform.h"
-#include "shell/key_state.h"
+#include "sim/frame_phases.h"
+#include "world/key_state.h"
 #include "world/world.h"
 
 namespace vorlent {
 
-// Time spent in each phase of a frame, in frame order, over `frames`.
-inline constexpr int kViewPhases = 4;
-inline constexpr std::array<const char*, kViewPhases> kViewPhaseNames = {"keys", "upkeep", "bullets", "routes"};
+// Time spent in each phase of a frame (FramePhase up to kRoutes: the view
+// has no yield of its own between frames) over `frames`.
+inline constexpr int kViewPhases = static_cast<int>(FramePhase::kRoutes) + 1;
 struct ViewPhaseCosts {
   std::array<std::int64_t, kViewPhases> ns{};
   std::int64_t frames = 0;

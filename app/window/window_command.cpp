@@ -2,8 +2,9 @@
 #include <QApplication>
 #include <memory>
 
+#include "app/cli/app_path.h"
+#include "app/cli/exit_status.h"
 #include "app/commands.h"
-#include "shell/app_path.h"
 #include "shell/frm_main.h"
 #include "shell/qt_platform.h"
 
@@ -12,7 +13,7 @@ namespace vorlent {
 int WindowCommand(int argc, char** argv) {
   QApplication app(argc, argv);
   auto world = std::make_unique<World>();
-  QtPlatform platform;
+  QtPlatform platform(ExitStatusOf);
   FrmMain window(*world, platform, AppPath());
   window.Load();
   return app.exec();

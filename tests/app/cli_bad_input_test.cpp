@@ -4,8 +4,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "app/cli/exit_status.h"
 #include "tests/app/bad_input.h"
-#include "world/platform.h"
 
 namespace vorlent {
 namespace {

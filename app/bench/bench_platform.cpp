@@ -1,4 +1,4 @@
-#include "shell/bench_platform.h"
+#include "app/bench/bench_platform.h"
 
 namespace vorlent {
 
@@ -12,7 +12,7 @@ constexpr std::chrono::seconds kTickInterval{1};
 
 BenchPlatform::BenchPlatform(std::int32_t& frame_count, int seconds_limit, FigureFormat format, std::FILE* out,
                              std::FILE* err)
-    : frame_count_(frame_count), seconds_limit_(seconds_limit), format_(format), out_(out), err_(err) {
+    : HeadlessPlatform(err), frame_count_(frame_count), seconds_limit_(seconds_limit), format_(format), out_(out) {
   figures_.reserve(seconds_limit > 0 ? static_cast<std::size_t>(seconds_limit) : 3600);
 }
 
@@ -23,12 +23,12 @@ void BenchPlatform::StartTicking() {
 
 void BenchPlatform::Yield() {
   if (!ticking_) return;
-  if (g_bench_stop_requested) throw ProgramEnded{kExitOk, std::nullopt};
+  if (g_bench_stop_requested) EndProgram(nullptr);
   const Clock::time_point now = Clock::now();
   if (now < next_tick_) return;
   ServeFigure(now);
   if (seconds_limit_ > 0 && static_cast<int>(figures_.size()) >= seconds_limit_) {
-    throw ProgramEnded{kExitOk, std::nullopt};
+    EndProgram(nullptr);
   }
 }
 
@@ -46,20 +46,6 @@ void BenchPlatform::ServeFigure(Clock::time_point now) {
   // start afresh instead of serving the missed seconds back to back.
   next_tick_ += kTickInterval;
   if (next_tick_ <= now) next_tick_ = now + kTickInterval;
-}
-
-void BenchPlatform::MessageBox(std::string_view text) {
-  // The text goes out as it stands, the tracer's CR LF line breaks included.
-  std::fprintf(err_, "%.*s\n", static_cast<int>(text.size()), text.data());
-  std::fflush(err_);
-}
-
-std::uint16_t BenchPlatform::GetAsyncKeyState(std::int32_t /*virtual_key*/) { return 0; }
-
-void BenchPlatform::EndProgram(int status, const RunError* cause) {
-  ProgramEnded ended{status, std::nullopt};
-  if (cause != nullptr) ended.cause = *cause;
-  throw ended;
 }
 
 }  // namespace vorlent
