@@ -3,6 +3,8 @@
 #include <charconv>
 #include <sstream>
 
+#include "world/text_lines.h"
+
 namespace vorlent {
 
 namespace {
@@ -178,15 +180,7 @@ std::string FormatMapText(const MapImage& map) {
 }
 
 MapImage ParseMapText(std::string_view text) {
-  std::vector<std::string_view> lines;
-  for (std::size_t start = 0; start <= text.size();) {
-    std::size_t end = text.find('\n', start);
-    if (end == std::string_view::npos) end = text.size();
-    std::string_view line = text.substr(start, end - start);
-    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
-    lines.push_back(line);
-    start = end + 1;
-  }
+  const std::vector<std::string_view> lines = SplitLines(text);
   MapImage map;
   bool have_author = false, have_size = false;
   std::size_t i = 0;

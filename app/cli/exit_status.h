@@ -10,7 +10,7 @@ inline constexpr int kExitOk = 0;
 inline constexpr int kExitLoadFailed = 1;
 inline constexpr int kExitBadArguments = 2;
 inline constexpr int kExitRunError = 3;
-inline constexpr int kExitOutputFailed = 4;
+inline constexpr int kExitOutputFailed = 4;  // an output file could not be written
 
 // A program ended by a run-time error exits with kExitRunError; one that was
 // asked to end, with kExitOk.
