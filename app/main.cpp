@@ -18,6 +18,7 @@ struct Subcommand {
 constexpr Subcommand kSubcommands[] = {
     {"bench", vorlent::BenchCommand}, {"compare", vorlent::CompareCommand}, {"map", vorlent::MapCommand},
     {"run", vorlent::RunCommand},     {"sweep", vorlent::SweepCommand},     {"trace", vorlent::TraceCommand},
+    {"view", vorlent::ViewCommand},
 };
 
 void PrintUsage(std::FILE* out) {
@@ -31,11 +32,14 @@ void PrintUsage(std::FILE* out) {
       "       ai_test map show FILE        print a binary map as text\n"
       "       ai_test map import SRC OUT [--ring] [--author NAME]\n"
       "                                    a grid map of the path-finding benchmark sets into the binary format\n"
-      "       ai_test run SCENARIO.json    run frames of a scenario and print the state as JSON\n"
+      "       ai_test run SCENARIO.json [--png FILE] [--every N --frames DIR] [--route T] [--scale S]\n"
+      "                                    run frames of a scenario and print the state as JSON\n"
       "       ai_test sweep MAP... [--seconds S] [--json] [--plot FILE.png] [--plot-size WxH]\n"
       "                                    the headless bench on each map, then a table of costs\n"
       "       ai_test trace MAP --tank X,Y [--target C,R] [--png FILE]\n"
       "                                    trace one route and print the wave grid\n"
+      "       ai_test view [SCENARIO.json | MAP]\n"
+      "                                    watch the world run and steer its tanks\n"
       "       ai_test --version            print the version\n"
       "Each command takes --help; `--` ends a command's options.\n",
       out);

@@ -14,10 +14,8 @@ inline constexpr int kTracePictureMargin = 8;
 // Pixel size of one cell: 32 for small maps, down to 1 for large ones.
 int TraceCellPixels(const ByteGrid& grid);
 // The picture of `grid` (must exist). Cell (col, row) is the square at
-// (margin + col * px, margin + row * px). Needs a QGuiApplication for text;
-// TraceGuiReady() provides one.
+// (margin + col * px, margin + row * px). Needs a QGuiApplication for text
+// (shell/offscreen_gui.h).
 QImage DrawTracePicture(const ByteGrid& grid, const TracePictureInfo& info);
-// Makes sure a QGuiApplication exists (offscreen unless a platform is set).
-void TraceGuiReady();
 
 }  // namespace vorlent

@@ -16,6 +16,11 @@ using testing::ExpectRows;
 using testing::Fixtures;
 using testing::ProgramResult;
 
+// A build without Qt has no view command, only a line saying so.
+bool NoViewHere(const std::string& command, const ProgramResult& r) {
+  return command == "view" && r.err == "ai_test: this build has no view window.\n";
+}
+
 class CommandLine : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -42,7 +47,7 @@ TEST_F(CommandLine, VersionIsOneLineFromTheBuild) {
 TEST_F(CommandLine, EveryCommandHasTheSameHelp) {
   const std::vector<std::vector<std::string>> commands = {
       {"bench"},       {"compare"}, {"map"},   {"map", "import"}, {"map", "pack"},
-      {"map", "show"}, {"run"},     {"sweep"}, {"trace"},
+      {"map", "show"}, {"run"},     {"sweep"}, {"trace"},         {"view"},
   };
   for (const auto& command : commands) {
     std::string name = "ai_test";
@@ -52,6 +57,7 @@ TEST_F(CommandLine, EveryCommandHasTheSameHelp) {
       std::vector<std::string> args = command;
       args.push_back(flag);
       const ProgramResult r = RunHere(args);
+      if (NoViewHere(command[0], r)) continue;
       EXPECT_EQ(r.status, kExitOk) << r.err;
       EXPECT_EQ(r.err, "");
       EXPECT_NE(r.out.find("\nUsage: " + name + " [OPTIONS]"), std::string::npos) << r.out;
@@ -83,6 +89,8 @@ TEST_F(CommandLine, EveryCommandRefusesARepeatedOptionAlike) {
       {{"sweep", "good.map", "--json", "--json"}, "--json"},
       {{"sweep", "good.map", "--plot", "a.png", "--plot", "a.png"}, "--plot"},
       {{"trace", "good.map", "--tank", "48,48", "--tank", "48,48"}, "--tank"},
+      {{"view", "good.map", "--scale", "1", "--scale", "2"}, "--scale"},
+      {{"view", "good.map", "--paused", "--paused"}, "--paused"},
       {{"trace", "good.map", "--tank", "48,48", "--target", "2,2", "--target=3,3"}, "--target"},
       {{"trace", "good.map", "--tank", "48,48", "--png", "a.png", "--png", "b.png"}, "--png"},
   };
@@ -90,6 +98,7 @@ TEST_F(CommandLine, EveryCommandRefusesARepeatedOptionAlike) {
   for (const Row& row : rows) {
     SCOPED_TRACE(row.args[0] + " " + row.option);
     const ProgramResult r = RunHere(row.args);
+    if (NoViewHere(row.args[0], r)) continue;
     EXPECT_EQ(r.status, kExitBadArguments) << r.err;
     EXPECT_EQ(r.out, "");
     ASSERT_FALSE(r.err.empty());
