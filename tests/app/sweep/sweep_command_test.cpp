@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <nlohmann/json.hpp>
 
+#include "app/sweep/sweep_plot.h"
 #include "tests/app/run_ai_test.h"
 #include "tests/support/output_lines.h"
 #include "world/map_text.h"
@@ -105,6 +106,7 @@ std::pair<int, int> PngSize(const std::string& path) {
 }
 
 TEST_F(SweepCommand, PlotIsAPngOfTheSizeAsked) {
+  if (!SweepPlotAvailable()) GTEST_SKIP() << "this build cannot draw the plot";
   const std::string png = (dir_.path() / "plot.png").string();
   const ProgramResult r =
       RunAiTest({"sweep", ring_, missing_, "--seconds", "1", "--plot", png, "--plot-size", "500x300"});
@@ -113,6 +115,7 @@ TEST_F(SweepCommand, PlotIsAPngOfTheSizeAsked) {
 }
 
 TEST_F(SweepCommand, PlotThatCannotBeWrittenEndsWithFourAfterTheTable) {
+  if (!SweepPlotAvailable()) GTEST_SKIP() << "this build cannot draw the plot";
   const std::string png = (dir_.path() / "no-such-folder" / "plot.png").string();
   const ProgramResult r = RunAiTest({"sweep", ring_, "--seconds", "1", "--plot", png});
   EXPECT_EQ(r.status, 4) << r.err;
@@ -120,7 +123,19 @@ TEST_F(SweepCommand, PlotThatCannotBeWrittenEndsWithFourAfterTheTable) {
   EXPECT_NE(r.err.find("cannot write the plot"), std::string::npos) << r.err;
 }
 
+// Without Qt Charts the plot is refused before any map is measured.
+TEST_F(SweepCommand, BuildWithoutThePlotRefusesIt) {
+  if (SweepPlotAvailable()) GTEST_SKIP() << "this build draws the plot";
+  const std::string png = (dir_.path() / "plot.png").string();
+  const ProgramResult r = RunAiTest({"sweep", ring_, "--seconds", "1", "--plot", png});
+  EXPECT_EQ(r.status, 2) << r.err;
+  EXPECT_EQ(r.out, "");
+  EXPECT_EQ(r.err, "ai_test sweep: this build cannot draw (no Qt Charts)\n");
+  EXPECT_FALSE(std::filesystem::exists(png));
+}
+
 TEST_F(SweepCommand, NothingMeasuredLeavesNothingToPlot) {
+  if (!SweepPlotAvailable()) GTEST_SKIP() << "this build cannot draw the plot";
   const std::string png = (dir_.path() / "plot.png").string();
   const ProgramResult r = RunAiTest({"sweep", missing_, "--seconds", "1", "--plot", png});
   EXPECT_EQ(r.status, 4) << r.err;
