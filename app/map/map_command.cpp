@@ -1,12 +1,12 @@
 // ai_test map pack SRC OUT | ai_test map show FILE |
 // ai_test map import SRC OUT [--ring] [--author NAME]
-#include <CLI/CLI.hpp>
 #include <cstdio>
 #include <fstream>
 #include <iostream>
 #include <iterator>
 #include <sstream>
 
+#include "app/cli/command_line.h"
 #include "app/cli/exit_status.h"
 #include "app/cli/file_text.h"
 #include "app/commands.h"
@@ -19,10 +19,7 @@ namespace {
 
 int Pack(const std::string& src, const std::string& out_path) {
   std::string text;
-  if (!ReadWholeFile(src, text)) {
-    std::cerr << "ai_test map pack: cannot read " << src << "\n";
-    return kExitLoadFailed;
-  }
+  if (!ReadInputFile("ai_test map pack", src, text)) return kExitLoadFailed;
   try {
     if (!WriteWholeFile(out_path, EncodeMapFile(ParseMapText(text)))) {
       std::cerr << "ai_test map pack: cannot write " << out_path << "\n";
@@ -37,10 +34,7 @@ int Pack(const std::string& src, const std::string& out_path) {
 
 int Import(const std::string& src, const std::string& out_path, const GridImportOptions& options) {
   std::string text;
-  if (!ReadWholeFile(src, text)) {
-    std::cerr << "ai_test map import: cannot read " << src << "\n";
-    return kExitLoadFailed;
-  }
+  if (!ReadInputFile("ai_test map import", src, text)) return kExitLoadFailed;
   const GridImport imported = ImportGridMap(text, options);
   if (!imported.map) {
     std::cerr << "ai_test map import: " << src << ": " << FormatRefusal(imported.refusal) << "\n";
@@ -62,10 +56,7 @@ int Import(const std::string& src, const std::string& out_path, const GridImport
 
 int Show(const std::string& path) {
   std::string raw;
-  if (!ReadWholeFile(path, raw)) {
-    std::cerr << "ai_test map show: cannot read " << path << "\n";
-    return kExitLoadFailed;
-  }
+  if (!ReadInputFile("ai_test map show", path, raw)) return kExitLoadFailed;
   try {
     const MapImage map = DecodeMapFile(std::vector<std::uint8_t>(raw.begin(), raw.end()));
     std::cout << FormatMapText(map);
@@ -93,14 +84,7 @@ int MapCommand(int argc, char** argv) {
   import->add_option("OUT", out, "binary map to write")->required();
   import->add_flag("--ring", import_options.ring, "add a ring of hard walls (tile 4) around the map");
   import->add_option("--author", import_options.author, "author name (default: \"Moving AI Lab benchmark\")");
-  try {
-    app.parse(argc, argv);
-  } catch (const CLI::CallForHelp& e) {
-    return app.exit(e);
-  } catch (const CLI::ParseError& e) {
-    std::cerr << "ai_test map: " << e.what() << "\n";
-    return kExitBadArguments;
-  }
+  if (const auto status = ParseCommandLine(app, argc, argv)) return *status;
   if (import->parsed()) return Import(src, out, import_options);
   return pack->parsed() ? Pack(src, out) : Show(file);
 }

@@ -1,13 +1,13 @@
-#include "app/trace/trace_picture.h"
-
 #include <QFont>
 #include <QImage>
 #include <QPainter>
 #include <algorithm>
 #include <array>
 
+#include "app/trace/trace_drawing.h"
 #include "shell/offscreen_gui.h"
 #include "shell/route_palette.h"
+#include "world/column_major.h"
 
 namespace vorlent {
 
@@ -23,7 +23,7 @@ QColor CellColour(std::int32_t col, std::int32_t row, std::uint8_t code, int lar
 }
 
 std::uint8_t CodeAt(const ByteGrid& grid, std::int32_t col, std::int32_t row) {
-  return grid.data()[static_cast<std::size_t>(col) * grid.stride() + static_cast<std::size_t>(row)];
+  return grid.data()[ColumnMajorIndex(col, row, grid.stride())];
 }
 
 void DrawLegend(QPainter& p, int left, int top, const TracePictureInfo& info, int largest) {
@@ -57,6 +57,8 @@ void DrawLegend(QPainter& p, int left, int top, const TracePictureInfo& info, in
 }
 
 }  // namespace
+
+bool TracePicturesAvailable() { return true; }
 
 int TraceCellPixels(const ByteGrid& grid) {
   const int cells = std::max(grid.max_col(), grid.max_row()) + 1;

@@ -1,5 +1,4 @@
 // ai_test view [SCENARIO.json | MAP] [--scale S] [--paused]: the view window.
-#include <CLI/CLI.hpp>
 #include <QApplication>
 #include <algorithm>
 #include <filesystem>
@@ -7,6 +6,7 @@
 #include <optional>
 
 #include "app/cli/app_path.h"
+#include "app/cli/command_line.h"
 #include "app/cli/exit_status.h"
 #include "app/commands.h"
 #include "app/run/scenario.h"
@@ -94,14 +94,7 @@ int ViewCommand(int argc, char** argv) {
   app.add_option("PATH", args.path, "a scenario (.json) or a map file; default: the default map, as a sandbox");
   app.add_option("--scale", args.scale, "picture pixels per game pixel")->check(CLI::Range(1, kMaxWorldScale));
   app.add_flag("--paused", args.paused, "start paused");
-  try {
-    app.parse(argc, argv);
-  } catch (const CLI::CallForHelp& e) {
-    return app.exit(e);
-  } catch (const CLI::ParseError& e) {
-    std::cerr << "ai_test view: " << e.what() << "\n";
-    return kExitBadArguments;
-  }
+  if (const auto status = ParseCommandLine(app, argc, argv)) return *status;
   if (!DisplayAvailable(CurrentDisplayEnv(), PathExists)) {
     std::cerr << kNoDisplayHint;
     return kExitBadArguments;
