@@ -12,10 +12,15 @@ int TraceCommand(int argc, char** argv);
 // The headless test run: see the command line's contract.
 int BenchCommand(int argc, char** argv);
 
+// The headless bench on several maps, then a table, JSON lines or a plot.
+int SweepCommand(int argc, char** argv);
+
 // ai_test compare OLD NEW: two builds' bench figures, map by map.
 int CompareCommand(int argc, char** argv);
 
 // The main window; `argc`/`argv` are the program's own. Needs a display.
 int WindowCommand(int argc, char** argv);
+// ai_test view [SCENARIO.json | MAP]: the world painted as it runs.
+int ViewCommand(int argc, char** argv);
 
 }  // namespace vorlent

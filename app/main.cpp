@@ -1,15 +1,25 @@
 // ai_test: the test bench. With no arguments it opens the main window; the
 // subcommands serve people who test the game core without a screen.
 #include <cstdio>
-#include <cstring>
-#include <filesystem>
-#include <string>
+#include <string_view>
 
+#include "app/cli/exit_status.h"
 #include "app/commands.h"
-#include "app/window/display_probe.h"
-#include "world/platform.h"
 
 namespace {
+
+constexpr const char* kVersion = VORLENT_VERSION;  // set once, in CMake's project()
+
+struct Subcommand {
+  std::string_view name;
+  int (*run)(int argc, char** argv);
+};
+
+constexpr Subcommand kSubcommands[] = {
+    {"bench", vorlent::BenchCommand}, {"compare", vorlent::CompareCommand}, {"map", vorlent::MapCommand},
+    {"run", vorlent::RunCommand},     {"sweep", vorlent::SweepCommand},     {"trace", vorlent::TraceCommand},
+    {"view", vorlent::ViewCommand},
+};
 
 void PrintUsage(std::FILE* out) {
   std::fputs(
@@ -20,45 +30,42 @@ void PrintUsage(std::FILE* out) {
       "                                    compare two builds' bench --json figures\n"
       "       ai_test map pack SRC OUT     pack a text map into the binary format\n"
       "       ai_test map show FILE        print a binary map as text\n"
-      "       ai_test run SCENARIO.json    run frames of a scenario and print the state as JSON\n"
+      "       ai_test map import SRC OUT [--ring] [--author NAME]\n"
+      "                                    a grid map of the path-finding benchmark sets into the binary format\n"
+      "       ai_test run SCENARIO.json [--png FILE] [--every N --frames DIR] [--route T] [--scale S]\n"
+      "                                    run frames of a scenario and print the state as JSON\n"
+      "       ai_test sweep MAP... [--seconds S] [--json] [--plot FILE.png] [--plot-size WxH]\n"
+      "                                    the headless bench on each map, then a table of costs\n"
       "       ai_test trace MAP --tank X,Y [--target C,R] [--png FILE]\n"
-      "                                    trace one route and print the wave grid\n",
+      "                                    trace one route and print the wave grid\n"
+      "       ai_test view [SCENARIO.json | MAP]\n"
+      "                                    watch the world run and steer its tanks\n"
+      "       ai_test --version            print the version\n"
+      "Each command takes --help; `--` ends a command's options.\n",
       out);
-}
-
-bool PathExists(const std::string& path) {
-  std::error_code ec;
-  return std::filesystem::exists(path, ec);
-}
-
-// The window where a display exists; otherwise how to run without one.
-int OpenWindow(int argc, char** argv) {
-#ifdef VORLENT_HAVE_WINDOW
-  if (vorlent::DisplayAvailable(vorlent::CurrentDisplayEnv(), PathExists)) return vorlent::WindowCommand(argc, argv);
-#else
-  (void)argc;
-  (void)argv;
-  std::fputs("ai_test: this build has no main window.\n", stderr);
-#endif
-  std::fputs(vorlent::kNoDisplayHint, stderr);
-  return vorlent::kExitBadArguments;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc < 2) return OpenWindow(argc, argv);
-  const char* sub = argv[1];
-  if (std::strcmp(sub, "bench") == 0) return vorlent::BenchCommand(argc - 1, argv + 1);
-  if (std::strcmp(sub, "compare") == 0) return vorlent::CompareCommand(argc - 1, argv + 1);
-  if (std::strcmp(sub, "map") == 0) return vorlent::MapCommand(argc - 1, argv + 1);
-  if (std::strcmp(sub, "run") == 0) return vorlent::RunCommand(argc - 1, argv + 1);
-  if (std::strcmp(sub, "trace") == 0) return vorlent::TraceCommand(argc - 1, argv + 1);
-  if (std::strcmp(sub, "--help") == 0 || std::strcmp(sub, "-h") == 0) {
+  if (argc < 2) return vorlent::WindowCommand(argc, argv);
+  const std::string_view sub = argv[1];
+  for (const Subcommand& command : kSubcommands) {
+    if (sub == command.name) return command.run(argc - 1, argv + 1);
+  }
+  if (sub == "--help" || sub == "-h") {
     PrintUsage(stdout);
     return vorlent::kExitOk;
   }
-  std::fprintf(stderr, "ai_test: unknown command '%s'\n", sub);
+  if (sub == "--version") {
+    if (argc > 2) {
+      std::fputs("ai_test: --version takes no arguments\n", stderr);
+      return vorlent::kExitBadArguments;
+    }
+    std::printf("ai_test %s\n", kVersion);
+    return vorlent::kExitOk;
+  }
+  std::fprintf(stderr, "ai_test: unknown command '%s'\n", argv[1]);
   PrintUsage(stderr);
   return vorlent::kExitBadArguments;
 }

@@ -17,7 +17,9 @@ bool KeyStateFilter::eventFilter(QObject* watched, QEvent* event) {
     const auto* key_event = static_cast<const QKeyEvent*>(event);
     const quint32 scan = key_event->nativeScanCode();
     int virtual_key = VirtualKeyOf(key_event->key(), key_event->modifiers().testFlag(Qt::KeypadModifier));
-    if (scan < key_of_scan_code_.size()) {
+    // Scan code 0 means the platform gave none (synthetic events): such
+    // keys are released by their own code.
+    if (scan != 0 && scan < key_of_scan_code_.size()) {
       if (type == QEvent::KeyPress) {
         key_of_scan_code_[scan] = virtual_key;
       } else if (key_of_scan_code_[scan] != 0) {
@@ -37,7 +39,8 @@ bool KeyStateFilter::eventFilter(QObject* watched, QEvent* event) {
   return QObject::eventFilter(watched, event);
 }
 
-QtPlatform::QtPlatform() : filter_(std::make_unique<KeyStateFilter>(keys_)) {
+QtPlatform::QtPlatform(ExitStatusFn exit_status)
+    : exit_status_(exit_status), filter_(std::make_unique<KeyStateFilter>(keys_)) {
   QCoreApplication::instance()->installEventFilter(filter_.get());
 }
 
@@ -55,7 +58,7 @@ void QtPlatform::MessageBox(std::string_view text) {
 
 std::uint16_t QtPlatform::GetAsyncKeyState(std::int32_t virtual_key) { return QueryKey(keys_, virtual_key); }
 
-void QtPlatform::EndProgram(int status, const RunError* /*cause*/) { EndProcessNow(status); }
+void QtPlatform::EndProgram(const RunError* cause) { EndProcessNow(exit_status_(cause)); }
 
 void EndProcessNow(int status) {
   std::fflush(nullptr);

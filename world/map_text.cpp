@@ -3,14 +3,18 @@
 #include <charconv>
 #include <sstream>
 
+#include "world/hex_escape.h"
+#include "world/map_format.h"
+#include "world/text_lines.h"
+
 namespace vorlent {
 
 namespace {
 
-constexpr std::uint8_t kSignature = 0x4D;
-constexpr std::uint8_t kTerminator = 0x80;
-constexpr std::size_t kMaxAuthor = 126;
-constexpr std::size_t kMinFileBytes = 10;
+using map_format::kMaxNameBytes;
+using map_format::kMinFileBytes;
+using map_format::kNameEnd;
+using map_format::kSignature;
 
 std::size_t CellCount(const MapImage& map) {
   return static_cast<std::size_t>(map.width) * static_cast<std::size_t>(map.height);
@@ -18,8 +22,8 @@ std::size_t CellCount(const MapImage& map) {
 
 void CheckPackable(const MapImage& map) {
   if (map.width < 0 || map.height < 0) throw MapFormatError("width and height must not be negative");
-  if (map.author.size() > kMaxAuthor) throw MapFormatError("author name longer than 126 bytes");
-  if (map.author.find(static_cast<char>(kTerminator)) != std::string::npos)
+  if (map.author.size() > kMaxNameBytes) throw MapFormatError("author name longer than 126 bytes");
+  if (map.author.find(static_cast<char>(kNameEnd)) != std::string::npos)
     throw MapFormatError("author name holds the byte 0x80");
   if (map.tiles.size() != CellCount(map)) throw MapFormatError("tile count is not width x height");
 }
@@ -42,17 +46,14 @@ int CharTile(char c) {
 }
 
 std::string QuoteAuthor(const std::string& author) {
-  static const char kHex[] = "0123456789ABCDEF";
   std::string out = "\"";
   for (const char ch : author) {
     const auto b = static_cast<unsigned char>(ch);
     if (ch == '\\' || ch == '"') {
       out += '\\';
       out += ch;
-    } else if (b < 0x20 || b >= 0x7F) {
-      out += "\\x";
-      out += kHex[b >> 4];
-      out += kHex[b & 15];
+    } else if (!IsPrintableAscii(b)) {
+      AppendHexEscape(out, b);
     } else {
       out += ch;
     }
@@ -121,15 +122,12 @@ std::vector<std::string_view> SplitBlanks(std::string_view s) {
 std::vector<std::uint8_t> EncodeMapFile(const MapImage& map) {
   CheckPackable(map);
   std::vector<std::uint8_t> out;
-  out.reserve(6 + map.author.size() + map.tiles.size() + kMinFileBytes);
+  out.reserve(map_format::kNameAt + map.author.size() + 1 + map.tiles.size() + kMinFileBytes);
   out.push_back(kSignature);
-  for (const i16 v : {map.width, map.height}) {
-    const auto u = static_cast<std::uint16_t>(v);
-    out.push_back(static_cast<std::uint8_t>(u & 0xFF));
-    out.push_back(static_cast<std::uint8_t>(u >> 8));
-  }
+  map_format::AppendInt16(out, map.width);
+  map_format::AppendInt16(out, map.height);
   out.insert(out.end(), map.author.begin(), map.author.end());
-  out.push_back(kTerminator);
+  out.push_back(kNameEnd);
   out.insert(out.end(), map.tiles.begin(), map.tiles.end());
   if (out.size() < kMinFileBytes) out.resize(kMinFileBytes, 0);
   return out;
@@ -139,13 +137,13 @@ MapImage DecodeMapFile(const std::vector<std::uint8_t>& bytes) {
   if (bytes.size() < kMinFileBytes) throw MapFormatError("file shorter than 10 bytes");
   if (bytes[0] != kSignature) throw MapFormatError("first byte is not the signature 0x4D");
   MapImage map;
-  map.width = static_cast<i16>(static_cast<std::uint16_t>(bytes[1] | (bytes[2] << 8)));
-  map.height = static_cast<i16>(static_cast<std::uint16_t>(bytes[3] | (bytes[4] << 8)));
+  map.width = map_format::Int16At(bytes.data(), map_format::kWidthAt);
+  map.height = map_format::Int16At(bytes.data(), map_format::kHeightAt);
   if (map.width < 0 || map.height < 0) throw MapFormatError("negative width or height");
-  std::size_t pos = 5;
-  while (pos < bytes.size() && bytes[pos] != kTerminator && map.author.size() <= kMaxAuthor)
+  std::size_t pos = map_format::kNameAt;
+  while (pos < bytes.size() && bytes[pos] != kNameEnd && map.author.size() <= kMaxNameBytes)
     map.author += static_cast<char>(bytes[pos++]);
-  if (pos >= bytes.size() || bytes[pos] != kTerminator || map.author.size() > kMaxAuthor)
+  if (pos >= bytes.size() || bytes[pos] != kNameEnd || map.author.size() > kMaxNameBytes)
     throw MapFormatError("no name terminator among the first 127 name bytes");
   ++pos;
   const std::size_t cells = CellCount(map);
@@ -177,17 +175,11 @@ std::string FormatMapText(const MapImage& map) {
   return out.str();
 }
 
-MapImage ParseMapText(std::string_view text) {
-  std::vector<std::string_view> lines;
-  for (std::size_t start = 0; start <= text.size();) {
-    std::size_t end = text.find('\n', start);
-    if (end == std::string_view::npos) end = text.size();
-    std::string_view line = text.substr(start, end - start);
-    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
-    lines.push_back(line);
-    start = end + 1;
-  }
-  MapImage map;
+namespace {
+
+// The author and size lines (and comments) up to the "tiles" line; returns
+// that line's index.
+std::size_t ReadHeader(const std::vector<std::string_view>& lines, MapImage& map) {
   bool have_author = false, have_size = false;
   std::size_t i = 0;
   for (; i < lines.size(); ++i) {
@@ -211,36 +203,48 @@ MapImage ParseMapText(std::string_view text) {
   }
   if (!have_author || !have_size || i == lines.size())
     throw MapFormatError("a map needs author, size and tiles lines, in that order");
+  return i;
+}
+
+// The tile codes of one row, drawn as characters or written as numbers.
+std::vector<int> RowCodes(std::string_view line, bool chars, int line_no) {
+  std::vector<int> codes;
+  if (chars) {
+    for (const char c : line) {
+      const int code = CharTile(c);
+      if (code < 0) LineError(line_no, std::string("unknown tile character '") + c + "'");
+      codes.push_back(code);
+    }
+    return codes;
+  }
+  for (const std::string_view token : SplitBlanks(line)) {
+    int code = -1;
+    const auto [end, ec] = std::from_chars(token.data(), token.data() + token.size(), code);
+    if (ec != std::errc() || end != token.data() + token.size() || code < 0 || code > 255)
+      LineError(line_no, "tile codes are numbers 0..255");
+    codes.push_back(code);
+  }
+  return codes;
+}
+
+}  // namespace
+
+MapImage ParseMapText(std::string_view text) {
+  const std::vector<std::string_view> lines = SplitLines(text);
+  MapImage map;
+  const std::size_t i = ReadHeader(lines, map);
   const bool chars = lines[i] == "tiles chars";
   map.tiles.assign(CellCount(map), 0);
   for (int row = 1; row <= map.height; ++row) {
     const std::size_t at = i + static_cast<std::size_t>(row);
     const int line_no = static_cast<int>(at) + 1;
     if (at >= lines.size()) LineError(line_no, "missing tile row " + std::to_string(row));
-    const std::string_view line = lines[at];
-    std::vector<int> codes;
-    if (chars) {
-      for (const char c : line) {
-        const int code = CharTile(c);
-        if (code < 0) LineError(line_no, std::string("unknown tile character '") + c + "'");
-        codes.push_back(code);
-      }
-    } else {
-      for (const std::string_view token : SplitBlanks(line)) {
-        int code = -1;
-        const auto [end, ec] = std::from_chars(token.data(), token.data() + token.size(), code);
-        if (ec != std::errc() || end != token.data() + token.size() || code < 0 || code > 255)
-          LineError(line_no, "tile codes are numbers 0..255");
-        codes.push_back(code);
-      }
-    }
+    const std::vector<int> codes = RowCodes(lines[at], chars, line_no);
     if (codes.size() != static_cast<std::size_t>(map.width))
       LineError(line_no, "row " + std::to_string(row) + " has " + std::to_string(codes.size()) + " cells, not " +
                              std::to_string(map.width));
     for (int col = 1; col <= map.width; ++col)
-      map.tiles[static_cast<std::size_t>(col - 1) * static_cast<std::size_t>(map.height) +
-                static_cast<std::size_t>(row - 1)] =
-          static_cast<std::uint8_t>(codes[static_cast<std::size_t>(col - 1)]);
+      map.tile(col, row) = static_cast<std::uint8_t>(codes[static_cast<std::size_t>(col - 1)]);
   }
   for (std::size_t rest = i + static_cast<std::size_t>(map.height) + 1; rest < lines.size(); ++rest)
     if (!lines[rest].empty()) LineError(static_cast<int>(rest) + 1, "text after the last tile row");

@@ -8,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "world/column_major.h"
 #include "world/int16.h"
 
 namespace vorlent {
@@ -18,9 +19,12 @@ struct MapImage {
   i16 height = 0;
   std::vector<std::uint8_t> tiles;  // column by column: column 1 rows 1..H, column 2, ...
 
-  std::uint8_t tile(int col, int row) const {
-    return tiles[static_cast<std::size_t>(col - 1) * static_cast<std::size_t>(height) +
-                 static_cast<std::size_t>(row - 1)];
+  // Tile (col, row), both counted from 1.
+  std::uint8_t tile(int col, int row) const { return tiles[TileIndex(col, row)]; }
+  std::uint8_t& tile(int col, int row) { return tiles[TileIndex(col, row)]; }
+  std::size_t TileIndex(int col, int row) const {
+    return ColumnMajorIndex(static_cast<std::size_t>(col - 1), static_cast<std::size_t>(row - 1),
+                            static_cast<std::size_t>(height));
   }
 };
 

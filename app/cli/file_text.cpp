@@ -1,5 +1,6 @@
 #include "app/cli/file_text.h"
 
+#include <cstdio>
 #include <fstream>
 #include <ios>
 #include <iterator>
@@ -17,6 +18,19 @@ bool ReadWholeFile(const std::string& path, std::string& out) {
     return false;
   }
   return !in.bad();
+}
+
+bool ReadInputFile(const char* command, const std::string& path, std::string& out) {
+  if (ReadWholeFile(path, out)) return true;
+  std::fprintf(stderr, "%s: cannot read %s\n", command, path.c_str());
+  return false;
+}
+
+bool WriteWholeFile(const std::string& path, const std::vector<std::uint8_t>& bytes) {
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+  out.close();
+  return !out.fail();
 }
 
 }  // namespace vorlent

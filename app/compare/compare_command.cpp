@@ -1,13 +1,13 @@
 // ai_test compare OLD NEW [--threshold PCT] [--fail-slower PCT] [--json]
-#include <CLI/CLI.hpp>
 #include <cstdio>
 
+#include "app/cli/command_line.h"
+#include "app/cli/exit_status.h"
 #include "app/cli/file_text.h"
 #include "app/commands.h"
 #include "app/compare/compare_report.h"
 #include "app/compare/comparison.h"
 #include "app/compare/figure_file.h"
-#include "world/platform.h"
 
 namespace vorlent {
 
@@ -26,10 +26,7 @@ struct CompareOptions {
 
 bool ReadFigures(const std::string& path, FigureFile& file) {
   std::string text, error;
-  if (!ReadWholeFile(path, text)) {
-    std::fprintf(stderr, "ai_test compare: cannot read %s\n", path.c_str());
-    return false;
-  }
+  if (!ReadInputFile("ai_test compare", path, text)) return false;
   if (!ParseFigureFile(path, text, file, error)) {
     std::fprintf(stderr, "ai_test compare: %s\n", error.c_str());
     return false;
@@ -99,14 +96,7 @@ int CompareCommand(int argc, char** argv) {
                                      "exit 1 when NEW is significantly slower by more than this many percent")
                           ->check(CLI::Range(0.0, 100.0));
   app.add_flag("--json", options.json, "one JSON object per map");
-  try {
-    app.parse(argc, argv);
-  } catch (const CLI::CallForHelp& e) {
-    return app.exit(e);
-  } catch (const CLI::ParseError& e) {
-    std::fprintf(stderr, "ai_test compare: %s\n", e.what());
-    return kExitBadArguments;
-  }
+  if (const auto status = ParseCommandLine(app, argc, argv)) return *status;
   options.fail_slower = fail->count() > 0;
   return RunCompare(options);
 }

@@ -1,15 +1,17 @@
-// ai_test map pack SRC OUT | ai_test map show FILE
-#include <CLI/CLI.hpp>
+// ai_test map pack SRC OUT | ai_test map show FILE |
+// ai_test map import SRC OUT [--ring] [--author NAME]
 #include <cstdio>
 #include <fstream>
 #include <iostream>
 #include <iterator>
 #include <sstream>
 
+#include "app/cli/command_line.h"
+#include "app/cli/exit_status.h"
 #include "app/cli/file_text.h"
 #include "app/commands.h"
+#include "world/grid_map_import.h"
 #include "world/map_text.h"
-#include "world/platform.h"
 
 namespace vorlent {
 
@@ -17,15 +19,9 @@ namespace {
 
 int Pack(const std::string& src, const std::string& out_path) {
   std::string text;
-  if (!ReadWholeFile(src, text)) {
-    std::cerr << "ai_test map pack: cannot read " << src << "\n";
-    return kExitLoadFailed;
-  }
+  if (!ReadInputFile("ai_test map pack", src, text)) return kExitLoadFailed;
   try {
-    const std::vector<std::uint8_t> bytes = EncodeMapFile(ParseMapText(text));
-    std::ofstream out(out_path, std::ios::binary | std::ios::trunc);
-    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-    if (!out) {
+    if (!WriteWholeFile(out_path, EncodeMapFile(ParseMapText(text)))) {
       std::cerr << "ai_test map pack: cannot write " << out_path << "\n";
       return kExitLoadFailed;
     }
@@ -36,12 +32,31 @@ int Pack(const std::string& src, const std::string& out_path) {
   return kExitOk;
 }
 
+int Import(const std::string& src, const std::string& out_path, const GridImportOptions& options) {
+  std::string text;
+  if (!ReadInputFile("ai_test map import", src, text)) return kExitLoadFailed;
+  const GridImport imported = ImportGridMap(text, options);
+  if (!imported.map) {
+    std::cerr << "ai_test map import: " << src << ": " << FormatRefusal(imported.refusal) << "\n";
+    return kExitBadArguments;
+  }
+  std::vector<std::uint8_t> bytes;
+  try {
+    bytes = EncodeMapFile(*imported.map);
+  } catch (const MapFormatError& e) {
+    std::cerr << "ai_test map import: " << e.what() << "\n";  // the author name
+    return kExitBadArguments;
+  }
+  if (!WriteWholeFile(out_path, bytes)) {
+    std::cerr << "ai_test map import: cannot write " << out_path << "\n";
+    return kExitOutputFailed;
+  }
+  return kExitOk;
+}
+
 int Show(const std::string& path) {
   std::string raw;
-  if (!ReadWholeFile(path, raw)) {
-    std::cerr << "ai_test map show: cannot read " << path << "\n";
-    return kExitLoadFailed;
-  }
+  if (!ReadInputFile("ai_test map show", path, raw)) return kExitLoadFailed;
   try {
     const MapImage map = DecodeMapFile(std::vector<std::uint8_t>(raw.begin(), raw.end()));
     std::cout << FormatMapText(map);
@@ -55,7 +70,7 @@ int Show(const std::string& path) {
 }  // namespace
 
 int MapCommand(int argc, char** argv) {
-  CLI::App app{"Pack text maps into the binary map format and back", "ai_test map"};
+  CLI::App app{"Pack text maps into the binary map format and back, import grid maps", "ai_test map"};
   app.require_subcommand(1);
   std::string src, out, file;
   CLI::App* pack = app.add_subcommand("pack", "pack a text map SRC into the binary file OUT");
@@ -63,14 +78,14 @@ int MapCommand(int argc, char** argv) {
   pack->add_option("OUT", out, "binary map to write")->required();
   CLI::App* show = app.add_subcommand("show", "print the binary map FILE as text");
   show->add_option("FILE", file, "binary map")->required();
-  try {
-    app.parse(argc, argv);
-  } catch (const CLI::CallForHelp& e) {
-    return app.exit(e);
-  } catch (const CLI::ParseError& e) {
-    std::cerr << "ai_test map: " << e.what() << "\n";
-    return kExitBadArguments;
-  }
+  GridImportOptions import_options;
+  CLI::App* import = app.add_subcommand("import", "import a grid map SRC of the path-finding benchmark sets into OUT");
+  import->add_option("SRC", src, "grid map text (type, height, width, map, rows)")->required();
+  import->add_option("OUT", out, "binary map to write")->required();
+  import->add_flag("--ring", import_options.ring, "add a ring of hard walls (tile 4) around the map");
+  import->add_option("--author", import_options.author, "author name (default: \"Moving AI Lab benchmark\")");
+  if (const auto status = ParseCommandLine(app, argc, argv)) return *status;
+  if (import->parsed()) return Import(src, out, import_options);
   return pack->parsed() ? Pack(src, out) : Show(file);
 }
 

@@ -1,81 +1,83 @@
-// ai_test run SCENARIO.json
-#include <CLI/CLI.hpp>
+// ai_test run SCENARIO.json [--png FILE] [--every N --frames DIR] [--route T] [--scale S]
+#include <cstdint>
 #include <filesystem>
-#include <fstream>
 #include <iostream>
-#include <iterator>
+#include <optional>
 
-#include "app/cli/file_text.h"
+#include "app/cli/command_line.h"
+#include "app/cli/exit_status.h"
 #include "app/cli/json_text.h"
 #include "app/commands.h"
+#include "app/run/run_pictures.h"
 #include "app/run/scenario.h"
 #include "app/run/scenario_run.h"
 #include "app/run/state_json.h"
-#include "world/map_loader.h"
 
 namespace vorlent {
 
 namespace {
 
-// Loads or places the scenario's map; false when the map file did not load
-// (the loader's message is then on stderr).
-bool SetUpMap(Scenario& scenario, World& world, ScriptPlatform& platform, const std::filesystem::path& folder) {
-  if (const auto* file = std::get_if<std::string>(&scenario.map)) {
-    if (LoadMap(world, platform, (folder / *file).string())) return true;
-    for (const std::string& text : platform.messages()) std::cerr << text << "\n";
-    return false;
-  }
-  if (const auto* image = std::get_if<MapImage>(&scenario.map)) PlaceMap(world, *image);
-  return true;
-}
+struct RunArgs {
+  std::string scenario_path;
+  PictureArgs pictures;
+};
 
-int Run(const std::string& scenario_path) {
-  std::string text;
-  if (!ReadWholeFile(scenario_path, text)) {
-    std::cerr << "ai_test run: cannot read " << scenario_path << "\n";
+int Run(const RunArgs& args) {
+  const std::string& scenario_path = args.scenario_path;
+  std::string refusal;
+  std::optional<Scenario> read = ReadScenarioFile(scenario_path, refusal);
+  if (!read) {
+    std::cerr << "ai_test run: " << refusal << "\n";
     return kExitBadArguments;
   }
-  Scenario scenario;
-  try {
-    scenario = ParseScenario(text);
-  } catch (const ScenarioRefused& refused) {
-    std::cerr << "ai_test run: " << scenario_path << ": " << refused.what() << "\n";
-    return kExitBadArguments;
-  }
+  Scenario& scenario = *read;
 
   World& world = scenario.world;
   ScriptPlatform platform(scenario.keys);
-  RunOutcome outcome;
-  try {
-    if (!SetUpMap(scenario, world, platform, std::filesystem::path(scenario_path).parent_path()))
-      return kExitLoadFailed;
-  } catch (const RunError& error) {
-    outcome.failure = RunFailure{error.code(), UnhandledErrorReport(error)};
+  if (!LoadScenarioMapFile(scenario, world, platform, std::filesystem::path(scenario_path).parent_path())) {
+    for (const std::string& message : platform.boxes) std::cerr << message << "\n";
+    return kExitLoadFailed;
   }
-  if (!outcome.failure) outcome = RunFrames(world, platform, scenario.frames);
+  // Without pictures the plain runner runs.
+  std::optional<RunPictures> pictures;
+  if (args.pictures.any()) pictures.emplace(args.pictures).Prepare();
+  const RunOutcome outcome = pictures ? RunScenario(scenario, platform, scenario.frames,
+                                                    [&](std::int32_t frame) { pictures->AfterFrame(world, frame); })
+                                      : RunScenario(scenario, platform, scenario.frames);
+  if (pictures) pictures->Final(world, outcome.frames, outcome.failure);
 
   std::cout << JsonText(StateJson(world, outcome.frames, outcome.failure)) << "\n";
-  if (!outcome.failure) return kExitOk;
-  std::cerr << outcome.failure->report << "\n";
-  return kExitRunError;
+  if (outcome.failure) std::cerr << outcome.failure->report << "\n";
+  if (pictures && !pictures->error().empty()) {
+    std::cerr << "ai_test run: " << pictures->error() << "\n";
+    return kExitOutputFailed;
+  }
+  return outcome.failure ? kExitRunError : kExitOk;
+}
+
+void AddPictureOptions(CLI::App& app, PictureArgs& p) {
+  app.add_option("--png", p.png, "picture of the state after the run (or at its run-time error)");
+  auto* every = app.add_option("--every", p.every, "a picture after every N-th frame")->check(CLI::Range(1, INT32_MAX));
+  auto* dir = app.add_option("--frames", p.frames_dir, "folder of the frame pictures, frame-NNNNNN.png");
+  every->needs(dir);
+  dir->needs(every);
+  app.add_option("--route", p.route, "overlay tank T's route grid")->check(CLI::Range(1, kTanks));
+  app.add_option("--scale", p.scale, "image pixels per game pixel")->check(CLI::Range(1, kMaxPictureScale));
 }
 
 }  // namespace
 
 int RunCommand(int argc, char** argv) {
   CLI::App app{"Runs frames of the game on a world set up from a scenario and prints the state as JSON", "ai_test run"};
-  std::string scenario_path;
-  app.add_option("SCENARIO", scenario_path, "scenario file (JSON)")->required();
-  try {
-    app.parse(argc, argv);
-  } catch (const CLI::CallForHelp& e) {
-    return app.exit(e);
-  } catch (const CLI::ParseError& e) {
-    // One line, like every other refusal of the command line.
-    std::cerr << "ai_test run: " << e.what() << "\n";
-    return kExitBadArguments;
-  }
-  return Run(scenario_path);
+  RunArgs args;
+  app.add_option("SCENARIO", args.scenario_path, "scenario file (JSON)")->required();
+  AddPictureOptions(app, args.pictures);
+  if (const auto status = ParseCommandLine(app, argc, argv)) return *status;
+  const PictureArgs& p = args.pictures;
+  const bool drawing = p.any() || p.route != 0 || p.scale != 1;
+  if (drawing && !RunPicturesAvailable()) return RefuseArguments(app, kNoRunPictures);
+  if (!p.any() && drawing) return RefuseArguments(app, "--route and --scale need --png or --every");
+  return Run(args);
 }
 
 }  // namespace vorlent

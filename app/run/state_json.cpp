@@ -1,5 +1,7 @@
 #include "app/run/state_json.h"
 
+#include "app/run/scenario_fields.h"
+
 namespace vorlent {
 
 using nlohmann::json;
@@ -17,35 +19,29 @@ json MapJson(const World& world) {
     }
     rows.push_back(std::move(row));
   }
-  return {{"width", world.MapWidth}, {"height", world.MapHeight}, {"tiles", std::move(rows)}};
+  return {{kMapWidth, world.MapWidth}, {kMapHeight, world.MapHeight}, {kMapTiles, std::move(rows)}};
+}
+
+// The record's index and every field of `fields`.
+template <class T, std::size_t N>
+json RecordJson(const T& record, int index, const RecordField<T> (&fields)[N]) {
+  json out = {{kIndexMember, index}};
+  for (const RecordField<T>& f : fields) {
+    const i16 value = record.*f.field;
+    out[f.name] = f.boolean ? json(value != 0) : json(value);
+  }
+  return out;
 }
 
 json TankJson(const Tank& t, int index) {
-  return {{"index", index},
-          {"x", t.X},
-          {"y", t.Y},
-          {"timers", {t.Timers(1), t.Timers(2), t.Timers(3)}},
-          {"direction", t.Direction},
-          {"frags", t.Frags},
-          {"team", t.Team},
-          {"alive", t.Alive != 0},
-          {"reload1", t.Reload1},
-          {"reload2", t.Reload2},
-          {"respawnTimer", t.RespawnTimer},
-          {"spawnX", t.SpawnX},
-          {"spawnY", t.SpawnY},
-          {"stepPhase", t.StepPhase}};
+  json out = RecordJson(t, index, kTankFields);
+  out[kTimersMember] = {t.Timers(1), t.Timers(2), t.Timers(3)};
+  return out;
 }
 
-json PlayerJson(const PlayerSlot& p, int index) {
-  return {{"index", index},       {"active", p.Active != 0}, {"keyUp", p.KeyUp},     {"keyDown", p.KeyDown},
-          {"keyLeft", p.KeyLeft}, {"keyRight", p.KeyRight},  {"heldKey", p.HeldKey}, {"keyFire", p.KeyFire}};
-}
+json PlayerJson(const PlayerSlot& p, int index) { return RecordJson(p, index, kPlayerFields); }
 
-json BulletJson(const Bullet& b, int index) {
-  return {{"index", index},           {"active", b.Active != 0}, {"x", b.X},          {"y", b.Y},
-          {"direction", b.Direction}, {"owner", b.Owner},        {"weapon", b.Weapon}};
-}
+json BulletJson(const Bullet& b, int index) { return RecordJson(b, index, kBulletFields); }
 
 json RouteJson(const RouteRecord& route, int index) {
   json grid = nullptr;  // never traced
@@ -57,7 +53,7 @@ json RouteJson(const RouteRecord& route, int index) {
       grid.push_back(std::move(row));
     }
   }
-  return {{"index", index}, {"cellX", route.CellX}, {"cellY", route.CellY}, {"grid", std::move(grid)}};
+  return {{kIndexMember, index}, {"cellX", route.CellX}, {"cellY", route.CellY}, {"grid", std::move(grid)}};
 }
 
 template <class T, int Lo, int Hi, class F>

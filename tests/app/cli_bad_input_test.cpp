@@ -1,11 +1,11 @@
-// Hostile command lines for map, trace, bench and compare: missing and unreadable
-// files, directories, sizes the loader refuses, numbers outside 16 bits in
-// every option and malformed pairs.
+// Hostile command lines for map, trace, bench, sweep and compare: missing and
+// unreadable files, directories, sizes the loader refuses, numbers outside 16
+// bits in every option and malformed pairs.
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "app/cli/exit_status.h"
 #include "tests/app/bad_input.h"
-#include "world/platform.h"
 
 namespace vorlent {
 namespace {
@@ -38,6 +38,33 @@ TEST_F(CommandLineBadInput, MapPackAndShow) {
               {"show: no file named", {"map", "show"}, kExitBadArguments, "FILE"},
               {"pack: output missing", {"map", "pack", "@bad-size.txt"}, kExitBadArguments, "OUT"},
           });
+}
+
+TEST_F(CommandLineBadInput, MapImportAndSweepArguments) {
+  ExpectRows(
+      fx,
+      {
+          {"import: missing source", {"map", "import", "@missing.txt", "@out.map"}, kExitLoadFailed, "cannot read"},
+          {"import: source is a directory", {"map", "import", "@dir.map", "@out.map"}, kExitLoadFailed, "cannot read"},
+          {"import: not a grid map",
+           {"map", "import", "@bad-size.txt", "@out.map"},
+           kExitBadArguments,
+           "line 1, column 1"},
+          {"import: unknown option",
+           {"map", "import", "@bad-size.txt", "@out.map", "--bogus"},
+           kExitBadArguments,
+           "--bogus"},
+          {"sweep: no map named", {"sweep"}, kExitBadArguments, "MAP"},
+          {"sweep: zero seconds", {"sweep", "@good.map", "--seconds", "0"}, kExitBadArguments, "--seconds"},
+          {"sweep: plot size too small",
+           {"sweep", "@good.map", "--plot-size", "10x10"},
+           kExitBadArguments,
+           "--plot-size"},
+          {"sweep: plot size malformed",
+           {"sweep", "@good.map", "--plot-size", "500x400x"},
+           kExitBadArguments,
+           "--plot-size"},
+      });
 }
 
 TEST_F(CommandLineBadInput, TraceMapFiles) {

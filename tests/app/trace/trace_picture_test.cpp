@@ -1,12 +1,12 @@
 // The trace picture: its size and the colours of known cells.
-#include "app/trace/trace_picture.h"
-
 #include <gtest/gtest.h>
 
 #include <QColor>
 #include <QImage>
 
 #include "ai/route_trace.h"
+#include "app/trace/trace_drawing.h"
+#include "shell/offscreen_gui.h"
 
 namespace vorlent {
 namespace {
@@ -23,7 +23,7 @@ double Luminance(const QColor& c) { return 0.2126 * c.redF() + 0.7152 * c.greenF
 
 class TracePicture : public ::testing::Test {
  protected:
-  void SetUp() override { TraceGuiReady(); }
+  void SetUp() override { EnsureGuiApplication(); }
 };
 
 TEST_F(TracePicture, OneSquarePerCellWithKnownColours) {

@@ -1,0 +1,52 @@
+// The platform of the headless bench: the headless platform whose yield
+// serves the one-second figure (print FrameCount, clear it) the way the main
+// window's timer does; message boxes go to `err`, no key is ever down.
+#pragma once
+
+#include <chrono>
+#include <csignal>
+#include <cstdint>
+#include <cstdio>
+#include <vector>
+
+#include "world/headless_platform.h"
+
+namespace vorlent {
+
+enum class FigureFormat { kText, kJson };
+
+// Set from a signal handler: the bench stops at the next yield.
+extern volatile std::sig_atomic_t g_bench_stop_requested;
+
+class BenchPlatform : public HeadlessPlatform {
+ public:
+  using Clock = std::chrono::steady_clock;
+
+  // `frame_count` is the loop's counter; `seconds_limit` 0 runs until a stop
+  // is requested. Figures go to `out`, boxes to `err`.
+  BenchPlatform(std::int32_t& frame_count, int seconds_limit, FigureFormat format, std::FILE* out, std::FILE* err);
+
+  // Starts the one-second rhythm; until then a yield serves nothing (the
+  // map's load yields too, and its time is no part of any figure).
+  void StartTicking();
+
+  // Cheap unless a second is due: one clock read and one flag test. Ends
+  // the program (asked to) when the last second is served or a stop was asked.
+  void Yield() override;
+
+  // The figures served so far, one per second.
+  const std::vector<std::int32_t>& figures() const { return figures_; }
+
+ private:
+  void ServeFigure(Clock::time_point now);
+
+  std::int32_t& frame_count_;
+  int seconds_limit_;
+  FigureFormat format_;
+  std::FILE* out_;
+  bool ticking_ = false;
+  Clock::time_point next_tick_;
+  std::vector<std::int32_t> figures_;
+};
+
+}  // namespace vorlent

@@ -1,0 +1,77 @@
+// ai_test sweep MAP... [--seconds S] [--json] [--plot FILE.png] [--plot-size WxH]
+#include <algorithm>
+#include <cstdio>
+
+#include "app/cli/command_line.h"
+#include "app/cli/exit_status.h"
+#include "app/commands.h"
+#include "app/sweep/sweep_plot.h"
+#include "app/sweep/sweep_report.h"
+#include "app/sweep/sweep_run.h"
+
+namespace vorlent {
+
+namespace {
+
+struct SweepOptions {
+  std::vector<std::string> maps;
+  int seconds = 3;
+  bool json = false;
+  std::string plot;
+  std::string plot_size = "960x640";
+};
+
+bool ParsePlotSize(const std::string& text, PlotSize& size) {
+  int width = 0, height = 0;
+  char x = 0, extra = 0;
+  if (std::sscanf(text.c_str(), "%d%c%d%c", &width, &x, &height, &extra) != 3 || x != 'x') return false;
+  if (width < 100 || width > 8192 || height < 100 || height > 8192) return false;
+  size = {width, height};
+  return true;
+}
+
+int Sweep(const SweepOptions& options, PlotSize plot_size) {
+  std::vector<SweepRow> rows;
+  int worst = kExitOk;
+  for (const std::string& map : options.maps) {
+    rows.push_back(SweepMap(map, options.seconds));
+    const SweepRow& row = rows.back();
+    worst = std::max(worst, row.status);
+    if (!row.error.empty()) std::fprintf(stderr, "ai_test sweep: %s: %s\n", map.c_str(), OneLine(row.error).c_str());
+    if (options.json) {
+      std::printf("%s\n", SweepJsonLine(row).c_str());
+      std::fflush(stdout);
+    }
+  }
+  if (!options.json) std::fputs(SweepTable(rows).c_str(), stdout);
+  std::fflush(stdout);
+  if (!options.plot.empty()) {
+    std::string error;
+    if (!SaveSweepPlot(PlotPointsOf(rows), plot_size, options.plot, error)) {
+      std::fprintf(stderr, "ai_test sweep: %s\n", error.c_str());
+      worst = std::max(worst, kExitOutputFailed);
+    }
+  }
+  return worst;
+}
+
+}  // namespace
+
+int SweepCommand(int argc, char** argv) {
+  CLI::App app{"The headless bench on each map in turn, then a table of what each frame costs", "ai_test sweep"};
+  SweepOptions options;
+  app.add_option("MAP", options.maps, "map files")->required();
+  app.add_option("--seconds", options.seconds, "seconds per map (default 3)")->check(CLI::Range(1, 86400));
+  app.add_flag("--json", options.json, "one JSON object per map instead of the table");
+  app.add_option("--plot", options.plot, "also draw frame cost against grid cells into this PNG file");
+  app.add_option("--plot-size", options.plot_size, "the plot's size in pixels (default 960x640)");
+  if (const auto status = ParseCommandLine(app, argc, argv)) return *status;
+  PlotSize plot_size;
+  if (!ParsePlotSize(options.plot_size, plot_size))
+    return RefuseArguments(app, "--plot-size must be WxH, each 100..8192");
+  if (!options.plot.empty() && !SweepPlotAvailable())
+    return RefuseArguments(app, "this build cannot draw (no Qt Charts)");
+  return Sweep(options, plot_size);
+}
+
+}  // namespace vorlent

@@ -1,0 +1,27 @@
+#include "app/sweep/sweep_plot.h"
+
+#include "app/sweep/sweep_chart.h"
+
+namespace vorlent {
+
+bool SweepPlotAvailable() { return true; }
+
+bool SaveSweepPlot(const std::vector<PlotPoint>& points, PlotSize size, const std::string& path, std::string& error) {
+  if (points.empty()) {
+    error = "no map was measured, so there is nothing to plot";
+    return false;
+  }
+  if (!SweepChartReady()) {
+    error = "cannot draw: the program already runs a Qt application without widgets";
+    return false;
+  }
+  const std::unique_ptr<QChart> chart = BuildSweepChart(points);
+  const QImage image = RenderSweepChart(*chart, QSize(size.width, size.height));
+  if (!image.save(QString::fromStdString(path), "PNG")) {
+    error = "cannot write the plot " + path;
+    return false;
+  }
+  return true;
+}
+
+}  // namespace vorlent
