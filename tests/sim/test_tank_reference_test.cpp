@@ -25,7 +25,8 @@ class WorldMaker {
       const int w = Uniform(0, 8), h = Uniform(0, 8);
       world.Map.Recreate(w, h);
       for (int c = 0; c <= w; ++c) {
-        for (int r = 0; r <= h; ++r) world.Map.Set(c, r, static_cast<std::uint8_t>(Uniform(0, 2) == 0 ? Uniform(3, 9) : 0));
+        for (int r = 0; r <= h; ++r)
+          world.Map.Set(c, r, static_cast<std::uint8_t>(Uniform(0, 2) == 0 ? Uniform(3, 9) : 0));
       }
       world.MapWidth = static_cast<i16>(w);
       world.MapHeight = static_cast<i16>(h);
