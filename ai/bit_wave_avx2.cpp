@@ -4,6 +4,7 @@
 #include <immintrin.h>
 
 #include <bit>
+#include <cstring>
 
 #include "ai/bit_wave_kernel.h"
 
@@ -101,15 +102,24 @@ __attribute__((target("avx2"))) inline __m256i BitsHigh() {
   return _mm256_setr_epi64x(0x0404040404040404, 0x0505050505050505, 0x0606060606060606, 0x0707070707070707);
 }
 
+// Bytes [at, at + 32) of the grid: those of the marked copy XOR `flip`.
 __attribute__((target("avx2"))) inline void XorBytes(const BitWaveDistances& d, std::size_t at, __m256i flip) {
   if (at + 32 <= d.size) {
-    __m256i* out = reinterpret_cast<__m256i*>(d.cells + at);
-    _mm256_storeu_si256(out, _mm256_xor_si256(_mm256_loadu_si256(out), flip));
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(d.cells + at),
+                        _mm256_xor_si256(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(d.marked + at)), flip));
     return;
   }
   alignas(32) std::uint8_t bytes[32];
   _mm256_store_si256(reinterpret_cast<__m256i*>(bytes), flip);
-  for (std::size_t i = 0; at + i < d.size; ++i) d.cells[at + i] ^= bytes[i];
+  std::size_t i = 0;
+  for (; at + i + 8 <= d.size; i += 8) {
+    std::uint64_t word, mask;
+    std::memcpy(&word, d.marked + at + i, 8);
+    std::memcpy(&mask, bytes + i, 8);
+    word ^= mask;
+    std::memcpy(d.cells + at + i, &word, 8);
+  }
+  for (; at + i < d.size; ++i) d.cells[at + i] = d.marked[at + i] ^ bytes[i];
 }
 
 // The distances with kUsed planes: no distance reaches 1 << kUsed.
@@ -119,7 +129,12 @@ __attribute__((target("avx2"))) void WriteDistancesWith(const BitWaveDistances& 
   const __m256i low = BitsLow(), high = BitsHigh();
   for (std::int32_t w = d.lo; w <= d.hi; ++w) {
     const std::uint64_t reached = d.open[w] & ~d.unreached[w];
-    if (reached == 0) continue;
+    const std::size_t at = static_cast<std::size_t>(w) * 64;
+    if (reached == 0) {
+      XorBytes(d, at, _mm256_setzero_si256());
+      XorBytes(d, at + 32, _mm256_setzero_si256());
+      continue;
+    }
     __m256i value_low = _mm256_setzero_si256(), value_high = _mm256_setzero_si256();
     // Gray to binary: each bit is the XOR of the bits above it.
     std::uint64_t binary = 0;
@@ -133,7 +148,6 @@ __attribute__((target("avx2"))) void WriteDistancesWith(const BitWaveDistances& 
     }
     // The grid holds 254 at the reached cells: XOR in distance ^ 254 there.
     const __m256i cells = _mm256_set1_epi64x(static_cast<long long>(reached));
-    const std::size_t at = static_cast<std::size_t>(w) * 64;
     XorBytes(d, at, _mm256_and_si256(_mm256_xor_si256(value_low, open_code), ExpandBits(cells, low)));
     XorBytes(d, at + 32, _mm256_and_si256(_mm256_xor_si256(value_high, open_code), ExpandBits(cells, high)));
   }
