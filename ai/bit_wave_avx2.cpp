@@ -124,7 +124,12 @@ __attribute__((target("avx2"))) inline void XorBytes(const BitWaveDistances& d, 
 
 // The distances with kUsed planes: no distance reaches 1 << kUsed.
 template <int kUsed>
-__attribute__((target("avx2"))) void WriteDistancesWith(const BitWaveDistances& d) {
+__attribute__((target("avx2"))) void WriteDistancesWith(const BitWaveDistances& in) {
+  // Local copies: the grid's byte stores could alias the caller's pointers,
+  // which would then be read again for every word.
+  const BitWaveDistances d = in;
+  const std::uint64_t* planes[kUsed];
+  for (int k = 0; k < kUsed; ++k) planes[k] = in.planes[k];
   const __m256i open_code = _mm256_set1_epi8(static_cast<char>(0xFE));
   const __m256i low = BitsLow(), high = BitsHigh();
   for (std::int32_t w = d.lo; w <= d.hi; ++w) {
@@ -140,7 +145,7 @@ __attribute__((target("avx2"))) void WriteDistancesWith(const BitWaveDistances& 
     std::uint64_t binary = 0;
 #pragma GCC unroll 8
     for (int k = kUsed - 1; k >= 0; --k) {
-      binary ^= d.planes[k][w];
+      binary ^= planes[k][w];
       const __m256i word = _mm256_set1_epi64x(static_cast<long long>(binary));
       const __m256i bit = _mm256_set1_epi8(static_cast<char>(1 << k));
       value_low = _mm256_or_si256(value_low, _mm256_and_si256(ExpandBits(word, low), bit));
