@@ -170,6 +170,7 @@ __attribute__((target("avx2"))) void WriteDistancesWith(const BitWaveDistances& 
     const std::uint64_t reached = d.open[w] & ~d.unreached[w];
     const std::size_t at = static_cast<std::size_t>(w) * 64;
     if (reached == 0) {
+      if (d.marked == d.cells) continue;
       XorBytes(d, at, _mm256_setzero_si256());
       XorBytes(d, at + 32, _mm256_setzero_si256());
       continue;

@@ -227,8 +227,8 @@ struct BitWave {
   std::int32_t max_distance = 0;              // no reached cell lies farther
   bool wide = false;                          // distances written with AVX2
   // The grid's bytes as marked (walls, tank, target), which the distances
-  // are blended with: the grid itself, or the marked copy when every word
-  // of the grid is written at the end.
+  // are blended with: the grid itself, or for the AVX2 writer the marked
+  // copy when every word of the grid is written at the end.
   const std::uint8_t* marked = nullptr;
 };
 
@@ -336,12 +336,7 @@ void WriteDistances(const BitWave& t, ByteGrid& grid) {
 #endif
   for (std::int32_t w = t.lo; w <= last; ++w) {
     const Word reached = m.open[w] & ~m.unreached[w];
-    const std::size_t at = static_cast<std::size_t>(w) * 64;
-    const std::size_t room = size - at;
-    if (reached == 0) {
-      if (t.marked != cells) std::memcpy(cells + at, t.marked + at, room < 64 ? room : 64);
-      continue;
-    }
+    if (reached == 0) continue;
     Word v[kPlanes];
     Word binary = 0;
     for (int k = kPlanes - 1; k >= 0; --k) {
@@ -350,18 +345,18 @@ void WriteDistances(const BitWave& t, ByteGrid& grid) {
       v[k] = (binary ^ flip) & reached;
     }
     TransposeBytes(v);
-    std::uint8_t* out = cells + at;
-    const std::uint8_t* in = t.marked + at;
+    std::uint8_t* out = cells + static_cast<std::size_t>(w) * 64;
+    const std::size_t room = size - static_cast<std::size_t>(w) * 64;
     if (room >= 64) {
       for (int b = 0; b < 8; ++b) {
         Word bytes;
-        std::memcpy(&bytes, in + 8 * b, 8);
+        std::memcpy(&bytes, out + 8 * b, 8);
         bytes ^= TransposeBits(v[b]);
         std::memcpy(out + 8 * b, &bytes, 8);
       }
     } else {
       for (std::size_t i = 0; i < room; ++i)
-        out[i] = in[i] ^ static_cast<std::uint8_t>(TransposeBits(v[i / 8]) >> (i % 8 * 8));
+        out[i] ^= static_cast<std::uint8_t>(TransposeBits(v[i / 8]) >> (i % 8 * 8));
     }
   }
   // The tank's cell and the target are in the open mask but hold no distance.
@@ -510,8 +505,9 @@ int TraceBitWave(World& world, i16 tank, const RouteTarget& target, bool wide) {
       t.target_bit = target_bit;
     }
   }
-  if (t.target_bit >= 0 && SmallWaveWords(t) > 0) {
-    // Every word of the grid gets written from the marked copy at the end.
+  if (t.target_bit >= 0 && t.wide && SmallWaveWords(t) > 0) {
+    // The AVX2 writer writes every word of the grid from the marked copy at
+    // the end: each byte is written once. The plain writer blends in place.
     t.marked = marked->cells.data();
     if (t.tank_inside) {
       route.CellX = static_cast<i16>(tank_col);
