@@ -1,10 +1,16 @@
 // ai_test: the test bench. With no arguments it opens the main window; the
 // subcommands serve people who test the game core without a screen.
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <new>
 #include <string>
 
+#include "app/cli/output.h"
 #include "app/commands.h"
 #include "app/window/display_probe.h"
 #include "world/platform.h"
@@ -42,9 +48,21 @@ int OpenWindow(int argc, char** argv) {
   return vorlent::kExitBadArguments;
 }
 
-}  // namespace
+// A closed standard stream would be handed to the next file opened, and the
+// output meant for it would land in that file. /dev/null opened read-only
+// takes its place, so that writes to it fail and are reported.
+void GuardStandardStreams() {
+  for (int fd = 0; fd <= 2; ++fd) {
+    if (::fcntl(fd, F_GETFD) != -1 || errno != EBADF) continue;
+    const int opened = ::open("/dev/null", O_RDONLY);
+    if (opened >= 0 && opened != fd) {
+      ::dup2(opened, fd);
+      ::close(opened);
+    }
+  }
+}
 
-int main(int argc, char** argv) {
+int Dispatch(int argc, char** argv) {
   if (argc < 2) return OpenWindow(argc, argv);
   const char* sub = argv[1];
   if (std::strcmp(sub, "bench") == 0) return vorlent::BenchCommand(argc - 1, argv + 1);
@@ -58,4 +76,26 @@ int main(int argc, char** argv) {
   std::fprintf(stderr, "ai_test: unknown command '%s'\n", sub);
   PrintUsage(stderr);
   return vorlent::kExitBadArguments;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  GuardStandardStreams();
+  int status = vorlent::kExitOk;
+  try {
+    status = Dispatch(argc, argv);
+  } catch (const std::bad_alloc&) {
+    // Memory ran out outside the game's own error handling: the error the
+    // game would raise, as one line.
+    std::fprintf(stderr, "ai_test: %s\n",
+                 vorlent::UnhandledErrorReport(vorlent::RunError(vorlent::ErrorNumber::OutOfMemory)).c_str());
+    return vorlent::kExitRunError;
+  }
+  // Whatever went to standard output (help, usage) must have arrived.
+  if (!vorlent::StandardOutputWritten()) {
+    std::fprintf(stderr, "ai_test: cannot write the standard output: %s\n", std::strerror(errno));
+    return vorlent::kExitOutputFailed;
+  }
+  return status;
 }

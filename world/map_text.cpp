@@ -1,7 +1,6 @@
 #include "world/map_text.h"
 
 #include <charconv>
-#include <sstream>
 
 namespace vorlent {
 
@@ -116,6 +115,25 @@ std::vector<std::string_view> SplitBlanks(std::string_view s) {
   return out;
 }
 
+// The signature, sizes and name from the file's first bytes `bytes` of a
+// file of `file_length` bytes; the offset of the first tile. Raises
+// MapFormatError, also when the file is too short for its tiles.
+std::size_t ReadHead(const std::vector<std::uint8_t>& bytes, std::uint64_t file_length, MapImage& map) {
+  if (file_length < kMinFileBytes || bytes.size() < kMinFileBytes) throw MapFormatError("file shorter than 10 bytes");
+  if (bytes[0] != kSignature) throw MapFormatError("first byte is not the signature 0x4D");
+  map.width = static_cast<i16>(static_cast<std::uint16_t>(bytes[1] | (bytes[2] << 8)));
+  map.height = static_cast<i16>(static_cast<std::uint16_t>(bytes[3] | (bytes[4] << 8)));
+  if (map.width < 0 || map.height < 0) throw MapFormatError("negative width or height");
+  std::size_t pos = 5;
+  while (pos < bytes.size() && bytes[pos] != kTerminator && map.author.size() <= kMaxAuthor)
+    map.author += static_cast<char>(bytes[pos++]);
+  if (pos >= bytes.size() || bytes[pos] != kTerminator || map.author.size() > kMaxAuthor)
+    throw MapFormatError("no name terminator among the first 127 name bytes");
+  ++pos;
+  if (file_length - pos < CellCount(map)) throw MapFormatError("file ends before the last tile");
+  return pos;
+}
+
 }  // namespace
 
 std::vector<std::uint8_t> EncodeMapFile(const MapImage& map) {
@@ -136,89 +154,88 @@ std::vector<std::uint8_t> EncodeMapFile(const MapImage& map) {
 }
 
 MapImage DecodeMapFile(const std::vector<std::uint8_t>& bytes) {
-  if (bytes.size() < kMinFileBytes) throw MapFormatError("file shorter than 10 bytes");
-  if (bytes[0] != kSignature) throw MapFormatError("first byte is not the signature 0x4D");
   MapImage map;
-  map.width = static_cast<i16>(static_cast<std::uint16_t>(bytes[1] | (bytes[2] << 8)));
-  map.height = static_cast<i16>(static_cast<std::uint16_t>(bytes[3] | (bytes[4] << 8)));
-  if (map.width < 0 || map.height < 0) throw MapFormatError("negative width or height");
-  std::size_t pos = 5;
-  while (pos < bytes.size() && bytes[pos] != kTerminator && map.author.size() <= kMaxAuthor)
-    map.author += static_cast<char>(bytes[pos++]);
-  if (pos >= bytes.size() || bytes[pos] != kTerminator || map.author.size() > kMaxAuthor)
-    throw MapFormatError("no name terminator among the first 127 name bytes");
-  ++pos;
+  const std::size_t pos = ReadHead(bytes, bytes.size(), map);
   const std::size_t cells = CellCount(map);
-  if (bytes.size() - pos < cells) throw MapFormatError("file ends before the last tile");
   map.tiles.assign(bytes.begin() + static_cast<std::ptrdiff_t>(pos),
                    bytes.begin() + static_cast<std::ptrdiff_t>(pos + cells));
   return map;
 }
 
-std::string FormatMapText(const MapImage& map) {
+std::uint64_t MapFileExtent(const std::vector<std::uint8_t>& head, std::uint64_t file_length) {
+  MapImage map;
+  return ReadHead(head, file_length, map) + CellCount(map);
+}
+
+void WriteMapText(const MapImage& map, const std::function<void(std::string_view)>& write_line) {
   CheckPackable(map);
   bool chars = true;
   for (const std::uint8_t t : map.tiles) chars = chars && t <= 9;
-  std::ostringstream out;
-  out << "author " << QuoteAuthor(map.author) << "\n";
-  out << "size " << map.width << " " << map.height << "\n";
-  out << "tiles " << (chars ? "chars" : "numbers") << "\n";
+  write_line("author " + QuoteAuthor(map.author) + "\n");
+  write_line("size " + std::to_string(map.width) + " " + std::to_string(map.height) + "\n");
+  write_line(std::string("tiles ") + (chars ? "chars" : "numbers") + "\n");
+  std::string line;
   for (int row = 1; row <= map.height; ++row) {
+    line.clear();
     for (int col = 1; col <= map.width; ++col) {
       if (chars) {
-        out << TileChar(map.tile(col, row));
+        line += TileChar(map.tile(col, row));
       } else {
-        if (col > 1) out << ' ';
-        out << static_cast<int>(map.tile(col, row));
+        if (col > 1) line += ' ';
+        line += std::to_string(map.tile(col, row));
       }
     }
-    out << "\n";
+    line += '\n';
+    write_line(line);
   }
-  return out.str();
 }
 
-MapImage ParseMapText(std::string_view text) {
-  std::vector<std::string_view> lines;
-  for (std::size_t start = 0; start <= text.size();) {
-    std::size_t end = text.find('\n', start);
-    if (end == std::string_view::npos) end = text.size();
-    std::string_view line = text.substr(start, end - start);
-    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
-    lines.push_back(line);
-    start = end + 1;
-  }
+std::string FormatMapText(const MapImage& map) {
+  std::string out;
+  WriteMapText(map, [&out](std::string_view line) { out += line; });
+  return out;
+}
+
+MapImage ParseMapText(const NextLine& next_line) {
+  int line_no = 0;
+  std::string line;
+  // The next line without a trailing CR; false after the last.
+  const auto next = [&] {
+    if (!next_line(line)) return false;
+    ++line_no;
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    return true;
+  };
   MapImage map;
-  bool have_author = false, have_size = false;
-  std::size_t i = 0;
-  for (; i < lines.size(); ++i) {
-    const int line_no = static_cast<int>(i) + 1;
-    const std::string_view line = lines[i];
+  bool have_author = false, have_size = false, have_tiles = false;
+  while (next()) {
     if (line.empty() || line.front() == ';') continue;
-    if (line.starts_with("author ")) {
-      map.author = UnquoteAuthor(line.substr(7), line_no);
+    const std::string_view text = line;
+    if (text.starts_with("author ")) {
+      map.author = UnquoteAuthor(text.substr(7), line_no);
       have_author = true;
-    } else if (line.starts_with("size ")) {
-      const auto parts = SplitBlanks(line.substr(5));
+    } else if (text.starts_with("size ")) {
+      const auto parts = SplitBlanks(text.substr(5));
       if (parts.size() != 2) LineError(line_no, "size must be two numbers 0..32767");
       map.width = ParseSize(parts[0], line_no);
       map.height = ParseSize(parts[1], line_no);
       have_size = true;
-    } else if (line == "tiles chars" || line == "tiles numbers") {
+    } else if (text == "tiles chars" || text == "tiles numbers") {
+      have_tiles = true;
       break;
     } else {
       LineError(line_no, "expected author, size or tiles");
     }
   }
-  if (!have_author || !have_size || i == lines.size())
+  if (!have_author || !have_size || !have_tiles)
     throw MapFormatError("a map needs author, size and tiles lines, in that order");
-  const bool chars = lines[i] == "tiles chars";
-  map.tiles.assign(CellCount(map), 0);
+  const bool chars = line == "tiles chars";
+  // The rows as they come, row by row: only rows the text holds take memory.
+  std::vector<std::uint8_t> rows;
+  std::vector<int> codes;
   for (int row = 1; row <= map.height; ++row) {
-    const std::size_t at = i + static_cast<std::size_t>(row);
-    const int line_no = static_cast<int>(at) + 1;
-    if (at >= lines.size()) LineError(line_no, "missing tile row " + std::to_string(row));
-    const std::string_view line = lines[at];
-    std::vector<int> codes;
+    if (!next()) LineError(line_no + 1, "missing tile row " + std::to_string(row));
+    codes.clear();
     if (chars) {
       for (const char c : line) {
         const int code = CharTile(c);
@@ -237,15 +254,32 @@ MapImage ParseMapText(std::string_view text) {
     if (codes.size() != static_cast<std::size_t>(map.width))
       LineError(line_no, "row " + std::to_string(row) + " has " + std::to_string(codes.size()) + " cells, not " +
                              std::to_string(map.width));
-    for (int col = 1; col <= map.width; ++col)
-      map.tiles[static_cast<std::size_t>(col - 1) * static_cast<std::size_t>(map.height) +
-                static_cast<std::size_t>(row - 1)] =
-          static_cast<std::uint8_t>(codes[static_cast<std::size_t>(col - 1)]);
+    for (const int code : codes) rows.push_back(static_cast<std::uint8_t>(code));
   }
-  for (std::size_t rest = i + static_cast<std::size_t>(map.height) + 1; rest < lines.size(); ++rest)
-    if (!lines[rest].empty()) LineError(static_cast<int>(rest) + 1, "text after the last tile row");
+  while (next())
+    if (!line.empty()) LineError(line_no, "text after the last tile row");
+  const auto w = static_cast<std::size_t>(map.width), h = static_cast<std::size_t>(map.height);
+  map.tiles.resize(w * h);
+  for (std::size_t r = 0; r < h; ++r)
+    for (std::size_t c = 0; c < w; ++c) map.tiles[c * h + r] = rows[r * w + c];
   CheckPackable(map);
   return map;
+}
+
+MapImage ParseMapText(std::string_view text) {
+  std::size_t start = 0;
+  bool done = false;
+  return ParseMapText([&](std::string& line) {
+    if (done) return false;
+    std::size_t end = text.find('\n', start);
+    if (end == std::string_view::npos) {
+      end = text.size();
+      done = true;
+    }
+    line.assign(text.substr(start, end - start));
+    start = end + 1;
+    return true;
+  });
 }
 
 }  // namespace vorlent

@@ -2,7 +2,9 @@
 // that the packer turns into the binary file and back.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -35,6 +37,15 @@ std::vector<std::uint8_t> EncodeMapFile(const MapImage& map);
 // Reads a complete map file (trailing bytes ignored); raises MapFormatError.
 MapImage DecodeMapFile(const std::vector<std::uint8_t>& bytes);
 
+// The first bytes of a map file that hold its header and name, whatever
+// the name's length.
+inline constexpr std::size_t kMapFileHeadBytes = 132;
+// The bytes a map occupies (header, name, terminator, W x H tiles), judged
+// from `head`, the file's first kMapFileHeadBytes bytes (all of a shorter
+// file), and the file's length. Raises MapFormatError as DecodeMapFile does,
+// also for a file too short for its tiles, so nothing need be read beyond.
+std::uint64_t MapFileExtent(const std::vector<std::uint8_t>& head, std::uint64_t file_length);
+
 // Text form, for example:
 //   author "Vorlent"
 //   size 3 2
@@ -47,7 +58,15 @@ MapImage DecodeMapFile(const std::vector<std::uint8_t>& bytes);
 // with ';' before "tiles" are comments. The author is quoted; \\, \" and
 // \xNN escape the bytes that are not printable ASCII.
 std::string FormatMapText(const MapImage& map);
-// Raises MapFormatError naming the line at fault.
+// The same text a line at a time (each with its '\n'), so that a large map
+// is never held twice; raises MapFormatError before the first line.
+void WriteMapText(const MapImage& map, const std::function<void(std::string_view)>& write_line);
+
+// The next line of a text without its '\n' into `line`; false after the last.
+using NextLine = std::function<bool(std::string& line)>;
+// Raises MapFormatError naming the line at fault. Memory grows with the
+// rows the text holds, never with the size it declares.
+MapImage ParseMapText(const NextLine& next_line);
 MapImage ParseMapText(std::string_view text);
 
 }  // namespace vorlent

@@ -15,6 +15,7 @@ inline constexpr int kExitOk = 0;
 inline constexpr int kExitLoadFailed = 1;
 inline constexpr int kExitBadArguments = 2;
 inline constexpr int kExitRunError = 3;
+inline constexpr int kExitOutputFailed = 4;
 
 class Platform {
  public:

@@ -1,14 +1,18 @@
 // ai_test bench [--map FILE] [--seconds S] [--phases] [--json]
 #include <CLI/CLI.hpp>
 #include <chrono>
+#include <cerrno>
 #include <csignal>
 #include <cstdio>
+#include <cstring>
 #include <memory>
 #include <new>
 #include <numeric>
 
 #include "app/bench/bench_loop.h"
 #include "app/bench/bench_report.h"
+#include "app/cli/decimal_option.h"
+#include "app/cli/output.h"
 #include "app/commands.h"
 #include "shell/app_path.h"
 #include "shell/bench_platform.h"
@@ -45,6 +49,11 @@ int RunFrames(World& world, BenchPlatform& platform, std::int32_t& frame_count, 
   return kExitRunError;
 }
 
+int WriteFailed(int error) {
+  std::fprintf(stderr, "ai_test bench: cannot write the standard output: %s\n", std::strerror(error));
+  return kExitOutputFailed;
+}
+
 int RunBench(const BenchOptions& options) {
   auto world = std::make_unique<World>();
   std::int32_t frame_count = 0;
@@ -63,6 +72,7 @@ int RunBench(const BenchOptions& options) {
   const auto elapsed = std::chrono::steady_clock::now() - start;
   std::signal(SIGINT, SIG_DFL);
   std::signal(SIGTERM, SIG_DFL);
+  if (status == kExitOutputFailed) return WriteFailed(platform.write_error());
   if (status != kExitOk) return status;
 
   BenchSummary summary;
@@ -72,13 +82,9 @@ int RunBench(const BenchOptions& options) {
   summary.map_width = world->MapWidth;
   summary.map_height = world->MapHeight;
   summary.phases = options.phases ? &costs : nullptr;
-  if (options.json) {
-    std::printf("%s\n", SummaryJson(summary).c_str());
-  } else {
-    std::printf("%s\n%s", SummaryLine(summary).c_str(), PhaseLines(summary).c_str());
-  }
-  std::fflush(stdout);
-  return kExitOk;
+  Output out;
+  out.Write(options.json ? SummaryJson(summary) + "\n" : SummaryLine(summary) + "\n" + PhaseLines(summary));
+  return out.Finish() ? kExitOk : out.Report("bench");
 }
 
 }  // namespace
@@ -86,8 +92,11 @@ int RunBench(const BenchOptions& options) {
 int BenchCommand(int argc, char** argv) {
   CLI::App app{"The test run without a window: prints the frames-per-second figure once a second", "ai_test bench"};
   BenchOptions options;
-  app.add_option("--map", options.map, "map file (default: maps/death.map in the program's folder)");
+  app.add_option("--map", options.map, "map file (default: maps/death.map in the program's folder)")
+      ->check(CLI::Validator(
+          [](std::string& path) { return path.empty() ? std::string("an empty path names no map file") : ""; }, "FILE"));
   app.add_option("--seconds", options.seconds, "stop after this many seconds (default: run until interrupted)")
+      ->check(DecimalInteger())
       ->check(CLI::Range(1, 2147483647));
   app.add_flag("--phases", options.phases, "at the end, the average cost of each phase of a frame");
   app.add_flag("--json", options.json, "JSON lines: one object per second and a summary object");

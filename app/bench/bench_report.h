@@ -33,7 +33,8 @@ struct BenchSummary {
 // there are none.
 double MedianFigure(std::vector<std::int32_t> figures);
 
-// "frames F seconds S median M min A max B map WxH", one line.
+// "frames F seconds S median M min A max B map WxH", one line; S is the
+// measured wall time to a tenth of a second (whole seconds without ".0").
 std::string SummaryLine(const BenchSummary& summary);
 
 // One line per phase, "phase NAME NS ns SHARE%", then "phases total NS ns

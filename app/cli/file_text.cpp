@@ -1,22 +1,17 @@
 #include "app/cli/file_text.h"
 
-#include <fstream>
-#include <ios>
-#include <iterator>
+#include "world/file_read.h"
 
 namespace vorlent {
 
-bool ReadWholeFile(const std::string& path, std::string& out) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return false;
-  // A directory opens but fails on the first read, which the stream buffer
-  // reports by throwing.
+bool ReadWholeFile(const std::string& path, std::uint64_t max_bytes, std::string& out, std::string& reason) {
   try {
-    out.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-  } catch (const std::ios_base::failure&) {
+    out = ReadFileAtMost(path, max_bytes);
+    return true;
+  } catch (const FileReadError& e) {
+    reason = e.what();
     return false;
   }
-  return !in.bad();
 }
 
 }  // namespace vorlent

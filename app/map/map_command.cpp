@@ -1,13 +1,12 @@
 // ai_test map pack SRC OUT | ai_test map show FILE
 #include <CLI/CLI.hpp>
 #include <cstdio>
-#include <fstream>
 #include <iostream>
-#include <iterator>
-#include <sstream>
+#include <optional>
 
-#include "app/cli/file_text.h"
+#include "app/cli/output.h"
 #include "app/commands.h"
+#include "world/file_read.h"
 #include "world/map_text.h"
 #include "world/platform.h"
 
@@ -15,41 +14,67 @@ namespace vorlent {
 
 namespace {
 
+// The longest line a text map may hold: a row of 32767 codes "255" apart
+// by blanks is 131067 bytes, and a comment gets the same room.
+constexpr std::size_t kMaxMapTextLine = 4 * 32767 + 16;
+
+int CannotRead(const char* command, const std::string& path, const FileReadError& e) {
+  std::cerr << "ai_test map " << command << ": cannot read " << path << ": " << e.what() << "\n";
+  return kExitLoadFailed;
+}
+
 int Pack(const std::string& src, const std::string& out_path) {
-  std::string text;
-  if (!ReadWholeFile(src, text)) {
-    std::cerr << "ai_test map pack: cannot read " << src << "\n";
-    return kExitLoadFailed;
-  }
+  std::vector<std::uint8_t> bytes;
   try {
-    const std::vector<std::uint8_t> bytes = EncodeMapFile(ParseMapText(text));
-    std::ofstream out(out_path, std::ios::binary | std::ios::trunc);
-    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-    if (!out) {
-      std::cerr << "ai_test map pack: cannot write " << out_path << "\n";
-      return kExitLoadFailed;
-    }
+    RegularFile file(src);
+    LineReader lines(file, kMaxMapTextLine);
+    bytes = EncodeMapFile(ParseMapText([&lines](std::string& line) { return lines.Next(line); }));
+  } catch (const FileReadError& e) {
+    return CannotRead("pack", src, e);
   } catch (const MapFormatError& e) {
     std::cerr << "ai_test map pack: " << src << ": " << e.what() << "\n";
     return kExitLoadFailed;
   }
-  return kExitOk;
+  // OUT is opened only once the source has packed, so a bad source leaves it.
+  Output out(out_path);
+  out.Write({reinterpret_cast<const char*>(bytes.data()), bytes.size()});
+  return out.Finish() ? kExitOk : out.Report("map pack");
+}
+
+// The map in `path`, reading no more than the header, the name and the
+// tiles it declares, and those only once the file is known to hold them.
+MapImage ReadMapFile(const std::string& path) {
+  RegularFile file(path);
+  std::vector<std::uint8_t> bytes(static_cast<std::size_t>(std::min<std::uint64_t>(file.size(), kMapFileHeadBytes)));
+  std::size_t have = 0;
+  const auto fill = [&] {
+    while (have < bytes.size()) {
+      const std::size_t got = file.Read(bytes.data() + have, bytes.size() - have);
+      if (got == 0) break;
+      have += got;
+    }
+    bytes.resize(have);
+  };
+  fill();
+  const std::uint64_t extent = MapFileExtent(bytes, file.size());
+  bytes.resize(static_cast<std::size_t>(extent));
+  fill();
+  return DecodeMapFile(bytes);
 }
 
 int Show(const std::string& path) {
-  std::string raw;
-  if (!ReadWholeFile(path, raw)) {
-    std::cerr << "ai_test map show: cannot read " << path << "\n";
-    return kExitLoadFailed;
-  }
+  MapImage map;
   try {
-    const MapImage map = DecodeMapFile(std::vector<std::uint8_t>(raw.begin(), raw.end()));
-    std::cout << FormatMapText(map);
+    map = ReadMapFile(path);
+  } catch (const FileReadError& e) {
+    return CannotRead("show", path, e);
   } catch (const MapFormatError& e) {
     std::cerr << "ai_test map show: " << path << ": " << e.what() << "\n";
     return kExitLoadFailed;
   }
-  return kExitOk;
+  Output out;
+  WriteMapText(map, [&out](std::string_view line) { out.Write(line); });
+  return out.Finish() ? kExitOk : out.Report("map show");
 }
 
 }  // namespace

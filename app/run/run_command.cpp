@@ -1,12 +1,10 @@
 // ai_test run SCENARIO.json
 #include <CLI/CLI.hpp>
 #include <filesystem>
-#include <fstream>
 #include <iostream>
-#include <iterator>
 
 #include "app/cli/file_text.h"
-#include "app/cli/json_text.h"
+#include "app/cli/output.h"
 #include "app/commands.h"
 #include "app/run/scenario.h"
 #include "app/run/scenario_run.h"
@@ -29,10 +27,14 @@ bool SetUpMap(Scenario& scenario, World& world, ScriptPlatform& platform, const 
   return true;
 }
 
+// Scenarios are written by hand or by tools for single cases; one larger
+// than this is no scenario, and reading it would only cost memory.
+constexpr std::uint64_t kMaxScenarioBytes = 64 * 1024 * 1024;
+
 int Run(const std::string& scenario_path) {
-  std::string text;
-  if (!ReadWholeFile(scenario_path, text)) {
-    std::cerr << "ai_test run: cannot read " << scenario_path << "\n";
+  std::string text, reason;
+  if (!ReadWholeFile(scenario_path, kMaxScenarioBytes, text, reason)) {
+    std::cerr << "ai_test run: cannot read " << scenario_path << ": " << reason << "\n";
     return kExitBadArguments;
   }
   Scenario scenario;
@@ -54,7 +56,10 @@ int Run(const std::string& scenario_path) {
   }
   if (!outcome.failure) outcome = RunFrames(world, platform, scenario.frames);
 
-  std::cout << JsonText(StateJson(world, outcome.frames, outcome.failure)) << "\n";
+  Output out;
+  WriteStateJson(world, outcome.frames, outcome.failure, [&out](std::string_view part) { out.Write(part); });
+  out.Write("\n");
+  if (!out.Finish()) return out.Report("run");
   if (!outcome.failure) return kExitOk;
   std::cerr << outcome.failure->report << "\n";
   return kExitRunError;

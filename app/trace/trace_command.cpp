@@ -5,6 +5,7 @@
 
 #include "ai/route_trace.h"
 #include "app/cli/command_platform.h"
+#include "app/cli/output.h"
 #include "app/commands.h"
 #include "app/trace/trace_args.h"
 #include "world/map_loader.h"
@@ -22,22 +23,24 @@ void PrintUsage(std::FILE* out) {
   std::fputs("usage: ai_test trace MAP --tank X,Y [--target C,R] [--png FILE]\n", out);
 }
 
-// "cell CX CY", "scans N", then rows 0..MapHeight of columns 0..MapWidth.
-std::string FormatTrace(const RouteRecord& route, int scans) {
-  std::string out = "cell " + std::to_string(route.CellX) + " " + std::to_string(route.CellY) + "\n";
-  out += "scans " + std::to_string(scans) + "\n";
+// "cell CX CY", "scans N", then rows 0..MapHeight of columns 0..MapWidth,
+// written a row at a time so that a large grid is never held as text.
+void WriteTrace(Output& out, const RouteRecord& route, int scans) {
+  out.Write("cell " + std::to_string(route.CellX) + " " + std::to_string(route.CellY) + "\n");
+  out.Write("scans " + std::to_string(scans) + "\n");
   const ByteGrid& grid = route.Grid;
   const std::int32_t cols = grid.max_col() + 1;
   const std::int32_t rows = grid.max_row() + 1;
-  out.reserve(out.size() + static_cast<std::size_t>(cols) * static_cast<std::size_t>(rows) * 4);
-  for (std::int32_t r = 0; r < rows; ++r) {
+  std::string line;
+  for (std::int32_t r = 0; r < rows && out.ok(); ++r) {
+    line.clear();
     for (std::int32_t c = 0; c < cols; ++c) {
-      if (c > 0) out += ' ';
-      out += std::to_string(grid.data()[static_cast<std::size_t>(c) * grid.stride() + static_cast<std::size_t>(r)]);
+      if (c > 0) line += ' ';
+      line += std::to_string(grid.data()[static_cast<std::size_t>(c) * grid.stride() + static_cast<std::size_t>(r)]);
     }
-    out += '\n';
+    line += '\n';
+    out.Write(line);
   }
-  return out;
 }
 
 // The picture, when asked for; false after reporting why it failed.
@@ -77,16 +80,23 @@ int TraceCommand(int argc, char** argv) {
   World world;
   CommandPlatform platform;
   if (!LoadMap(world, platform, args->map_path)) return kExitLoadFailed;  // the loader wrote its message
+#ifdef VORLENT_TRACE_PICTURE
+  // A picture that cannot be drawn is refused before the trace and its grid.
+  if (!args->png_path.empty() && !TracePictureFits(world.MapWidth, world.MapHeight, error)) {
+    std::fprintf(stderr, "ai_test trace: %s\n", error.c_str());
+    return kExitBadArguments;
+  }
+#endif
   Tank& tank = world.TankTable(kTracedTank);
   tank.X = args->tank_x;
   tank.Y = args->tank_y;
   const RouteRecord& route = world.RouteTable(kTracedTank);
   try {
     const int scans = TraceRouteHandled(world, platform, kTracedTank, args->target);
-    const std::string text = FormatTrace(route, scans);
-    std::fwrite(text.data(), 1, text.size(), stdout);
-    std::fflush(stdout);
-    return WritePicture(*args, route, "scans " + std::to_string(scans)) ? kExitOk : kExitBadArguments;
+    Output out;
+    WriteTrace(out, route, scans);
+    if (!out.Finish()) return out.Report("trace");
+    return WritePicture(*args, route, "scans " + std::to_string(scans)) ? kExitOk : kExitOutputFailed;
   } catch (const ProgramEnded& ended) {
     // The handler has written the report; the picture shows the grid as the
     // error left it.

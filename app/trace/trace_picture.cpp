@@ -1,5 +1,7 @@
 #include "app/trace/trace_picture.h"
 
+#include <QBuffer>
+#include <QByteArray>
 #include <QFont>
 #include <QGuiApplication>
 #include <QImage>
@@ -9,6 +11,7 @@
 #include <cstdio>
 
 #include "ai/route_trace.h"
+#include "app/cli/output.h"
 
 #if defined(__SANITIZE_ADDRESS__)
 // fontconfig, which Qt uses to find fonts for the legend, keeps its
@@ -113,9 +116,22 @@ void DrawLegend(QPainter& p, int left, int top, const TracePictureInfo& info, in
 
 }  // namespace
 
-int TraceCellPixels(const ByteGrid& grid) {
-  const int cells = std::max(grid.max_col(), grid.max_row()) + 1;
+namespace {
+
+int CellPixels(std::int32_t max_col, std::int32_t max_row) {
+  const std::int32_t cells = std::max(max_col, max_row) + 1;
   return std::clamp(384 / cells, 1, 32);
+}
+
+}  // namespace
+
+int TraceCellPixels(const ByteGrid& grid) { return CellPixels(grid.max_col(), grid.max_row()); }
+
+bool TracePictureFits(std::int32_t max_col, std::int32_t max_row, std::string& error) {
+  const int px = CellPixels(max_col, max_row);
+  if ((max_col + 1) * px <= kMaxPicturePixels && (max_row + 1) * px <= kMaxPicturePixels) return true;
+  error = "the map is too large for a picture (at most " + std::to_string(kMaxPicturePixels - 1) + " cells a side)";
+  return false;
 }
 
 void TraceGuiReady() {
@@ -182,18 +198,23 @@ QImage DrawTracePicture(const ByteGrid& grid, const TracePictureInfo& info) {
 }
 
 bool SaveTracePicture(const ByteGrid& grid, const TracePictureInfo& info, const std::string& path, std::string& error) {
-  const int px = TraceCellPixels(grid);
-  if ((grid.max_col() + 1) * px > kMaxPicturePixels || (grid.max_row() + 1) * px > kMaxPicturePixels) {
-    error = "the map is too large for a picture (at most " + std::to_string(kMaxPicturePixels - 1) + " cells a side)";
-    return false;
-  }
+  if (!TracePictureFits(grid.max_col(), grid.max_row(), error)) return false;
   TraceGuiReady();
   const QImage image = DrawTracePicture(grid, info);
-  if (!image.save(QString::fromStdString(path), "PNG")) {
-    error = "cannot write the picture " + path;
+  // The image writer does not report a failed write or close of its file,
+  // so the picture is encoded in memory and written through a checked output.
+  QByteArray png;
+  QBuffer buffer(&png);
+  buffer.open(QIODevice::WriteOnly);
+  if (image.isNull() || !image.save(&buffer, "PNG")) {
+    error = "cannot draw the picture " + path;
     return false;
   }
-  return true;
+  Output out(path);
+  out.Write({png.constData(), static_cast<std::size_t>(png.size())});
+  if (out.Finish()) return true;
+  error = out.Failure();
+  return false;
 }
 
 }  // namespace vorlent

@@ -26,7 +26,12 @@ int TraceCellPixels(const ByteGrid& grid);
 QImage DrawTracePicture(const ByteGrid& grid, const TracePictureInfo& info);
 // Makes sure a QGuiApplication exists (offscreen unless a platform is set).
 void TraceGuiReady();
-// Draws and writes a PNG file; false with a one-line reason in `error`.
+// Whether the picture of a grid with these highest indexes stays within the
+// size a picture may have; false with a one-line reason in `error`. Asked
+// before the trace, so a map too large is refused before any work.
+bool TracePictureFits(std::int32_t max_col, std::int32_t max_row, std::string& error);
+// Draws and writes a PNG file, every write and the close checked; false
+// with a one-line reason in `error`.
 bool SaveTracePicture(const ByteGrid& grid, const TracePictureInfo& info, const std::string& path, std::string& error);
 
 inline constexpr int kTracePictureMargin = 8;
