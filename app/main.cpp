@@ -92,8 +92,9 @@ int main(int argc, char** argv) {
                  vorlent::UnhandledErrorReport(vorlent::RunError(vorlent::ErrorNumber::OutOfMemory)).c_str());
     return vorlent::kExitRunError;
   }
-  // Whatever went to standard output (help, usage) must have arrived.
-  if (!vorlent::StandardOutputWritten()) {
+  // Whatever went to standard output (help, usage) must have arrived; a
+  // command that has reported its lost output already is not told twice.
+  if (status != vorlent::kExitOutputFailed && !vorlent::StandardOutputWritten()) {
     std::fprintf(stderr, "ai_test: cannot write the standard output: %s\n", std::strerror(errno));
     return vorlent::kExitOutputFailed;
   }

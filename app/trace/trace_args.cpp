@@ -1,5 +1,7 @@
 #include "app/trace/trace_args.h"
 
+#include "app/cli/decimal_option.h"
+
 #include <charconv>
 #include <cstdint>
 
@@ -17,6 +19,17 @@ bool ParsePair(std::string_view text, i16& a, i16& b) {
   a = *first;
   b = *second;
   return true;
+}
+
+// Why "A,B" is no pair of 16-bit numbers: the first part at fault.
+std::string PairFault(std::string_view text) {
+  const std::size_t comma = text.find(',');
+  if (comma == std::string_view::npos) return "no comma";
+  for (const std::string_view part : {text.substr(0, comma), text.substr(comma + 1)}) {
+    if (!IsDecimalInteger(part)) return "'" + std::string(part) + "' is not an integer";
+    if (!ParseInt16(part)) return "'" + std::string(part) + "' is outside -32768..32767";
+  }
+  return "";
 }
 
 }  // namespace
@@ -79,12 +92,14 @@ std::optional<TraceArgs> ParseTraceArgs(int argc, const char* const* argv, std::
       args.png_path = std::string(*value);
     } else if (name == "--tank") {
       if (!ParsePair(*value, args.tank_x, args.tank_y)) {
-        error = "--tank expects X,Y with two signed 16-bit numbers, got '" + std::string(*value) + "'";
+        error = "--tank expects X,Y with two signed 16-bit numbers, got '" + std::string(*value) +
+                "': " + PairFault(*value);
         return std::nullopt;
       }
       have_tank = true;
     } else if (!ParsePair(*value, args.target.Col, args.target.Row)) {
-      error = "--target expects C,R with two signed 16-bit numbers, got '" + std::string(*value) + "'";
+      error = "--target expects C,R with two signed 16-bit numbers, got '" + std::string(*value) +
+              "': " + PairFault(*value);
       return std::nullopt;
     }
   }

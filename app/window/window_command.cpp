@@ -1,8 +1,10 @@
 // ai_test with no arguments: the main window.
 #include <QApplication>
+#include <cstdio>
 #include <memory>
 
 #include "app/commands.h"
+#include "app/window/display_probe.h"
 #include "shell/app_path.h"
 #include "shell/frm_main.h"
 #include "shell/qt_platform.h"
@@ -10,6 +12,13 @@
 namespace vorlent {
 
 int WindowCommand(int argc, char** argv) {
+  // An unknown QT_QPA_PLATFORM or a display that cannot be reached makes the
+  // toolkit abort the process: its start is tried in a child first.
+  constexpr std::chrono::seconds kProbeTimeout{10};
+  if (!SucceedsInChild([&] { QApplication probe(argc, argv); }, kProbeTimeout)) {
+    std::fputs(kNoDisplayHint, stderr);
+    return kExitBadArguments;
+  }
   QApplication app(argc, argv);
   auto world = std::make_unique<World>();
   QtPlatform platform;

@@ -24,10 +24,18 @@ TEST(BenchReport, SummaryLineNamesFramesSecondsAndTheFigures) {
   summary.figures = {12, 9, 10, 11};
   summary.map_width = 20;
   summary.map_height = 15;
+  summary.elapsed_ns = 4.0e9;
   EXPECT_EQ(SummaryLine(summary), "frames 40 seconds 4 median 10.5 min 9 max 12 map 20x15");
   summary.figures = {};
   summary.frames = 3;
+  summary.elapsed_ns = 0.02e9;
   EXPECT_EQ(SummaryLine(summary), "frames 3 seconds 0 median 0 min 0 max 0 map 20x15");
+  // The seconds are the wall time measured, not the figures counted: three
+  // frames of 1.3 s each give two figures in 3.9 s.
+  summary.figures = {1, 1};
+  summary.elapsed_ns = 3.9e9;
+  EXPECT_EQ(SummaryLine(summary), "frames 3 seconds 3.9 median 1 min 1 max 1 map 20x15");
+  EXPECT_DOUBLE_EQ(nlohmann::json::parse(SummaryJson(summary))["seconds"].get<double>(), 3.9);
 }
 
 TEST(BenchReport, PhasesArePerFrameCostsAndShares) {
