@@ -46,7 +46,7 @@ void BenchPlatform::ServeFigure(Clock::time_point now) {
   frame_count_ = 0;
   figures_.push_back(figure);
   const int written = format_ == FigureFormat::kJson ? std::fprintf(out_, "{\"second\": %zu, \"frames\": %d}\n",
-                                                                      figures_.size(), static_cast<int>(figure))
+                                                                    figures_.size(), static_cast<int>(figure))
                                                      : std::fprintf(out_, "%d\n", static_cast<int>(figure));
   // A figure nobody receives (a closed pipe, a full disk) ends the run.
   if (written < 0 || std::fflush(out_) != 0) {

@@ -89,8 +89,8 @@ bool LineReader::Next(std::string& line) {
       return true;
     }
     if (line.size() >= max_line_)
-      throw FileReadError(EFBIG, "line " + std::to_string(count_ + 1) + " is longer than " +
-                                     std::to_string(max_line_) + " bytes");
+      throw FileReadError(
+          EFBIG, "line " + std::to_string(count_ + 1) + " is longer than " + std::to_string(max_line_) + " bytes");
     line += static_cast<char>(byte);
   }
   ended_ = true;

@@ -1,7 +1,7 @@
 // ai_test bench [--map FILE] [--seconds S] [--phases] [--json]
 #include <CLI/CLI.hpp>
-#include <chrono>
 #include <cerrno>
+#include <chrono>
 #include <csignal>
 #include <cstdio>
 #include <cstring>
@@ -94,7 +94,8 @@ int BenchCommand(int argc, char** argv) {
   BenchOptions options;
   app.add_option("--map", options.map, "map file (default: maps/death.map in the program's folder)")
       ->check(CLI::Validator(
-          [](std::string& path) { return path.empty() ? std::string("an empty path names no map file") : ""; }, "FILE"));
+          [](std::string& path) { return path.empty() ? std::string("an empty path names no map file") : ""; },
+          "FILE"));
   app.add_option("--seconds", options.seconds, "stop after this many seconds (default: run until interrupted)")
       ->check(DecimalInteger())
       ->check(CLI::Range(1, 2147483647));

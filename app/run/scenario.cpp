@@ -4,8 +4,8 @@
 #include <initializer_list>
 #include <limits>
 #include <memory>
-#include <set>
 #include <nlohmann/json.hpp>
+#include <set>
 
 namespace vorlent {
 

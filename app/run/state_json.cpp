@@ -73,8 +73,7 @@ void WriteMap(const World& world, const Sink& write) {
 
 // {"cellX", "cellY", "grid": null (never traced) or rows 0..max_row, "index"}.
 void WriteRoute(const RouteRecord& route, int index, const Sink& write) {
-  write("{\"cellX\": " + std::to_string(route.CellX) + ", \"cellY\": " + std::to_string(route.CellY) +
-        ", \"grid\": ");
+  write("{\"cellX\": " + std::to_string(route.CellX) + ", \"cellY\": " + std::to_string(route.CellY) + ", \"grid\": ");
   if (!route.Grid.exists()) {
     write("null");
   } else {

@@ -1,9 +1,9 @@
 #include "app/trace/trace_args.h"
 
-#include "app/cli/decimal_option.h"
-
 #include <charconv>
 #include <cstdint>
+
+#include "app/cli/decimal_option.h"
 
 namespace vorlent {
 

@@ -23,7 +23,7 @@ struct BadInput {
   std::string label;
   std::vector<std::string> args;  // "@name" stands for the file `name` in the fixture folder
   int exit;
-  std::string says;  // a piece of the error line
+  std::string says;         // a piece of the error line
   RunOptions options = {};  // the time limit, where stdout goes, a memory limit
 };
 
@@ -53,9 +53,7 @@ class Fixtures {
     ::mkfifo((dir_.path() / "fifo.map").c_str(), 0600);
     std::filesystem::create_symlink("/dev/zero", dir_.path() / "zero.map");
     std::filesystem::create_symlink("/dev/urandom", dir_.path() / "urandom.map");
-    {
-      std::ofstream sparse(dir_.path() / "sparse.map", std::ios::binary);
-    }
+    { std::ofstream sparse(dir_.path() / "sparse.map", std::ios::binary); }
     std::filesystem::resize_file(dir_.path() / "sparse.map", std::uintmax_t{4} << 30);
     // A text map that declares 32767 x 32767 and holds one row.
     WriteText("huge.txt", "author \"x\"\nsize 32767 32767\ntiles chars\n#\n");
@@ -102,8 +100,7 @@ inline void ExpectResult(const BadInput& row, const ProgramResult& r) {
   const std::string first = r.err.substr(0, r.err.find('\n'));
   // A run-time error in the tracer ends with the tracer's own report, whose
   // lines are CR LF by design; every other error is one line.
-  const bool tracer_report =
-      row.exit == 3 && r.err.ends_with("\r\nModule: mdlAI\r\nProc: AI_Trace_Route\n");
+  const bool tracer_report = row.exit == 3 && r.err.ends_with("\r\nModule: mdlAI\r\nProc: AI_Trace_Route\n");
   if (!tracer_report) {
     EXPECT_TRUE(OnlyUsageAfterFirstLine(r.err)) << "more than the error and its usage:\n" << r.err;
     EXPECT_EQ(first.find('\r'), std::string::npos) << first;

@@ -141,8 +141,11 @@ TEST_F(CommandLineBadInput, ReadsThatWouldHaveNoBound) {
     rows.push_back({"trace " + f, {"trace", f, "--tank", "48,48"}, kExitLoadFailed, "not a regular file", quick});
     rows.push_back({"bench " + f, {"bench", "--map", f, "--seconds", "1"}, kExitLoadFailed, "not a regular", quick});
     rows.push_back({"run " + f, {"run", f}, kExitBadArguments, "not a regular file", quick});
-    rows.push_back({"scenario map " + f, {"run", "@scenario-" + f.substr(1) + ".json"}, kExitLoadFailed,
-                    "not a regular file", quick});
+    rows.push_back({"scenario map " + f,
+                    {"run", "@scenario-" + f.substr(1) + ".json"},
+                    kExitLoadFailed,
+                    "not a regular file",
+                    quick});
     fx.WriteText("scenario-" + f.substr(1) + ".json", "{\"map\": \"" + f.substr(1) + "\"}");
   }
   rows.push_back({"show 4 GB sparse", {"map", "show", "@sparse.map"}, kExitLoadFailed, "signature", quick});
@@ -161,26 +164,30 @@ TEST_F(CommandLineBadInput, MemorySizedByADeclaredNumber) {
   const auto small = Limited(std::chrono::seconds(20), 512 * kMiB);
   // Room for the 1 GB map a 10-byte file declares, not for its route grids.
   const auto map_only = Limited(std::chrono::seconds(60), 1536 * kMiB);
-  ExpectRows(fx, {
-                     {"pack: 32767 x 32767 declared, one row given",
-                      {"map", "pack", "@huge.txt", "@out.map"},
-                      kExitLoadFailed,
-                      "row 1 has 1 cells",
-                      small},
-                     {"show: 32767 x 32767 in 10 bytes", {"map", "show", "@huge.map"}, kExitLoadFailed, "last tile", small},
-                     {"trace: 32767 x 32767 in 10 bytes", {"trace", "@huge.map", "--tank", "48,48"}, kExitRunError,
-                      "Error 7", map_only},
-                     {"bench: 32767 x 32767 in 10 bytes",
-                      {"bench", "--map", "@huge.map", "--seconds", "1"},
-                      kExitRunError,
-                      "Error 7",
-                      map_only},
-                     {"trace: the picture judged before the trace",
-                      {"trace", "@wide.map", "--tank", "48,48", "--png", "@wide.png"},
-                      kExitBadArguments,
-                      "too large",
-                      small},
-                 });
+  ExpectRows(fx,
+             {
+                 {"pack: 32767 x 32767 declared, one row given",
+                  {"map", "pack", "@huge.txt", "@out.map"},
+                  kExitLoadFailed,
+                  "row 1 has 1 cells",
+                  small},
+                 {"show: 32767 x 32767 in 10 bytes", {"map", "show", "@huge.map"}, kExitLoadFailed, "last tile", small},
+                 {"trace: 32767 x 32767 in 10 bytes",
+                  {"trace", "@huge.map", "--tank", "48,48"},
+                  kExitRunError,
+                  "Error 7",
+                  map_only},
+                 {"bench: 32767 x 32767 in 10 bytes",
+                  {"bench", "--map", "@huge.map", "--seconds", "1"},
+                  kExitRunError,
+                  "Error 7",
+                  map_only},
+                 {"trace: the picture judged before the trace",
+                  {"trace", "@wide.map", "--tank", "48,48", "--png", "@wide.png"},
+                  kExitBadArguments,
+                  "too large",
+                  small},
+             });
 }
 
 // Every command that writes, with its output on a full device or closed:
@@ -229,21 +236,20 @@ TEST_F(CommandLineBadInput, OutputsThatCannotBeWritten) {
 // Input that would otherwise be half read, and numbers read alike by every
 // option.
 TEST_F(CommandLineBadInput, QuietlyHalfReadInputAndNumbers) {
-  ExpectRows(fx, {
-                     {"bench --map \"\"", {"bench", "--map", ""}, kExitBadArguments, "--map"},
-                     {"bench --seconds 0x2", {"bench", "--seconds", "0x2"}, kExitBadArguments, "not an integer"},
-                     {"bench --seconds 1e9", {"bench", "--seconds", "1e9"}, kExitBadArguments, "not an integer"},
-                     {"bench --seconds +2", {"bench", "--seconds", "+2"}, kExitBadArguments, "not an integer"},
-                     {"bench --seconds 2.0", {"bench", "--seconds", "2.0"}, kExitBadArguments, "not an integer"},
-                     {"trace --tank 1e9,2", {"trace", "@good.map", "--tank", "1e9,2"}, kExitBadArguments,
-                      "not an integer"},
-                     {"trace --tank 0x10,2", {"trace", "@good.map", "--tank", "0x10,2"}, kExitBadArguments,
-                      "not an integer"},
-                     {"trace --target 2,40000",
-                      {"trace", "@good.map", "--tank", "48,48", "--target", "2,40000"},
-                      kExitBadArguments,
-                      "outside"},
-                 });
+  ExpectRows(
+      fx, {
+              {"bench --map \"\"", {"bench", "--map", ""}, kExitBadArguments, "--map"},
+              {"bench --seconds 0x2", {"bench", "--seconds", "0x2"}, kExitBadArguments, "not an integer"},
+              {"bench --seconds 1e9", {"bench", "--seconds", "1e9"}, kExitBadArguments, "not an integer"},
+              {"bench --seconds +2", {"bench", "--seconds", "+2"}, kExitBadArguments, "not an integer"},
+              {"bench --seconds 2.0", {"bench", "--seconds", "2.0"}, kExitBadArguments, "not an integer"},
+              {"trace --tank 1e9,2", {"trace", "@good.map", "--tank", "1e9,2"}, kExitBadArguments, "not an integer"},
+              {"trace --tank 0x10,2", {"trace", "@good.map", "--tank", "0x10,2"}, kExitBadArguments, "not an integer"},
+              {"trace --target 2,40000",
+               {"trace", "@good.map", "--tank", "48,48", "--target", "2,40000"},
+               kExitBadArguments,
+               "outside"},
+          });
 }
 
 // An unknown platform or a display that cannot be reached ends like no

@@ -86,7 +86,7 @@ struct RunOptions {
   // stdout is a pipe that the parent closes after the first line, with
   // SIGPIPE ignored in the child: the writer's next write fails with EPIPE.
   bool stdout_reader_leaves = false;
-  std::size_t memory_limit = 0;                             // RLIMIT_AS in bytes, 0: none
+  std::size_t memory_limit = 0;                          // RLIMIT_AS in bytes, 0: none
   std::vector<std::pair<std::string, std::string>> env;  // set ("" value: unset) in the child
 };
 
