@@ -17,6 +17,9 @@
 // fontconfig, which Qt uses to find fonts for the legend, keeps its
 // configuration until exit without freeing it; that is not our leak.
 extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig.so\n"; }
+// The count of suppressed reports would land on stderr after the command's
+// own one-line message.
+extern "C" const char* __lsan_default_options() { return "print_suppressions=0"; }
 #endif
 
 namespace vorlent {
