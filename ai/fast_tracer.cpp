@@ -5,10 +5,10 @@
 // find them. The marking comes from a copy of the marked map that is kept
 // while Map and its sizes are unchanged.
 #include <algorithm>
-#include <cstring>
 #include <new>
 #include <vector>
 
+#include "ai/marked_map.h"
 #include "ai/route_trace.h"
 #include "ai/trace_marking.h"
 #include "world/geometry.h"
@@ -21,21 +21,7 @@ namespace {
 // offsets gives column-major order, and a neighbour is a fixed offset away.
 using CellOffset = std::uint32_t;
 
-// Map marked without tank and target: walls 255, open cells 254, column 0
-// and row 0 zero; laid out like the grid (stride MapHeight + 1).
-struct MarkedMap {
-  bool valid = false;
-  std::uint64_t map_revision = 0;
-  std::int32_t width = 0;
-  std::int32_t height = 0;
-  // Some cell of column MapWidth or row MapHeight is open, so a wave can
-  // reach a cell whose expansion reads beyond the grid.
-  bool far_edge_open = true;
-  std::vector<std::uint8_t> cells;
-};
-
 struct TraceScratch {
-  MarkedMap marked;
   // Every cell the wave has reached, scan after scan: the cells of scan j
   // directly follow those of scan j - 1. Used as a raw buffer whose size only
   // grows; a trace reaches at most every cell within 129 steps of the target.
@@ -47,59 +33,6 @@ struct TraceScratch {
 TraceScratch& Scratch() {
   static TraceScratch scratch;
   return scratch;
-}
-
-// Brings the marked copy up to date with Map. False when Map does not cover
-// MapWidth x MapHeight (the checked marking must then raise at the right
-// cell) or when there is no memory for the copy.
-bool RefreshMarkedMap(const World& world, MarkedMap& marked) {
-  const std::int32_t width = world.MapWidth;
-  const std::int32_t height = world.MapHeight;
-  const ByteGrid& map = world.Map;
-  if (width < 0 || height < 0) return false;  // Recreate raises the error
-  if (!map.exists() || map.max_col() < width || map.max_row() < height) return false;
-  if (marked.valid && marked.map_revision == map.revision() && marked.width == width && marked.height == height) {
-    return true;
-  }
-  marked.valid = false;
-  const std::size_t stride = static_cast<std::size_t>(height) + 1;
-  try {
-    marked.cells.assign(stride * (static_cast<std::size_t>(width) + 1), 0);
-  } catch (const std::bad_alloc&) {
-    return false;
-  }
-  for (std::int32_t x = 1; x <= width; ++x) {
-    const std::uint8_t* src = map.data() + static_cast<std::size_t>(x) * map.stride();
-    std::uint8_t* dst = marked.cells.data() + static_cast<std::size_t>(x) * stride;
-    for (std::int32_t y = 1; y <= height; ++y) dst[y] = IsBlockingTile(src[y]) ? kGridWall : kGridOpen;
-  }
-  marked.far_edge_open = false;
-  for (std::int32_t x = 1; x <= width; ++x) marked.far_edge_open |= marked.cells[x * stride + height] == kGridOpen;
-  for (std::int32_t y = 1; y <= height; ++y) marked.far_edge_open |= marked.cells[width * stride + y] == kGridOpen;
-  marked.valid = true;
-  marked.map_revision = map.revision();
-  marked.width = width;
-  marked.height = height;
-  return true;
-}
-
-// The marking rules applied to the copy: the tank's cell wins over a wall and
-// the target, a wall wins over the target.
-void MarkFromCopy(const MarkedMap& marked, RouteRecord& route, std::int32_t tank_col, std::int32_t tank_row,
-                  const RouteTarget& target) {
-  ByteGrid& grid = route.Grid;
-  std::uint8_t* cells = grid.data();
-  std::memcpy(cells, marked.cells.data(), marked.cells.size());
-  const std::size_t stride = grid.stride();
-  if (InsideMap(marked.width, marked.height, tank_col, tank_row)) {
-    cells[static_cast<std::size_t>(tank_col) * stride + static_cast<std::size_t>(tank_row)] = kGridTank;
-    route.CellX = static_cast<i16>(tank_col);
-    route.CellY = static_cast<i16>(tank_row);
-  }
-  if (InsideMap(marked.width, marked.height, target.Col, target.Row)) {
-    std::uint8_t& cell = cells[static_cast<std::size_t>(target.Col) * stride + static_cast<std::size_t>(target.Row)];
-    if (cell == kGridOpen) cell = kGridTarget;
-  }
 }
 
 // The grid during the wave, with the cells whose expansion reads beyond it:
@@ -238,11 +171,11 @@ int TraceRouteFast(World& world, i16 tank, const RouteTarget& target) {
   TraceScratch& s = Scratch();
   bool far_edge_open = true;
   try {
-    if (RefreshMarkedMap(world, s.marked)) {
-      far_edge_open = s.marked.far_edge_open;
+    if (const MarkedMap* marked = RefreshMarkedMap(world)) {
+      far_edge_open = marked->far_edge_open;
       // The copy covers every cell of the grid, so no zero fill goes first.
       route.Grid.RecreateForOverwrite(world.MapWidth, world.MapHeight);
-      MarkFromCopy(s.marked, route, tank_col, tank_row, target);
+      MarkFromCopy(*marked, route, tank_col, tank_row, target);
     } else {
       route.Grid.Recreate(world.MapWidth, world.MapHeight);
       MarkGridChecked(world, route, tank_col, tank_row, target);

@@ -22,7 +22,7 @@ inline constexpr int kMaxScans = 129;
 // number of wave scans run, 1..129. Raises index out of range (9) for a bad
 // tank index, negative map sizes, a missing or too small Map, or a wave that
 // reads beyond column MapWidth or row MapHeight; out of memory (7) when the
-// grid cannot be allocated. Both implementations leave identical results.
+// grid cannot be allocated. All implementations leave identical results.
 using TraceRouteFn = int(World& world, i16 tank, const RouteTarget& target);
 
 // Scans the whole grid for each wave value: the reference implementation.
@@ -32,6 +32,18 @@ int TraceRouteLiteral(World& world, i16 tank, const RouteTarget& target);
 // ByteGrid's own writes (Set, Recreate, Clear). No heap allocation once its
 // buffers and the grid have their sizes.
 int TraceRouteFast(World& world, i16 tank, const RouteTarget& target);
+// Keeps the wave as one bit per cell and spreads a whole scan with word
+// operations: the implementation the game runs. Maps taller than 64 rows,
+// and the cases without a full marked copy of Map, go to TraceRouteFast; the
+// same conditions on Map apply. It runs the wide form (AVX2) when the CPU
+// has it and otherwise the frontier tracer, which is faster than the plain
+// 64-bit form; TraceRouteBitWavePortable always runs the plain form, and
+// TraceRouteBitWaveWide the wide one where BitWaveWideAvailable() (the plain
+// one elsewhere).
+int TraceRouteBitWave(World& world, i16 tank, const RouteTarget& target);
+int TraceRouteBitWavePortable(World& world, i16 tank, const RouteTarget& target);
+int TraceRouteBitWaveWide(World& world, i16 tank, const RouteTarget& target);
+bool BitWaveWideAvailable();
 
 // The tracer the game runs: AI_Trace_Route's work, with the error handler
 // of module mdlAI: any error is shown in a message box (TraceErrorReport)
@@ -40,7 +52,7 @@ void AI_Trace_Route(World& world, Platform& platform, i16 tank, const RouteTarge
 // AI_Trace_Route with the scan count, for the command line; `trace` is the
 // implementation to run under the handler.
 int TraceRouteHandled(World& world, Platform& platform, i16 tank, const RouteTarget& target,
-                      TraceRouteFn* trace = TraceRouteFast);
+                      TraceRouteFn* trace = TraceRouteBitWave);
 
 // "Error 9: <description>\r\nModule: mdlAI\r\nProc: AI_Trace_Route"
 std::string TraceErrorReport(const RunError& error);

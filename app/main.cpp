@@ -20,8 +20,10 @@ namespace {
 void PrintUsage(std::FILE* out) {
   std::fputs(
       "usage: ai_test                      open the main window\n"
-      "       ai_test bench [--map FILE] [--seconds S] [--phases] [--json]\n"
+      "       ai_test bench [--map FILE] [--seconds S] [--phases] [--json] [--pin CPU]\n"
       "                                    the test run without a window\n"
+      "       ai_test compare OLD NEW [--threshold PCT] [--fail-slower PCT] [--json]\n"
+      "                                    compare two builds' bench --json figures\n"
       "       ai_test map pack SRC OUT     pack a text map into the binary format\n"
       "       ai_test map show FILE        print a binary map as text\n"
       "       ai_test run SCENARIO.json    run frames of a scenario and print the state as JSON\n"
@@ -66,6 +68,7 @@ int Dispatch(int argc, char** argv) {
   if (argc < 2) return OpenWindow(argc, argv);
   const char* sub = argv[1];
   if (std::strcmp(sub, "bench") == 0) return vorlent::BenchCommand(argc - 1, argv + 1);
+  if (std::strcmp(sub, "compare") == 0) return vorlent::CompareCommand(argc - 1, argv + 1);
   if (std::strcmp(sub, "map") == 0) return vorlent::MapCommand(argc - 1, argv + 1);
   if (std::strcmp(sub, "run") == 0) return vorlent::RunCommand(argc - 1, argv + 1);
   if (std::strcmp(sub, "trace") == 0) return vorlent::TraceCommand(argc - 1, argv + 1);

@@ -1,6 +1,8 @@
-// Route tracing, literal against fast: the default map as the test run traces
-// it (tank at (-16, -16), target (2, 2)) and open arenas with a wall ring.
+// Route tracing, literal against the frontier tracer and the bit wave (its
+// portable and its wide step): the default map as the test run traces it
+// (tank at (-16, -16), target (2, 2)) and open arenas with a wall ring.
 // Reports time per trace, time per grid cell and heap allocations per trace.
+// The ratios against Fast in one run are the figures to compare.
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
@@ -70,10 +72,22 @@ void Trace(benchmark::State& state, TraceRouteFn* trace, int arena) {
 
 void Literal(benchmark::State& state) { Trace(state, &TraceRouteLiteral, static_cast<int>(state.range(0))); }
 void Fast(benchmark::State& state) { Trace(state, &TraceRouteFast, static_cast<int>(state.range(0))); }
+void BitWavePortable(benchmark::State& state) {
+  Trace(state, &TraceRouteBitWavePortable, static_cast<int>(state.range(0)));
+}
+void BitWaveWide(benchmark::State& state) {
+  if (!BitWaveWideAvailable()) {
+    state.SkipWithError("this CPU has no AVX2");
+    return;
+  }
+  Trace(state, &TraceRouteBitWaveWide, static_cast<int>(state.range(0)));
+}
 
 // Argument 0 is the default map, otherwise the arena's side.
 BENCHMARK(Literal)->Arg(0)->Arg(64)->Arg(256)->Arg(1024)->Unit(benchmark::kMicrosecond);
 BENCHMARK(Fast)->Arg(0)->Arg(64)->Arg(256)->Arg(1024)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BitWavePortable)->Arg(0)->Arg(64)->Arg(256)->Arg(1024)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BitWaveWide)->Arg(0)->Arg(64)->Arg(256)->Arg(1024)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 }  // namespace vorlent

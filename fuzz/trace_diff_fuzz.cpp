@@ -1,8 +1,9 @@
-// The fast route tracer against the literal one. The bytes decode into a
-// map (0 to 24 cells a side, open, walled, ringed or of any tile codes), a
-// tank and a target that may lie inside or outside it, and a few changes
-// between traces; both tracers run on their own copy of the same world and
-// any difference of scan count, error, grid or cell aborts.
+// The fast route tracers (frontier, bit wave portable and wide) against the
+// literal one. The bytes decode into a map (0 to 40 columns and 0 to 80 rows,
+// open, walled, ringed, a winding corridor or of any tile codes), a tank and
+// a target that may lie inside or outside it, and a few changes between
+// traces; every tracer runs on its own copy of the same world and any
+// difference of scan count, error, grid or cell aborts.
 #include <fuzzer/FuzzedDataProvider.h>
 
 #include <cstdio>
@@ -59,14 +60,16 @@ std::uint8_t Tile(FuzzedDataProvider& in, int style, int col, int row, int width
     case 1: return in.ConsumeBool() ? 3 : 0;
     case 2: return col == 1 || row == 1 || col == width || row == height ? 4 : 0;  // ringed, open inside
     case 3: return (col == width || row == height || in.ConsumeIntegralInRange(0, 3) == 0) ? 5 : 1;
+    case 4:  // one corridor winding through every other column: long distances
+      return col % 2 == 0 && row != (col % 4 == 0 ? 1 : height) ? 6 : 0;
     default: return in.ConsumeIntegral<std::uint8_t>();  // any code, walls are 3..7
   }
 }
 
 void BuildMap(FuzzedDataProvider& in, World& world) {
-  const int width = in.ConsumeIntegralInRange(0, 24);
-  const int height = in.ConsumeIntegralInRange(0, 24);
-  const int style = in.ConsumeIntegralInRange(0, 4);
+  const int width = in.ConsumeIntegralInRange(0, 40);
+  const int height = in.ConsumeIntegralInRange(0, 80);
+  const int style = in.ConsumeIntegralInRange(0, 5);
   world.Map.Recreate(width, height);
   for (int c = 1; c <= width; ++c)
     for (int r = 1; r <= height; ++r) world.Map.Set(c, r, Tile(in, style, c, r, width, height));
@@ -81,8 +84,9 @@ void BuildMap(FuzzedDataProvider& in, World& world) {
   }
 }
 
-void ExpectSame(const World& fast, const World& literal, i16 tank, const Outcome& f, const Outcome& l, int step) {
-  const std::string at = " (trace " + std::to_string(step) + ")";
+void ExpectSame(const World& fast, const World& literal, i16 tank, const Outcome& f, const Outcome& l, int step,
+                const char* name) {
+  const std::string at = std::string(" (") + name + ", trace " + std::to_string(step) + ")";
   if (f.error != l.error || f.description != l.description)
     Finding("errors differ: fast " + std::to_string(f.error.value_or(0)) + ", literal " +
             std::to_string(l.error.value_or(0)) + at);
@@ -102,31 +106,41 @@ void ExpectSame(const World& fast, const World& literal, i16 tank, const Outcome
                 std::to_string(a.Grid.Get(c, r)) + ", literal " + std::to_string(b.Grid.Get(c, r)) + at);
 }
 
-// A change between traces, made the same way to both worlds.
-void Change(FuzzedDataProvider& in, World& fast, World& literal) {
-  const int cells = fast.MapWidth > fast.MapHeight ? fast.MapWidth : fast.MapHeight;
+// The tracers under test, each with its own world.
+struct Contender {
+  const char* name;
+  vorlent::TraceRouteFn* trace;
+  World world;
+};
+
+// A change between traces, made the same way to every world.
+void Change(FuzzedDataProvider& in, World& literal, Contender* contenders, int count) {
+  const int cells = literal.MapWidth > literal.MapHeight ? literal.MapWidth : literal.MapHeight;
   switch (in.ConsumeIntegralInRange(0, 3)) {
     case 0: {  // one tile
-      const int c = in.ConsumeIntegralInRange(1, 24), r = in.ConsumeIntegralInRange(1, 24);
+      const int c = in.ConsumeIntegralInRange(1, 40), r = in.ConsumeIntegralInRange(1, 80);
       const auto tile = in.ConsumeIntegral<std::uint8_t>();
-      if (fast.Map.InRange(c, r)) {
-        fast.Map.Set(c, r, tile);
+      if (literal.Map.InRange(c, r)) {
         literal.Map.Set(c, r, tile);
+        for (int k = 0; k < count; ++k) contenders[k].world.Map.Set(c, r, tile);
       }
       break;
     }
     case 1: {  // move a tank
       const i16 tank = static_cast<i16>(in.ConsumeIntegralInRange(1, vorlent::kTanks));
-      const i16 x = Coordinate(in, cells), y = Coordinate(in, cells);
-      fast.TankTable(tank).X = literal.TankTable(tank).X = x;
-      fast.TankTable(tank).Y = literal.TankTable(tank).Y = y;
+      literal.TankTable(tank).X = Coordinate(in, cells);
+      literal.TankTable(tank).Y = Coordinate(in, cells);
+      for (int k = 0; k < count; ++k) contenders[k].world.TankTable(tank) = literal.TankTable(tank);
       break;
     }
     case 2:  // a new map
       BuildMap(in, literal);
-      fast.Map = literal.Map;
-      fast.MapWidth = literal.MapWidth;
-      fast.MapHeight = literal.MapHeight;
+      for (int k = 0; k < count; ++k) {
+        World& w = contenders[k].world;
+        w.Map = literal.Map;
+        w.MapWidth = literal.MapWidth;
+        w.MapHeight = literal.MapHeight;
+      }
       break;
     default: break;  // the same world again
   }
@@ -143,16 +157,23 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     literal.TankTable(t).X = Coordinate(in, cells);
     literal.TankTable(t).Y = Coordinate(in, cells);
   }
-  World fast = literal;
+  static Contender contenders[] = {{"frontier", vorlent::TraceRouteFast, {}},
+                                   {"bit wave portable", vorlent::TraceRouteBitWavePortable, {}},
+                                   {"bit wave wide", vorlent::TraceRouteBitWaveWide, {}}};
+  const int count = vorlent::BitWaveWideAvailable() ? 3 : 2;
+  for (int c = 0; c < count; ++c) contenders[c].world = literal;
   for (int step = 1; step <= 4 && in.remaining_bytes() > 0; ++step) {
     // Mostly a valid tank index; now and then one outside 1..12.
     const i16 tank = in.ConsumeIntegralInRange(0, 15) == 0 ? static_cast<i16>(in.ConsumeIntegralInRange(-1, 14))
                                                            : static_cast<i16>(in.ConsumeIntegralInRange(1, 12));
     const RouteTarget target{Cell(in, cells), Cell(in, cells)};
-    const Outcome f = Trace(vorlent::TraceRouteFast, fast, tank, target);
     const Outcome l = Trace(vorlent::TraceRouteLiteral, literal, tank, target);
-    ExpectSame(fast, literal, tank, f, l, step);
-    Change(in, fast, literal);
+    for (int c = 0; c < count; ++c) {
+      Contender& contender = contenders[c];
+      const Outcome f = Trace(contender.trace, contender.world, tank, target);
+      ExpectSame(contender.world, literal, tank, f, l, step, contender.name);
+    }
+    Change(in, literal, contenders, count);
   }
   return 0;
 }

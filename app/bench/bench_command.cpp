@@ -1,4 +1,4 @@
-// ai_test bench [--map FILE] [--seconds S] [--phases] [--json]
+// ai_test bench [--map FILE] [--seconds S] [--phases] [--json] [--pin CPU]
 #include <CLI/CLI.hpp>
 #include <cerrno>
 #include <chrono>
@@ -8,9 +8,12 @@
 #include <memory>
 #include <new>
 #include <numeric>
+#include <optional>
 
 #include "app/bench/bench_loop.h"
 #include "app/bench/bench_report.h"
+#include "app/bench/cpu_pin.h"
+#include "app/bench/machine_check.h"
 #include "app/cli/decimal_option.h"
 #include "app/cli/output.h"
 #include "app/commands.h"
@@ -28,9 +31,18 @@ struct BenchOptions {
   int seconds = 0;  // 0: until interrupted
   bool phases = false;
   bool json = false;
+  std::optional<int> pin_cpu;
 };
 
 void RequestStop(int /*signal*/) { g_bench_stop_requested = 1; }
+
+// Said once, before the first figure; the bench runs all the same.
+void WarnOfUnsteadyMachine(std::optional<int> pinned_cpu) {
+  for (const std::string& warning : MachineWarnings(CurrentMachineFacts(pinned_cpu))) {
+    std::fprintf(stderr, "ai_test bench: warning: %s\n", warning.c_str());
+  }
+  std::fflush(stderr);
+}
 
 void ReportUnhandled(const RunError& error) { std::fprintf(stderr, "%s\n", UnhandledErrorReport(error).c_str()); }
 
@@ -55,6 +67,13 @@ int WriteFailed(int error) {
 }
 
 int RunBench(const BenchOptions& options) {
+  if (options.pin_cpu) {
+    std::string error;
+    if (!PinToCpu(*options.pin_cpu, error)) {
+      std::fprintf(stderr, "ai_test bench: --pin %d: %s\n", *options.pin_cpu, error.c_str());
+      return kExitBadArguments;
+    }
+  }
   auto world = std::make_unique<World>();
   std::int32_t frame_count = 0;
   BenchPlatform platform(frame_count, options.seconds, options.json ? FigureFormat::kJson : FigureFormat::kText, stdout,
@@ -62,6 +81,7 @@ int RunBench(const BenchOptions& options) {
   const std::string path = options.map.empty() ? DefaultMapPath(AppPath()) : options.map;
   if (!LoadMap(*world, platform, path)) return kExitLoadFailed;  // the loader has said why
 
+  WarnOfUnsteadyMachine(options.pin_cpu);
   g_bench_stop_requested = 0;
   std::signal(SIGINT, RequestStop);
   std::signal(SIGTERM, RequestStop);
@@ -101,6 +121,9 @@ int BenchCommand(int argc, char** argv) {
       ->check(CLI::Range(1, 2147483647));
   app.add_flag("--phases", options.phases, "at the end, the average cost of each phase of a frame");
   app.add_flag("--json", options.json, "JSON lines: one object per second and a summary object");
+  int pin_cpu = 0;
+  CLI::Option* pin =
+      app.add_option("--pin", pin_cpu, "run on this one CPU (0-based), for steadier figures")->check(DecimalInteger());
   try {
     app.parse(argc, argv);
   } catch (const CLI::CallForHelp& e) {
@@ -109,6 +132,7 @@ int BenchCommand(int argc, char** argv) {
     std::fprintf(stderr, "ai_test bench: %s\n", e.what());
     return kExitBadArguments;
   }
+  if (pin->count() > 0) options.pin_cpu = pin_cpu;
   return RunBench(options);
 }
 

@@ -22,7 +22,7 @@ Range FigureRange(const std::vector<std::int32_t>& figures) {
 
 // A median is whole or ends in .5, the seconds end in a tenth: print them
 // without a needless ".0".
-std::string FormatTenths(double median) {
+std::string FormatMedian(double median) {
   char text[32];
   std::snprintf(text, sizeof text, median == static_cast<double>(static_cast<std::int64_t>(median)) ? "%.0f" : "%.1f",
                 median);
@@ -31,6 +31,26 @@ std::string FormatTenths(double median) {
 
 // The measured seconds to a tenth, whole ones without ".0".
 double MeasuredSeconds(const BenchSummary& summary) { return std::round(summary.elapsed_ns / 1e8) / 10.0; }
+
+std::string FormatPercent(double fraction) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%.2f%%", 100.0 * fraction);
+  return text;
+}
+
+std::string SteadyWords(const SteadyFigures& steady) {
+  const auto figure = [](const std::optional<double>& value) { return value ? FormatMedian(*value) : "-"; };
+  std::string words = "warmup " + std::to_string(steady.warmup) + " steadyMedian " + figure(steady.median) + " iqr " +
+                      figure(steady.iqr) + " cv " + (steady.cv ? FormatPercent(*steady.cv) : "-") + " ci95 ";
+  words += steady.ci95 ? FormatMedian(steady.ci95->low) + " " + FormatMedian(steady.ci95->high) : "-";
+  if (!steady.ci95) words += " (too few seconds after warm-up)";
+  return words;
+}
+
+template <typename T>
+nlohmann::ordered_json OrNull(const std::optional<T>& value) {
+  return value ? nlohmann::ordered_json(*value) : nlohmann::ordered_json(nullptr);
+}
 
 double PerFrame(double ns, std::int64_t frames) { return frames > 0 ? ns / static_cast<double>(frames) : 0.0; }
 
@@ -54,12 +74,26 @@ double MedianFigure(std::vector<std::int32_t> figures) {
   return (static_cast<double>(figures[mid - 1]) + static_cast<double>(figures[mid])) / 2.0;
 }
 
+SteadyFigures SteadyFiguresOf(const std::vector<std::int32_t>& figures) {
+  SteadyFigures steady;
+  steady.warmup = std::min(kWarmupSeconds, figures.size());
+  const std::vector<double> values(figures.begin() + static_cast<std::ptrdiff_t>(steady.warmup), figures.end());
+  if (values.empty()) return steady;
+  steady.median = Median(values);
+  if (values.size() >= kSpreadMinSeconds) {
+    steady.iqr = InterquartileRange(values);
+    steady.cv = CoefficientOfVariation(values);
+  }
+  if (const std::optional<Interval> ci = MedianInterval95(values)) steady.ci95 = *ci;
+  return steady;
+}
+
 std::string SummaryLine(const BenchSummary& summary) {
   const Range range = FigureRange(summary.figures);
-  return "frames " + std::to_string(summary.frames) + " seconds " + FormatTenths(MeasuredSeconds(summary)) +
-         " median " + FormatTenths(MedianFigure(summary.figures)) + " min " + std::to_string(range.min) + " max " +
+  return "frames " + std::to_string(summary.frames) + " seconds " + FormatMedian(MeasuredSeconds(summary)) +
+         " median " + FormatMedian(MedianFigure(summary.figures)) + " min " + std::to_string(range.min) + " max " +
          std::to_string(range.max) + " map " + std::to_string(summary.map_width) + "x" +
-         std::to_string(summary.map_height);
+         std::to_string(summary.map_height) + " " + SteadyWords(SteadyFiguresOf(summary.figures));
 }
 
 std::string PhaseLines(const BenchSummary& summary) {
@@ -89,6 +123,13 @@ std::string SummaryJson(const BenchSummary& summary) {
   json["max"] = range.max;
   json["map"] = {{"width", summary.map_width}, {"height", summary.map_height}};
   json["frameNs"] = PerFrame(summary.elapsed_ns, summary.frames);
+  const SteadyFigures steady = SteadyFiguresOf(summary.figures);
+  json["warmup"] = steady.warmup;
+  json["steadyMedian"] = OrNull(steady.median);
+  json["iqr"] = OrNull(steady.iqr);
+  json["cv"] = OrNull(steady.cv);
+  json["ci95"] = steady.ci95 ? nlohmann::ordered_json::array({steady.ci95->low, steady.ci95->high})
+                             : nlohmann::ordered_json(nullptr);
   if (summary.phases != nullptr) {
     const PhaseCosts& costs = *summary.phases;
     const std::int64_t total = TotalPhaseNs(costs);

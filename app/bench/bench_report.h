@@ -4,8 +4,11 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
+
+#include "app/cli/statistics.h"
 
 namespace vorlent {
 
@@ -33,15 +36,37 @@ struct BenchSummary {
 // there are none.
 double MedianFigure(std::vector<std::int32_t> figures);
 
-// "frames F seconds S median M min A max B map WxH", one line; S is the
-// measured wall time to a tenth of a second (whole seconds without ".0").
+// The first second warms caches and clocks up: it is printed as a figure but
+// left out of the statistics of the steady seconds.
+inline constexpr std::size_t kWarmupSeconds = 1;
+// Quartiles and a spread of fewer steady seconds would be made up.
+inline constexpr std::size_t kSpreadMinSeconds = 3;
+
+// Statistics of the figures after the warm-up; each is absent when there are
+// too few steady seconds for it.
+struct SteadyFigures {
+  std::size_t warmup = 0;  // figures left out: kWarmupSeconds, or all of them in a shorter run
+  std::optional<double> median;
+  std::optional<double> iqr;     // frames per second, from kSpreadMinSeconds on
+  std::optional<double> cv;      // a fraction, from kSpreadMinSeconds on
+  std::optional<Interval> ci95;  // of the median, from kMedianIntervalMinCount on
+};
+SteadyFigures SteadyFiguresOf(const std::vector<std::int32_t>& figures);
+
+// "frames F seconds S median M min A max B map WxH" (every figure), then the
+// steady seconds' "warmup W steadyMedian M iqr Q cv C% ci95 L H", one line.
+// S is the measured wall time to a tenth of a second (whole seconds without
+// ".0"). What there are too few seconds for is written "-", followed by "(too
+// few seconds after warm-up)".
 std::string SummaryLine(const BenchSummary& summary);
 
 // One line per phase, "phase NAME NS ns SHARE%", then "phases total NS ns
 // measured NS ns"; empty without phases.
 std::string PhaseLines(const BenchSummary& summary);
 
-// The summary as one JSON object on one line, phases included when timed.
+// The summary as one JSON object on one line, phases included when timed;
+// the steady seconds' "warmup", "steadyMedian", "iqr", "cv" and "ci95" (null
+// when there are too few seconds).
 std::string SummaryJson(const BenchSummary& summary);
 
 }  // namespace vorlent

@@ -1,8 +1,9 @@
-// The fast tracer allocates nothing once the grid and its buffers have their
-// sizes. A program of its own, since it replaces operator new.
+// The fast tracers allocate nothing once the grid and their buffers have
+// their sizes. A program of its own, since it replaces operator new.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <string>
 
 #include "ai/route_trace.h"
 #include "tests/ai/ascii_grid.h"
@@ -11,7 +12,9 @@
 namespace vorlent {
 namespace {
 
-TEST(TraceAllocations, SteadyStateTracesAllocateNothing) {
+class TraceAllocations : public ::testing::TestWithParam<TraceRouteFn*> {};
+
+TEST_P(TraceAllocations, SteadyStateTracesAllocateNothing) {
   World world;
   // A 40 x 40 open arena in a ring: the wave reaches every cell.
   std::vector<std::string> rows(40, "#" + std::string(38, '.') + "#");
@@ -23,7 +26,7 @@ TEST(TraceAllocations, SteadyStateTracesAllocateNothing) {
   }
   const RouteTarget target{2, 2};
   auto frame = [&] {
-    for (int tank = 3; tank <= kTanks; ++tank) TraceRouteFast(world, static_cast<i16>(tank), target);
+    for (int tank = 3; tank <= kTanks; ++tank) GetParam()(world, static_cast<i16>(tank), target);
   };
   frame();  // every grid and buffer takes its size
   const std::uint8_t* grid = world.RouteTable(3).Grid.data();
@@ -36,6 +39,16 @@ TEST(TraceAllocations, SteadyStateTracesAllocateNothing) {
   frame();
   EXPECT_EQ(testing::AllocationCount() - before, 0u);
 }
+
+std::string TracerName(const ::testing::TestParamInfo<TraceRouteFn*>& info) {
+  static constexpr const char* kNames[] = {"Frontier", "BitWavePortable", "BitWaveWide"};
+  return kNames[info.index];
+}
+
+// A 40 x 40 map takes the bit wave's word-range path, not its small one.
+INSTANTIATE_TEST_SUITE_P(Tracers, TraceAllocations,
+                         ::testing::Values(&TraceRouteFast, &TraceRouteBitWavePortable, &TraceRouteBitWaveWide),
+                         TracerName);
 
 }  // namespace
 }  // namespace vorlent

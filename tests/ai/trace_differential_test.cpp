@@ -1,10 +1,12 @@
-// The fast tracer against the literal one on seeded random maps: the same
+// Each fast tracer against the literal one on seeded random maps: the same
 // grid, cell, scan count and error, trace after trace on the same world, so
-// that the fast tracer's marked copy of the map is reused and invalidated.
+// that the marked copy of the map and the bit masks derived from it are
+// reused and invalidated.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <random>
+#include <string>
 
 #include "ai/route_trace.h"
 #include "world/geometry.h"
@@ -32,14 +34,24 @@ class MapMaker {
   int Uniform(int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng_); }
   bool Chance(double p) { return std::bernoulli_distribution(p)(rng_); }
 
-  // Sizes 0..70 a side, mostly small, and long thin strips.
+  // Sizes 0..300 a side, mostly small, long thin strips, heights on both
+  // sides of 8, 16, 32 and 64 rows (the bit wave's word layouts), and
+  // serpentine mazes whose distances pass 129.
   void RandomMap(World& world) {
     int w, h;
-    switch (Uniform(0, 9)) {
+    switch (Uniform(0, 12)) {
       case 0: w = Uniform(1, 3), h = Uniform(60, 300); break;
       case 1: w = Uniform(60, 300), h = Uniform(1, 3); break;
       case 2: w = Uniform(0, 2), h = Uniform(0, 2); break;
       case 3: w = Uniform(30, 70), h = Uniform(30, 70); break;
+      case 4: {
+        static constexpr int kLaneEdges[] = {7, 8, 9, 15, 16, 17, 31, 32, 33, 63, 64, 65};
+        w = Uniform(1, 40), h = kLaneEdges[Uniform(0, 11)];
+        break;
+      }
+      case 5: w = Uniform(1, 20), h = Uniform(65, 140); break;
+      case 6:
+      case 7: Serpentine(world, Uniform(5, 40), Uniform(5, 64)); return;
       default: w = Uniform(1, 24), h = Uniform(1, 24); break;
     }
     const double walls = Uniform(0, 5) / 10.0;
@@ -51,6 +63,25 @@ class MapMaker {
       for (int r = 1; r <= h; ++r) {
         const bool edge = c == 1 || r == 1 || c == w || r == h;
         world.Map.Set(c, r, (border && edge) || Chance(walls) ? WallTile() : OpenTile());
+      }
+    }
+  }
+
+  // Walls in every other column, each open at the bottom and the top by
+  // turns: one corridor that winds across the whole map. Mostly closed on
+  // the far edges, so that the wave runs to the limit.
+  void Serpentine(World& world, int w, int h) {
+    world.MapWidth = static_cast<i16>(w);
+    world.MapHeight = static_cast<i16>(h);
+    world.Map.Recreate(w, h);
+    const bool closed = Chance(0.8);
+    const int last_row = closed ? h - 1 : h;
+    for (int c = 1; c <= w; ++c) {
+      const bool wall = c % 2 == 0 || (closed && c == w);
+      const int gap = c % 4 == 0 ? 1 : last_row;
+      for (int r = 1; r <= h; ++r) {
+        const bool blocked = (wall && r != gap) || r > last_row;
+        world.Map.Set(c, r, blocked ? WallTile() : OpenTile());
       }
     }
   }
@@ -71,7 +102,7 @@ class MapMaker {
   void PlaceTank(World& world, i16 tank) {
     const int w = std::max<int>(world.MapWidth, 1), h = std::max<int>(world.MapHeight, 1);
     Tank& t = world.TankTable(tank);
-    switch (Uniform(0, 5)) {
+    switch (Uniform(0, 7)) {
       case 0:  // anywhere in 16 bits
         t.X = static_cast<i16>(Uniform(-32768, 32767));
         t.Y = static_cast<i16>(Uniform(-32768, 32767));
@@ -79,6 +110,14 @@ class MapMaker {
       case 1:  // just outside
         t.X = PixelIn(Chance(0.5) ? 0 : w + 1);
         t.Y = PixelIn(Uniform(0, h + 1));
+        break;
+      case 2:  // on an edge column
+        t.X = PixelIn(Chance(0.5) ? 1 : w);
+        t.Y = PixelIn(Uniform(1, h));
+        break;
+      case 3:  // on an edge row
+        t.X = PixelIn(Uniform(1, w));
+        t.Y = PixelIn(Chance(0.5) ? 1 : h);
         break;
       default:
         t.X = PixelIn(Uniform(1, w));
@@ -89,10 +128,14 @@ class MapMaker {
 
   RouteTarget Target(const World& world) {
     const int w = std::max<int>(world.MapWidth, 0), h = std::max<int>(world.MapHeight, 0);
-    switch (Uniform(0, 7)) {
+    switch (Uniform(0, 8)) {
       case 0: return {static_cast<i16>(Uniform(-32768, 32767)), static_cast<i16>(Uniform(-32768, 32767))};
       case 1: return {static_cast<i16>(Uniform(-1, w + 2)), static_cast<i16>(Uniform(-1, h + 2))};
       case 2: return {2, 2};
+      case 8:  // on an edge
+        return Chance(0.5)
+                   ? RouteTarget{static_cast<i16>(Chance(0.5) ? 1 : w), static_cast<i16>(Uniform(1, std::max(h, 1)))}
+                   : RouteTarget{static_cast<i16>(Uniform(1, std::max(w, 1))), static_cast<i16>(Chance(0.5) ? 1 : h)};
       case 3: {  // on the tank's cell
         const Tank& t = world.TankTable(kTanks);
         return {static_cast<i16>(t.X / 32 + 1), static_cast<i16>(t.Y / 32 + 1)};
@@ -165,10 +208,23 @@ EdgeRace ClassifyEdgeRace(const World& world, i16 tank, const Outcome& outcome) 
   return {outcome.error == 0 && outcome.scans < kMaxScans && edge_cell, outcome.error == 9 && beside};
 }
 
-TEST(TraceDifferential, FastMatchesLiteralOnRandomMaps) {
+struct TracerUnderTest {
+  const char* name;
+  TraceRouteFn* trace;
+  bool (*available)();
+};
+
+bool Always() { return true; }
+
+void PrintTo(const TracerUnderTest& tracer, std::ostream* os) { *os << tracer.name; }
+
+class TraceDifferential : public ::testing::TestWithParam<TracerUnderTest> {};
+
+TEST_P(TraceDifferential, MatchesLiteralOnRandomMaps) {
+  if (!GetParam().available()) GTEST_SKIP() << "this CPU cannot run " << GetParam().name;
   constexpr int kMaps = 2500;
   MapMaker maker(20260522);
-  int errors = 0, touched = 0, limit = 0, touch_first = 0, edge_first = 0;
+  int errors = 0, touched = 0, limit = 0, touch_first = 0, edge_first = 0, far = 0, tall = 0;
   for (int m = 0; m < kMaps; ++m) {
     World literal;
     maker.RandomMap(literal);
@@ -191,7 +247,7 @@ TEST(TraceDifferential, FastMatchesLiteralOnRandomMaps) {
         fast.Map.Set(c, r, tile);
       }
       const Outcome a = RunTrace(&TraceRouteLiteral, literal, tank, target);
-      const Outcome b = RunTrace(&TraceRouteFast, fast, tank, target);
+      const Outcome b = RunTrace(GetParam().trace, fast, tank, target);
       SCOPED_TRACE(::testing::Message() << "map " << m << " round " << round << ": " << literal.MapWidth << " x "
                                         << literal.MapHeight << ", tank " << tank << " at ("
                                         << literal.TankTable(tank).X << ", " << literal.TankTable(tank).Y
@@ -201,6 +257,11 @@ TEST(TraceDifferential, FastMatchesLiteralOnRandomMaps) {
       errors += a.error != 0;
       touched += a.error == 0 && a.scans < kMaxScans;
       limit += a.error == 0 && a.scans == kMaxScans;
+      tall += literal.MapHeight > 64 && a.error == 0;
+      if (literal.RouteTable(tank).Grid.exists()) {
+        const ByteGrid& g = literal.RouteTable(tank).Grid;
+        far += std::count(g.data(), g.data() + g.cell_count(), std::uint8_t{kMaxScans}) > 0;
+      }
       if (!broken) {
         const EdgeRace race = ClassifyEdgeRace(literal, tank, a);
         touch_first += race.touch_first;
@@ -214,7 +275,16 @@ TEST(TraceDifferential, FastMatchesLiteralOnRandomMaps) {
   EXPECT_GT(limit, kMaps / 10);
   EXPECT_GT(touch_first, kMaps / 100);
   EXPECT_GT(edge_first, kMaps / 100);
+  EXPECT_GT(far, kMaps / 100);  // distance 129 written
+  EXPECT_GT(tall, kMaps / 100);
 }
+
+INSTANTIATE_TEST_SUITE_P(Tracers, TraceDifferential,
+                         ::testing::Values(TracerUnderTest{"Frontier", &TraceRouteFast, &Always},
+                                           TracerUnderTest{"BitWavePortable", &TraceRouteBitWavePortable, &Always},
+                                           TracerUnderTest{"BitWaveWide", &TraceRouteBitWaveWide,
+                                                           &BitWaveWideAvailable}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace vorlent

@@ -1,6 +1,8 @@
 // The documented examples of route tracing, run through both tracers.
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include "ai/route_trace.h"
 #include "tests/ai/ascii_grid.h"
 #include "tests/support/fake_platform.h"
@@ -216,8 +218,16 @@ TEST_P(TraceExamples, EachTraceStartsFromAFreshGrid) {
   EXPECT_EQ(GridRows(world.RouteTable(kTank).Grid), WithZeroBorder(ExampleCases()[0].grid));
 }
 
-INSTANTIATE_TEST_SUITE_P(Tracers, TraceExamples, ::testing::Values(&TraceRouteLiteral, &TraceRouteFast),
-                         [](const auto& info) { return info.index == 0 ? "Literal" : "Fast"; });
+std::string TracerName(const ::testing::TestParamInfo<TraceRouteFn*>& info) {
+  static constexpr const char* kNames[] = {"Literal", "Fast", "BitWavePortable", "BitWaveWide"};
+  return kNames[info.index];
+}
+
+// The wide bit wave falls back to the portable one where the CPU lacks it.
+INSTANTIATE_TEST_SUITE_P(Tracers, TraceExamples,
+                         ::testing::Values(&TraceRouteLiteral, &TraceRouteFast, &TraceRouteBitWavePortable,
+                                           &TraceRouteBitWaveWide),
+                         TracerName);
 
 // The handler of module mdlAI: the report, then the end of the program.
 TEST(TraceErrorHandler, ReportsAndEndsTheProgram) {

@@ -95,14 +95,19 @@ inline void ExpectResult(const BadInput& row, const ProgramResult& r) {
   ASSERT_FALSE(r.timed_out) << "hung";
   ASSERT_EQ(r.signal, 0) << "killed by signal, stderr:\n" << r.err;
   EXPECT_EQ(r.status, row.exit) << "stderr:\n" << r.err;
-  ASSERT_FALSE(r.err.empty());
-  ASSERT_EQ(r.err.back(), '\n');
-  const std::string first = r.err.substr(0, r.err.find('\n'));
+  // The bench warns of a busy machine before it starts: a note, not the error.
+  std::string err = r.err;
+  for (std::size_t at = err.find("ai_test bench: warning: ");
+       at != std::string::npos && (at == 0 || err[at - 1] == '\n'); at = err.find("ai_test bench: warning: ", at))
+    err.erase(at, err.find('\n', at) + 1 - at);
+  ASSERT_FALSE(err.empty());
+  ASSERT_EQ(err.back(), '\n');
+  const std::string first = err.substr(0, err.find('\n'));
   // A run-time error in the tracer ends with the tracer's own report, whose
   // lines are CR LF by design; every other error is one line.
-  const bool tracer_report = row.exit == 3 && r.err.ends_with("\r\nModule: mdlAI\r\nProc: AI_Trace_Route\n");
+  const bool tracer_report = row.exit == 3 && err.ends_with("\r\nModule: mdlAI\r\nProc: AI_Trace_Route\n");
   if (!tracer_report) {
-    EXPECT_TRUE(OnlyUsageAfterFirstLine(r.err)) << "more than the error and its usage:\n" << r.err;
+    EXPECT_TRUE(OnlyUsageAfterFirstLine(err)) << "more than the error and its usage:\n" << r.err;
     EXPECT_EQ(first.find('\r'), std::string::npos) << first;
   }
   EXPECT_NE(first.find(row.says), std::string::npos) << "error line: " << first;

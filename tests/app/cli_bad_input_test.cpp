@@ -1,8 +1,8 @@
-// Hostile command lines for map, trace and bench: missing and unreadable
-// files, directories, FIFOs and devices, sizes the loader refuses or that
-// files declare without holding, numbers outside 16 bits in every option and
-// malformed pairs, outputs that cannot be written, displays that cannot be
-// opened.
+// Hostile command lines for map, trace, bench and compare: missing and
+// unreadable files, directories, FIFOs and devices, sizes the loader refuses
+// or that files declare without holding, numbers outside 16 bits in every
+// option and malformed pairs, outputs that cannot be written, displays that
+// cannot be opened.
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -91,19 +91,36 @@ TEST_F(CommandLineBadInput, TraceNumbersAndPairs) {
 }
 
 TEST_F(CommandLineBadInput, BenchOptions) {
-  ExpectRows(fx,
-             {
-                 {"missing map", {"bench", "--map", "@missing.map", "--seconds", "1"}, kExitLoadFailed, "Error "},
-                 {"directory as the map", {"bench", "--map", "@dir.map", "--seconds", "1"}, kExitLoadFailed, "Error "},
-                 {"negative width", {"bench", "--map", "@negative.map", "--seconds", "1"}, kExitLoadFailed, "Error "},
-                 {"short map", {"bench", "--map", "@short.map", "--seconds", "1"}, kExitLoadFailed, "Error"},
-                 {"seconds not a number", {"bench", "--seconds", "abc"}, kExitBadArguments, "--seconds"},
-                 {"seconds negative", {"bench", "--seconds", "-1"}, kExitBadArguments, "--seconds"},
-                 {"seconds zero", {"bench", "--seconds", "0"}, kExitBadArguments, "--seconds"},
-                 {"seconds beyond 32 bits", {"bench", "--seconds", "99999999999"}, kExitBadArguments, "--seconds"},
-                 {"map without a path", {"bench", "--map"}, kExitBadArguments, "--map"},
-                 {"unknown option", {"bench", "--speed", "3"}, kExitBadArguments, "--speed"},
-             });
+  ExpectRows(
+      fx, {
+              {"missing map", {"bench", "--map", "@missing.map", "--seconds", "1"}, kExitLoadFailed, "Error "},
+              {"directory as the map", {"bench", "--map", "@dir.map", "--seconds", "1"}, kExitLoadFailed, "Error "},
+              {"negative width", {"bench", "--map", "@negative.map", "--seconds", "1"}, kExitLoadFailed, "Error "},
+              {"short map", {"bench", "--map", "@short.map", "--seconds", "1"}, kExitLoadFailed, "Error"},
+              {"seconds not a number", {"bench", "--seconds", "abc"}, kExitBadArguments, "--seconds"},
+              {"seconds negative", {"bench", "--seconds", "-1"}, kExitBadArguments, "--seconds"},
+              {"seconds zero", {"bench", "--seconds", "0"}, kExitBadArguments, "--seconds"},
+              {"seconds beyond 32 bits", {"bench", "--seconds", "99999999999"}, kExitBadArguments, "--seconds"},
+              {"map without a path", {"bench", "--map"}, kExitBadArguments, "--map"},
+              {"unknown option", {"bench", "--speed", "3"}, kExitBadArguments, "--speed"},
+              {"pin to a CPU that does not exist",
+               {"bench", "--pin", "99999", "--seconds", "1"},
+               kExitBadArguments,
+               "--pin"},
+              {"pin to no number", {"bench", "--pin", "one", "--seconds", "1"}, kExitBadArguments, "--pin"},
+              {"pin beyond 32 bits", {"bench", "--pin", "99999999999", "--seconds", "1"}, kExitBadArguments, "--pin"},
+          });
+}
+
+// compare reads figure files; a map file or a directory is no such file.
+TEST_F(CommandLineBadInput, CompareFiles) {
+  ExpectRows(fx, {
+                     {"a binary map as OLD", {"compare", "@good.map", "@good.map"}, kExitBadArguments, "good.map:1: "},
+                     {"a directory", {"compare", "@dir.map", "@good.map"}, kExitBadArguments, "cannot read"},
+                     {"a missing file", {"compare", "@missing.json", "@good.map"}, kExitBadArguments, "cannot read"},
+                     {"no files", {"compare"}, kExitBadArguments, "OLD"},
+                     {"three files", {"compare", "@good.map", "@good.map", "@good.map"}, kExitBadArguments, "good.map"},
+                 });
 }
 
 RunOptions Limited(std::chrono::seconds time, std::size_t memory = 0) {
@@ -153,6 +170,9 @@ TEST_F(CommandLineBadInput, ReadsThatWouldHaveNoBound) {
   rows.push_back({"trace 4 GB sparse", {"trace", "@sparse.map", "--tank", "48,48"}, kExitLoadFailed, "Error", quick});
   rows.push_back({"run 4 GB sparse", {"run", "@sparse.map"}, kExitBadArguments, "larger than", quick});
   rows.push_back({"run: scenario is a FIFO", {"run", "@fifo.map"}, kExitBadArguments, "FIFO", quick});
+  rows.push_back({"compare: a FIFO", {"compare", "@fifo.map", "@good.map"}, kExitBadArguments, "FIFO", quick});
+  rows.push_back({"compare: /dev/zero", {"compare", "@zero.map", "@good.map"}, kExitBadArguments, "device", quick});
+  rows.push_back({"compare: 4 GB sparse", {"compare", "@sparse.map", "@good.map"}, kExitBadArguments, "larger", quick});
   ExpectRows(fx, rows);
 }
 
@@ -201,7 +221,13 @@ TEST_F(CommandLineBadInput, OutputsThatCannotBeWritten) {
       {"bench", "--map", "@good.map", "--seconds", "1"},
       {"--help"},
       {"bench", "--help"},
+      {"compare", "@figures.jsonl", "@figures.jsonl"},
   };
+  // A warm-up second and seven steady ones, enough for a verdict.
+  std::string figures;
+  for (int second = 1; second <= 8; ++second)
+    figures += "{\"second\": " + std::to_string(second) + ", \"frames\": " + std::to_string(100 + second) + "}\n";
+  fx.WriteText("figures.jsonl", figures + "{\"frames\":836,\"seconds\":8,\"map\":{\"width\":4,\"height\":3}}\n");
   for (const auto& args : writers) {
     const std::string name = args[0] + (args.size() > 1 ? " " + args[1] : "");
     rows.push_back({name + " > /dev/full", args, kExitOutputFailed, "No space left", StdoutTo("/dev/full")});

@@ -1,5 +1,6 @@
 // ai_test bench through the real program: formats, exit statuses, phases.
 #include <gtest/gtest.h>
+#include <sched.h>
 
 #include <cstdlib>
 #include <nlohmann/json.hpp>
@@ -73,12 +74,15 @@ TEST(BenchCommand, PrintsOneFigureASecondThenASummaryThatAddsThemUp) {
     sum += std::stoll(lines[i]);
   }
   EXPECT_GT(sum, 0);
-  const std::regex summary("frames ([0-9]+) seconds 2 median [0-9]+(\\.5)? min ([0-9]+) max ([0-9]+) map 6x5");
+  const std::regex summary(
+      "frames ([0-9]+) seconds 2 median [0-9]+(\\.5)? min ([0-9]+) max ([0-9]+) map 6x5 warmup 1 steadyMedian "
+      "([0-9]+) iqr - cv - ci95 - \\(too few seconds after warm-up\\)");
   std::smatch match;
   ASSERT_TRUE(std::regex_match(lines[2], match, summary)) << lines[2];
   EXPECT_EQ(std::stoll(match[1]), sum) << "--seconds ends right at the last figure";
   EXPECT_EQ(std::stoll(match[3]), std::min(std::stoll(lines[0]), std::stoll(lines[1])));
   EXPECT_EQ(std::stoll(match[4]), std::max(std::stoll(lines[0]), std::stoll(lines[1])));
+  EXPECT_EQ(match[5], lines[1]) << "the one steady second is the second figure";
 }
 
 TEST(BenchCommand, JsonLinesParseAndThePhasesAddUpToTheFrameTime) {
@@ -136,6 +140,44 @@ TEST(BenchCommand, RefusesBadArgumentsWithOneLineAndStatusTwo) {
   }
 }
 
+// The lowest CPU this process may run on.
+int SomeAllowedCpu() {
+  cpu_set_t allowed;
+  CPU_ZERO(&allowed);
+  if (::sched_getaffinity(0, sizeof allowed, &allowed) != 0) return 0;
+  for (int cpu = 0; cpu < CPU_SETSIZE; ++cpu) {
+    if (CPU_ISSET(cpu, &allowed)) return cpu;
+  }
+  return 0;
+}
+
+TEST(BenchCommand, PinRunsOnAnAllowedCpuAndRefusesOneThatDoesNotExist) {
+  const MapFile map(kRing);
+  const RunResult pinned =
+      RunWords("bench --seconds 1 --json --pin " + std::to_string(SomeAllowedCpu()) + " --map " + map.path);
+  ASSERT_EQ(pinned.status, 0) << pinned.err;
+  EXPECT_EQ(Lines(pinned.out).size(), 2u) << "warnings stay off stdout: " << pinned.out;
+  for (const char* cpu : {"4096", "100000", "-1"}) {
+    const RunResult refused = RunWords(std::string("bench --seconds 1 --pin ") + cpu + " --map " + map.path);
+    EXPECT_EQ(refused.status, 2) << cpu;
+    EXPECT_TRUE(refused.out.empty()) << cpu;
+    EXPECT_EQ(Lines(refused.err).size(), 1u) << refused.err;
+    EXPECT_NE(refused.err.find(std::string("--pin ") + cpu + ": no CPU"), std::string::npos) << refused.err;
+  }
+}
+
+TEST(BenchCommand, JsonSummaryLeavesTheWarmUpOutOfTheNewMembers) {
+  const MapFile map(kRing);
+  const RunResult result = RunWords("bench --seconds 2 --json --map " + map.path);
+  ASSERT_EQ(result.status, 0) << result.err;
+  const std::vector<std::string> lines = Lines(result.out);
+  ASSERT_EQ(lines.size(), 3u) << result.out;
+  const nlohmann::json summary = nlohmann::json::parse(lines[2]);
+  EXPECT_EQ(summary.at("warmup"), 1);
+  EXPECT_EQ(summary.at("steadyMedian"), nlohmann::json::parse(lines[1]).at("frames"));
+  for (const char* key : {"iqr", "cv", "ci95"}) EXPECT_TRUE(summary.at(key).is_null()) << key;
+}
+
 TEST(BenchCommand, AMapThatDoesNotLoadGivesTheLoadersMessageAndStatusOne) {
   TempDir dir;
   const struct {
@@ -169,7 +211,7 @@ TEST(BenchCommand, RunsTheDefaultMapBesideTheProgram) {
   ASSERT_EQ(result.status, 0) << result.err;
   const std::vector<std::string> lines = Lines(result.out);
   ASSERT_EQ(lines.size(), 2u) << result.out;
-  EXPECT_TRUE(std::regex_match(lines[1], std::regex("frames [0-9]+ seconds 1 .* map 20x15"))) << lines[1];
+  EXPECT_TRUE(std::regex_match(lines[1], std::regex("frames [0-9]+ seconds 1 .* map 20x15 warmup 1 .*"))) << lines[1];
 }
 
 TEST(WindowCommand, WithoutADisplayPrintsHowToRunTheBenchAndExitsTwo) {

@@ -1,0 +1,467 @@
+// The bit-parallel tracer: the wave keeps one bit per cell, so a scan is a
+// few word operations per column instead of a test per cell. It leaves
+// exactly the literal tracer's grid, cell, scan count and error:
+//
+// - the cells a scan sets do not depend on the order in which it expands its
+//   cells, so a scan that neither touches the tank nor reads beyond the grid
+//   is done for the whole frontier at once;
+// - the scan that ends the trace is cut at its first cell (column-major, the
+//   order of bit indices) that has the tank beside it or reads beyond the
+//   grid; the cells before it are expanded and that cell decides between the
+//   scan count and error 9;
+// - each cell's distance is kept as Gray-coded bit planes (each scan changes
+//   one plane) and turned into bytes 64 cells at a time at the end: bit i of
+//   the wave is byte i of the grid.
+//
+// Only words near the wave are worked on: the range of words grows as the
+// wave reaches its ends, and a word gets its masks when it joins the range.
+// Maps taller than 64 rows go to the frontier tracer: their columns would
+// make the range of words far wider than the wave.
+#include <bit>
+#include <cstring>
+#include <new>
+#include <utility>
+#include <vector>
+
+#include "ai/bit_wave_kernel.h"
+#include "ai/marked_map.h"
+#include "ai/route_trace.h"
+#include "ai/trace_marking.h"
+#include "world/geometry.h"
+
+namespace vorlent {
+
+namespace {
+
+using Word = std::uint64_t;
+
+constexpr std::int32_t kMaxBitWaveRows = 64;
+constexpr int kPlanes = 8;        // distances up to 129 take eight bits
+constexpr std::int32_t kPad = 4;  // words before word 0 and after the last: f[-1], and 32-byte alignment
+constexpr std::int32_t kWideWords = 4;
+
+// The open cells and the far edges of the marked copy as bits, and the
+// buffers of a trace, sized while the copy is unchanged.
+struct BitWaveMap {
+  bool valid = false;
+  std::uint64_t generation = 0;
+  std::int32_t width = 0;
+  std::int32_t height = 0;
+  std::int32_t stride = 0;  // bits per column, MapHeight + 1
+  std::int32_t words = 0;   // words holding the grid's cells
+  std::vector<Word> storage;
+  Word* open = nullptr;
+  Word* edge = nullptr;  // open cells of column MapWidth and row MapHeight
+  Word* front[2] = {nullptr, nullptr};
+  Word* unreached = nullptr;
+  Word* ending = nullptr;  // a small wave's ending cells: far edges, beside the tank
+  Word* planes[kPlanes] = {};
+};
+
+void SetBit(Word* words, std::int64_t bit) { words[bit / 64] |= Word{1} << (bit % 64); }
+
+// Brings the bits up to date with the marked copy; false without memory.
+bool RefreshBitWaveMap(const MarkedMap& marked, BitWaveMap& m) {
+  if (m.valid && m.generation == marked.generation) return true;
+  m.valid = false;
+  const std::int32_t width = marked.width, height = marked.height;
+  const std::int32_t stride = height + 1;
+  const auto words = static_cast<std::int32_t>((marked.cells.size() + 63) / 64);
+  const std::int32_t padded = (words + kWideWords - 1) / kWideWords * kWideWords;
+  const std::size_t array = static_cast<std::size_t>(padded + 2 * kPad);
+  constexpr int kArrays = 6 + kPlanes;
+  try {
+    m.storage.assign(array * kArrays + kWideWords, 0);
+  } catch (const std::bad_alloc&) {
+    return false;
+  }
+  // Every array starts 32 bytes after a 32-byte boundary, so word 0 is aligned.
+  Word* base = m.storage.data();
+  while (reinterpret_cast<std::uintptr_t>(base) % 32 != 0) ++base;
+  Word* arrays[kArrays];
+  for (int a = 0; a < kArrays; ++a) arrays[a] = base + a * array + kPad;
+  m.open = arrays[0];
+  m.edge = arrays[1];
+  m.front[0] = arrays[2];
+  m.front[1] = arrays[3];
+  m.unreached = arrays[4];
+  m.ending = arrays[5];
+  for (int k = 0; k < kPlanes; ++k) m.planes[k] = arrays[6 + k];
+
+  for (std::size_t i = 0; i < marked.cells.size(); ++i) {
+    if (marked.cells[i] != kGridOpen) continue;
+    SetBit(m.open, static_cast<std::int64_t>(i));
+    const auto col = static_cast<std::int32_t>(i / static_cast<std::size_t>(stride));
+    const auto row = static_cast<std::int32_t>(i % static_cast<std::size_t>(stride));
+    if (col == width || row == height) SetBit(m.edge, static_cast<std::int64_t>(i));
+  }
+  m.width = width;
+  m.height = height;
+  m.stride = stride;
+  m.words = words;
+  m.generation = marked.generation;
+  m.valid = true;
+  return true;
+}
+
+// x >> (64 - r) for r in 0..63, zero for r = 0.
+constexpr Word CarryDown(Word x, int r) { return (x >> 1) >> (63 - r); }
+constexpr Word CarryUp(Word x, int r) { return (x << 1) << (63 - r); }
+
+BitWaveStepResult StepPortable(const BitWaveStep& s) {
+  const std::int32_t q = s.stride / 64;
+  const int r = s.stride % 64;
+  const Word* f = s.f;
+  Word any = 0, at_edge = 0;
+  for (std::int32_t w = s.lo; w <= s.hi; ++w) {
+    const Word mid = f[w];
+    const Word from_left = (f[w - q] << r) | CarryDown(f[w - q - 1], r);
+    const Word from_right = (f[w + q] >> r) | CarryUp(f[w + q + 1], r);
+    const Word from_above = (mid << 1) | (f[w - 1] >> 63);
+    const Word from_below = (mid >> 1) | (f[w + 1] << 63);
+    const Word open = s.unreached[w];
+    const Word reached = (from_left | from_right | from_above | from_below) & open;
+    s.plane[w] ^= open;
+    s.unreached[w] = open & ~reached;
+    s.next[w] = reached;
+    any |= reached;
+    at_edge |= reached & s.edge[w];
+  }
+  return {any, at_edge};
+}
+
+template <int kWords>
+std::int32_t SmallWavePortable(const SmallBitWave& s) {
+  Word f[kWords], u[kWords], ending[kWords];
+#pragma GCC unroll 8
+  for (int i = 0; i < kWords; ++i) f[i] = s.f[i], u[i] = s.unreached[i], ending[i] = s.ending[i];
+  const int r = s.stride;
+  std::int32_t result = -1;
+  for (std::int32_t j = 0; j < s.scans; ++j) {
+    Word hit = 0;
+#pragma GCC unroll 8
+    for (int i = 0; i < kWords; ++i) hit |= f[i] & ending[i];
+    if (hit != 0) {
+      result = j;
+      break;
+    }
+    Word* plane = s.planes[std::countr_zero(static_cast<unsigned>(j + 1))];
+    Word n[kWords];
+    Word any = 0;
+#pragma GCC unroll 8
+    for (int i = 0; i < kWords; ++i) {
+      const Word prev = i > 0 ? f[i - 1] : 0;
+      const Word next = i + 1 < kWords ? f[i + 1] : 0;
+      const Word from_left = (f[i] << r) | CarryDown(prev, r);
+      const Word from_right = (f[i] >> r) | CarryUp(next, r);
+      const Word from_above = (f[i] << 1) | (prev >> 63);
+      const Word from_below = (f[i] >> 1) | (next << 63);
+      n[i] = (from_left | from_right | from_above | from_below) & u[i];
+      plane[i] ^= u[i];
+      u[i] &= ~n[i];
+      any |= n[i];
+    }
+#pragma GCC unroll 8
+    for (int i = 0; i < kWords; ++i) f[i] = n[i];
+    if (any == 0) break;
+  }
+#pragma GCC unroll 8
+  for (int i = 0; i < kWords; ++i) s.f[i] = f[i], s.unreached[i] = u[i];
+  return result;
+}
+
+std::int32_t SmallWavePortableAny(const SmallBitWave& s) {
+  return s.words <= 4 ? SmallWavePortable<4>(s) : SmallWavePortable<8>(s);
+}
+
+// One trace's wave over the words [lo, hi], grown `reach` words at a time.
+struct BitWave {
+  BitWaveMap& m;
+  BitWaveStepFn* step;
+  std::int32_t span;   // a frontier bit sets cells up to this many words away
+  std::int32_t reach;  // the range grows by this: at least span, a multiple of the step's unit
+  SmallBitWaveFn* small;
+  Word* f;  // the cells of the current scan's value
+  Word* n;  // the cells it sets
+  std::int32_t lo = 0;
+  std::int32_t hi = -1;
+  bool tank_inside = false;
+  std::int64_t tank_bit = -1;
+  std::int64_t target_bit = -1;
+  std::int64_t beside[4] = {-1, -1, -1, -1};  // the tank's side neighbours inside the map
+};
+
+Word MaskIn(std::int64_t bit, std::int32_t w) { return bit >= 0 && bit / 64 == w ? Word{1} << (bit % 64) : 0; }
+
+// Gray code of a distance: consecutive distances differ in one bit, the
+// lowest set bit of the larger one.
+constexpr Word Gray(std::int32_t d) { return static_cast<Word>(d ^ (d >> 1)); }
+
+// Words [a, b] join the range before scan j: their unreached cells, no
+// frontier, and planes as if every earlier scan had XORed them in. The two
+// words on either side that lie outside the range read as no frontier.
+void EnterWords(BitWave& t, std::int32_t a, std::int32_t b, std::int32_t j) {
+  BitWaveMap& m = t.m;
+  const Word gray = Gray(j);
+  for (std::int32_t w = a; w <= b; ++w) {
+    const Word u = m.open[w] & ~MaskIn(t.tank_bit, w) & ~MaskIn(t.target_bit, w);
+    m.unreached[w] = u;
+    t.f[w] = t.n[w] = 0;
+    for (int k = 0; k < kPlanes; ++k) m.planes[k][w] = (gray >> k & 1) != 0 ? u : 0;
+  }
+  for (const std::int32_t w : {a - 2, a - 1, b + 1, b + 2}) {
+    if (w < t.lo || w > t.hi) t.f[w] = t.n[w] = 0;
+  }
+}
+
+// Frontier words within a stride of an end of the range can set cells
+// beyond it.
+void ExtendRange(BitWave& t, std::int32_t j) {
+  Word low = 0, high = 0;
+  for (std::int32_t k = 0; k < t.span; ++k) {
+    low |= t.f[t.lo + k];
+    high |= t.f[t.hi - k];
+  }
+  if (low != 0 && t.lo > 0) {
+    EnterWords(t, t.lo - t.reach, t.lo - 1, j);
+    t.lo -= t.reach;
+  }
+  if (high != 0 && t.hi + 1 < t.m.words) {
+    EnterWords(t, t.hi + 1, t.hi + t.reach, j);
+    t.hi += t.reach;
+  }
+}
+
+Word BesideTank(const BitWave& t, std::int32_t w) {
+  Word beside = 0;
+  for (const std::int64_t bit : t.beside) beside |= MaskIn(bit, w);
+  return beside;
+}
+
+// The scan's cells that end it: the tank beside, or in column MapWidth or
+// row MapHeight. `at_edge` tells whether any lies on the far edges.
+bool ScanEnds(const BitWave& t, Word at_edge) {
+  if (at_edge != 0) return true;
+  for (const std::int64_t bit : t.beside) {
+    if (bit < 0 || bit / 64 < t.lo || bit / 64 > t.hi) continue;
+    if ((t.f[bit / 64] >> (bit % 64) & 1) != 0) return true;
+  }
+  return false;
+}
+
+// An 8 x 8 transpose of bytes across eight words: word i byte k goes to
+// word k byte i.
+void TransposeBytes(Word (&v)[8]) {
+  for (int k = 0; k < 4; ++k) {
+    const Word a = v[k], b = v[k + 4];
+    v[k] = (a & 0x00000000FFFFFFFFull) | (b << 32);
+    v[k + 4] = (b & 0xFFFFFFFF00000000ull) | (a >> 32);
+  }
+  for (int k : {0, 1, 4, 5}) {
+    const Word a = v[k], b = v[k + 2];
+    v[k] = (a & 0x0000FFFF0000FFFFull) | ((b << 16) & 0xFFFF0000FFFF0000ull);
+    v[k + 2] = (b & 0xFFFF0000FFFF0000ull) | ((a >> 16) & 0x0000FFFF0000FFFFull);
+  }
+  for (int k : {0, 2, 4, 6}) {
+    const Word a = v[k], b = v[k + 1];
+    v[k] = (a & 0x00FF00FF00FF00FFull) | ((b << 8) & 0xFF00FF00FF00FF00ull);
+    v[k + 1] = (b & 0xFF00FF00FF00FF00ull) | ((a >> 8) & 0x00FF00FF00FF00FFull);
+  }
+}
+
+// An 8 x 8 transpose of bits within a word: byte r bit c goes to byte c bit r.
+constexpr Word TransposeBits(Word x) {
+  x = (x & 0xAA55AA55AA55AA55ull) | ((x & 0x00AA00AA00AA00AAull) << 7) | ((x >> 7) & 0x00AA00AA00AA00AAull);
+  x = (x & 0xCCCC3333CCCC3333ull) | ((x & 0x0000CCCC0000CCCCull) << 14) | ((x >> 14) & 0x0000CCCC0000CCCCull);
+  x = (x & 0xF0F0F0F00F0F0F0Full) | ((x & 0x00000000F0F0F0F0ull) << 28) | ((x >> 28) & 0x00000000F0F0F0F0ull);
+  return x;
+}
+
+// Writes the distances of the reached cells over the marked grid, which
+// holds 254 there: each byte gets its distance XOR 254 XORed in.
+void WriteDistances(const BitWave& t, ByteGrid& grid) {
+  const BitWaveMap& m = t.m;
+  std::uint8_t* cells = grid.data();
+  const std::size_t size = grid.cell_count();
+  const std::int32_t last = t.hi < m.words - 1 ? t.hi : m.words - 1;
+  for (std::int32_t w = t.lo; w <= last; ++w) {
+    const Word reached = m.open[w] & ~m.unreached[w];
+    if (reached == 0) continue;
+    Word v[kPlanes];
+    Word binary = 0;
+    for (int k = kPlanes - 1; k >= 0; --k) {
+      binary ^= m.planes[k][w];  // Gray to binary: each bit is the XOR of the bits above it
+      const Word flip = (Word{kGridOpen} >> k & 1) != 0 ? ~Word{0} : 0;
+      v[k] = (binary ^ flip) & reached;
+    }
+    TransposeBytes(v);
+    std::uint8_t* out = cells + static_cast<std::size_t>(w) * 64;
+    const std::size_t room = size - static_cast<std::size_t>(w) * 64;
+    if (room >= 64) {
+      for (int b = 0; b < 8; ++b) {
+        Word bytes;
+        std::memcpy(&bytes, out + 8 * b, 8);
+        bytes ^= TransposeBits(v[b]);
+        std::memcpy(out + 8 * b, &bytes, 8);
+      }
+    } else {
+      for (std::size_t i = 0; i < room; ++i)
+        out[i] ^= static_cast<std::uint8_t>(TransposeBits(v[i / 8]) >> (i % 8 * 8));
+    }
+  }
+  // The tank's cell and the target are in the open mask but hold no distance.
+  if (t.tank_inside) cells[t.tank_bit] = kGridTank;
+  if (t.target_bit >= 0) cells[t.target_bit] = kGridTarget;
+}
+
+std::int32_t PlaneOf(std::int32_t j) { return std::countr_zero(static_cast<unsigned>(j + 1)); }
+
+BitWaveStepResult Step(BitWave& t, std::int32_t j) {
+  return t.step(BitWaveStep{t.n, t.f, t.m.unreached, t.m.planes[PlaneOf(j)], t.m.edge, t.lo, t.hi, t.m.stride});
+}
+
+// Scan j ends the trace: expand its cells up to the first that touches the
+// tank or reads beyond the grid, then let that cell decide.
+int EndScan(BitWave& t, ByteGrid& grid, std::int32_t j) {
+  std::int64_t first = -1;
+  for (std::int32_t w = t.lo; w <= t.hi; ++w) {
+    if (first >= 0) {
+      t.f[w] = 0;
+      continue;
+    }
+    const Word ending = t.f[w] & (t.m.edge[w] | BesideTank(t, w));
+    if (ending == 0) continue;
+    first = static_cast<std::int64_t>(w) * 64 + std::countr_zero(ending);
+    t.f[w] &= (ending & (~ending + 1)) - 1;
+  }
+  Step(t, j);
+  WriteDistances(t, grid);
+  const auto col = static_cast<std::int32_t>(first / t.m.stride);
+  const auto row = static_cast<std::int32_t>(first % t.m.stride);
+  const auto tank_col = static_cast<std::int32_t>(t.tank_bit / t.m.stride);
+  const auto tank_row = static_cast<std::int32_t>(t.tank_bit % t.m.stride);
+  // The tests of the literal scan in their order: right (reads beyond in
+  // column MapWidth), left, down (reads beyond in row MapHeight), up.
+  if (col == t.m.width) ThrowRunError(ErrorNumber::IndexOutOfRange);
+  if (t.tank_inside && tank_row == row && (tank_col == col + 1 || tank_col == col - 1)) return j + 1;
+  if (row == t.m.height) ThrowRunError(ErrorNumber::IndexOutOfRange);
+  return j + 1;
+}
+
+// A map of a few words: the whole wave in registers, every word in range.
+int SpreadSmallWave(BitWave& t, ByteGrid& grid, std::int32_t words) {
+  BitWaveMap& m = t.m;
+  t.lo = 0;
+  t.hi = words - 1;
+  for (std::int32_t w = 0; w < words; ++w) {
+    m.unreached[w] = m.open[w] & ~MaskIn(t.tank_bit, w) & ~MaskIn(t.target_bit, w);
+    m.ending[w] = m.edge[w] | BesideTank(t, w);
+    t.f[w] = MaskIn(t.target_bit, w);
+    for (Word* plane : m.planes) plane[w] = 0;
+  }
+  const std::int32_t j = t.small(SmallBitWave{t.f, m.unreached, m.planes, m.ending, words, m.stride, kMaxScans});
+  if (j >= 0) return EndScan(t, grid, j);
+  WriteDistances(t, grid);
+  return kMaxScans;
+}
+
+int SpreadBitWave(BitWave& t, ByteGrid& grid) {
+  if (t.target_bit < 0) return kMaxScans;  // no cell holds 0: nothing is ever expanded
+  const std::int32_t small_words = (t.m.words + kWideWords - 1) / kWideWords * kWideWords;
+  if (t.m.stride < 64 && small_words <= kSmallWaveWords) return SpreadSmallWave(t, grid, small_words);
+  const auto target_word = static_cast<std::int32_t>(t.target_bit / 64);
+  const std::int32_t unit = t.step == StepPortable ? 1 : kWideWords;
+  const std::int32_t first = target_word - target_word % unit;
+  EnterWords(t, first, first + unit - 1, 0);
+  t.lo = first;
+  t.hi = first + unit - 1;
+  t.f[target_word] = MaskIn(t.target_bit, target_word);
+  ExtendRange(t, 0);
+  Word at_edge = t.f[target_word] & t.m.edge[target_word];
+  for (std::int32_t j = 0; j < kMaxScans; ++j) {
+    if (ScanEnds(t, at_edge)) return EndScan(t, grid, j);
+    const BitWaveStepResult r = Step(t, j);
+    std::swap(t.f, t.n);
+    // An empty scan stays empty: the remaining scans would change nothing.
+    if (r.any == 0) break;
+    at_edge = r.at_edge;
+    if (j + 1 < kMaxScans) ExtendRange(t, j + 1);
+  }
+  WriteDistances(t, grid);
+  return kMaxScans;
+}
+
+BitWaveMap& Bits() {
+  // The core runs on one thread; the buffers keep their size between traces.
+  static BitWaveMap bits;
+  return bits;
+}
+
+int TraceBitWave(World& world, i16 tank, const RouteTarget& target, bool wide) {
+  const Tank& tnk = world.TankTable(tank);
+  RouteRecord& route = world.RouteTable(tank);
+  if (world.MapHeight > kMaxBitWaveRows) return TraceRouteFast(world, tank, target);
+  const MarkedMap* marked = RefreshMarkedMap(world);
+  BitWaveMap& m = Bits();
+  // Without a full marked copy the checked marking must raise where the
+  // literal one does; the frontier tracer handles that and a lack of memory.
+  if (marked == nullptr || !RefreshBitWaveMap(*marked, m)) return TraceRouteFast(world, tank, target);
+  route.Grid.RecreateForOverwrite(m.width, m.height);
+  const std::int32_t tank_col = TruncCell(tnk.X);
+  const std::int32_t tank_row = TruncCell(tnk.Y);
+  MarkFromCopy(*marked, route, tank_col, tank_row, target);
+
+  // A stride of 64 or 65 bits reaches two words away.
+  const std::int32_t span = m.stride >= 64 ? 2 : 1;
+  BitWave t{m, StepPortable, span, span, SmallWavePortableAny, m.front[0], m.front[1]};
+#if defined(__x86_64__)
+  if (wide) {
+    t.step = BitWaveStepAvx2;
+    t.reach = kWideWords;
+    t.small = SmallBitWaveAvx2;
+  }
+#else
+  (void)wide;
+#endif
+  const auto bit = [&](std::int32_t col, std::int32_t row) { return std::int64_t{col} * m.stride + row; };
+  if (InsideMap(m.width, m.height, tank_col, tank_row)) {
+    t.tank_inside = true;
+    t.tank_bit = bit(tank_col, tank_row);
+    if (tank_col < m.width) t.beside[0] = bit(tank_col + 1, tank_row);
+    if (tank_col > 1) t.beside[1] = bit(tank_col - 1, tank_row);
+    if (tank_row < m.height) t.beside[2] = bit(tank_col, tank_row + 1);
+    if (tank_row > 1) t.beside[3] = bit(tank_col, tank_row - 1);
+  }
+  if (InsideMap(m.width, m.height, target.Col, target.Row) && route.Grid.Get(target.Col, target.Row) == kGridTarget) {
+    t.target_bit = bit(target.Col, target.Row);
+  }
+  return SpreadBitWave(t, route.Grid);
+}
+
+}  // namespace
+
+bool BitWaveWideAvailable() {
+#if defined(__x86_64__)
+  static const bool available = __builtin_cpu_supports("avx2");
+  return available;
+#else
+  return false;
+#endif
+}
+
+int TraceRouteBitWave(World& world, i16 tank, const RouteTarget& target) {
+  // The portable step measures slower than the frontier tracer on the
+  // default map, so without the wide one the game keeps the frontier tracer.
+  if (!BitWaveWideAvailable()) return TraceRouteFast(world, tank, target);
+  return TraceBitWave(world, tank, target, true);
+}
+
+int TraceRouteBitWavePortable(World& world, i16 tank, const RouteTarget& target) {
+  return TraceBitWave(world, tank, target, false);
+}
+
+int TraceRouteBitWaveWide(World& world, i16 tank, const RouteTarget& target) {
+  return TraceBitWave(world, tank, target, BitWaveWideAvailable());
+}
+
+}  // namespace vorlent

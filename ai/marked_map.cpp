@@ -1,0 +1,63 @@
+#include "ai/marked_map.h"
+
+#include <cstring>
+#include <new>
+
+#include "ai/route_trace.h"
+#include "ai/trace_marking.h"
+#include "world/geometry.h"
+
+namespace vorlent {
+
+const MarkedMap* RefreshMarkedMap(const World& world) {
+  // The core runs on one thread; the copy keeps its capacity between maps.
+  static MarkedMap marked;
+  const std::int32_t width = world.MapWidth;
+  const std::int32_t height = world.MapHeight;
+  const ByteGrid& map = world.Map;
+  if (width < 0 || height < 0) return nullptr;  // Recreate raises the error
+  if (!map.exists() || map.max_col() < width || map.max_row() < height) return nullptr;
+  if (marked.valid && marked.map_revision == map.revision() && marked.width == width && marked.height == height) {
+    return &marked;
+  }
+  marked.valid = false;
+  ++marked.generation;
+  const std::size_t stride = static_cast<std::size_t>(height) + 1;
+  try {
+    marked.cells.assign(stride * (static_cast<std::size_t>(width) + 1), 0);
+  } catch (const std::bad_alloc&) {
+    return nullptr;
+  }
+  for (std::int32_t x = 1; x <= width; ++x) {
+    const std::uint8_t* src = map.data() + static_cast<std::size_t>(x) * map.stride();
+    std::uint8_t* dst = marked.cells.data() + static_cast<std::size_t>(x) * stride;
+    for (std::int32_t y = 1; y <= height; ++y) dst[y] = IsBlockingTile(src[y]) ? kGridWall : kGridOpen;
+  }
+  marked.far_edge_open = false;
+  for (std::int32_t x = 1; x <= width; ++x) marked.far_edge_open |= marked.cells[x * stride + height] == kGridOpen;
+  for (std::int32_t y = 1; y <= height; ++y) marked.far_edge_open |= marked.cells[width * stride + y] == kGridOpen;
+  marked.valid = true;
+  marked.map_revision = map.revision();
+  marked.width = width;
+  marked.height = height;
+  return &marked;
+}
+
+void MarkFromCopy(const MarkedMap& marked, RouteRecord& route, std::int32_t tank_col, std::int32_t tank_row,
+                  const RouteTarget& target) {
+  ByteGrid& grid = route.Grid;
+  std::uint8_t* cells = grid.data();
+  std::memcpy(cells, marked.cells.data(), marked.cells.size());
+  const std::size_t stride = grid.stride();
+  if (InsideMap(marked.width, marked.height, tank_col, tank_row)) {
+    cells[static_cast<std::size_t>(tank_col) * stride + static_cast<std::size_t>(tank_row)] = kGridTank;
+    route.CellX = static_cast<i16>(tank_col);
+    route.CellY = static_cast<i16>(tank_row);
+  }
+  if (InsideMap(marked.width, marked.height, target.Col, target.Row)) {
+    std::uint8_t& cell = cells[static_cast<std::size_t>(target.Col) * stride + static_cast<std::size_t>(target.Row)];
+    if (cell == kGridOpen) cell = kGridTarget;
+  }
+}
+
+}  // namespace vorlent

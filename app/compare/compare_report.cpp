@@ -1,0 +1,52 @@
+#include "app/compare/compare_report.h"
+
+#include <cstdio>
+#include <nlohmann/json.hpp>
+
+namespace vorlent {
+
+namespace {
+
+using nlohmann::ordered_json;
+
+std::string Formatted(const char* format, double value) {
+  char text[64];
+  std::snprintf(text, sizeof text, format, value);
+  return text;
+}
+
+std::string OrDash(const std::optional<double>& value, const char* format) {
+  return value ? Formatted(format, *value) : "-";
+}
+
+ordered_json OrNull(const std::optional<double>& value) { return value ? ordered_json(*value) : ordered_json(nullptr); }
+
+std::string Side(const std::optional<double>& median, std::size_t count) {
+  return OrDash(median, "%.1f") + " (" + std::to_string(count) + " s)";
+}
+
+}  // namespace
+
+std::string ComparisonLine(const Comparison& c) {
+  std::string line = "map " + c.map + " old " + Side(c.old_median, c.old_count) + " new " +
+                     Side(c.new_median, c.new_count) + " ratio " + OrDash(c.ratio, "%.3f") + " ci95 ";
+  line += c.ci95 ? Formatted("%.3f", c.ci95->low) + " " + Formatted("%.3f", c.ci95->high) : "-";
+  line += " p " + (c.test ? Formatted("%.3g", c.test->p) : "-") + " " + VerdictName(c.verdict);
+  if (TooFewFigures(c)) line += " (too few figures)";
+  return line;
+}
+
+std::string ComparisonJson(const Comparison& c) {
+  ordered_json json;
+  json["map"] = c.map;
+  json["old"] = {{"median", OrNull(c.old_median)}, {"figures", c.old_count}};
+  json["new"] = {{"median", OrNull(c.new_median)}, {"figures", c.new_count}};
+  json["ratio"] = OrNull(c.ratio);
+  json["ci95"] = c.ci95 ? ordered_json::array({c.ci95->low, c.ci95->high}) : ordered_json(nullptr);
+  json["p"] = c.test ? ordered_json(c.test->p) : ordered_json(nullptr);
+  json["u"] = c.test ? ordered_json(c.test->u) : ordered_json(nullptr);
+  json["verdict"] = VerdictName(c.verdict);
+  return json.dump();
+}
+
+}  // namespace vorlent
