@@ -68,6 +68,7 @@ TEST(BenchReport, TheFirstSecondIsWarmUpAndTheRestHaveASpread) {
 TEST(BenchReport, JsonAddsTheSteadyStatisticsAndNullWhereTooFew) {
   BenchSummary summary;
   summary.figures = {1, 103, 100, 106, 101, 105, 102, 104};
+  summary.elapsed_ns = 8.0e9;  // "seconds" is the wall time measured
   nlohmann::json json = nlohmann::json::parse(SummaryJson(summary));
   EXPECT_EQ(json["median"], 102.5) << "the existing members keep counting every second";
   EXPECT_EQ(json["min"], 1);
