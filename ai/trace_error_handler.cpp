@@ -13,7 +13,7 @@ int TraceRouteHandled(World& world, Platform& platform, i16 tank, const RouteTar
   } catch (const RunError& error) {
     // The tracer's own handler: report, then end the program at once.
     platform.MessageBox(TraceErrorReport(error));
-    platform.EndProgram(kExitRunError, &error);
+    platform.EndProgram(&error);
   }
   return 0;  // not reached: EndProgram does not return
 }

@@ -12,6 +12,9 @@ int TraceCommand(int argc, char** argv);
 // The headless test run: see the command line's contract.
 int BenchCommand(int argc, char** argv);
 
+// The headless bench on several maps, then a table, JSON lines or a plot.
+int SweepCommand(int argc, char** argv);
+
 // ai_test compare OLD NEW: two builds' bench figures, map by map.
 int CompareCommand(int argc, char** argv);
 

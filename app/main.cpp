@@ -10,10 +10,10 @@
 #include <new>
 #include <string>
 
+#include "app/cli/exit_status.h"
 #include "app/cli/output.h"
 #include "app/commands.h"
 #include "app/window/display_probe.h"
-#include "world/platform.h"
 
 namespace {
 
@@ -26,7 +26,11 @@ void PrintUsage(std::FILE* out) {
       "                                    compare two builds' bench --json figures\n"
       "       ai_test map pack SRC OUT     pack a text map into the binary format\n"
       "       ai_test map show FILE        print a binary map as text\n"
+      "       ai_test map import SRC OUT [--ring] [--author NAME]\n"
+      "                                    a grid map of the path-finding benchmark sets into the binary format\n"
       "       ai_test run SCENARIO.json    run frames of a scenario and print the state as JSON\n"
+      "       ai_test sweep MAP... [--seconds S] [--json] [--plot FILE.png] [--plot-size WxH]\n"
+      "                                    the headless bench on each map, then a table of costs\n"
       "       ai_test trace MAP --tank X,Y [--target C,R] [--png FILE]\n"
       "                                    trace one route and print the wave grid\n",
       out);
@@ -71,6 +75,7 @@ int Dispatch(int argc, char** argv) {
   if (std::strcmp(sub, "compare") == 0) return vorlent::CompareCommand(argc - 1, argv + 1);
   if (std::strcmp(sub, "map") == 0) return vorlent::MapCommand(argc - 1, argv + 1);
   if (std::strcmp(sub, "run") == 0) return vorlent::RunCommand(argc - 1, argv + 1);
+  if (std::strcmp(sub, "sweep") == 0) return vorlent::SweepCommand(argc - 1, argv + 1);
   if (std::strcmp(sub, "trace") == 0) return vorlent::TraceCommand(argc - 1, argv + 1);
   if (std::strcmp(sub, "--help") == 0 || std::strcmp(sub, "-h") == 0) {
     PrintUsage(stdout);

@@ -1,30 +1,24 @@
 // The frame step as the bench runs it on the default map (every tank dead,
 // ten route traces), each of its phases, and a busy frame of the game rules
-// alone (12 key-steered tanks, 100 bullets, no tracing).
+// alone (12 key-steered tanks, 100 bullets, no tracing). The plain frame and
+// loop run beside a copy of the unobserved forms they replaced, so the cost
+// of being observable reads as a ratio within one run.
 #include <benchmark/benchmark.h>
 
-#include <bitset>
-#include <cstdio>
 #include <cstdlib>
 
 #include "sim/bullets.h"
 #include "sim/frame_step.h"
 #include "tests/support/allocation_counter.h"
+#include "world/headless_platform.h"
 #include "world/map_loader.h"
 
 namespace vorlent {
 namespace {
 
 // Keys held for the whole run; nothing else of the outside world is needed.
-class BenchPlatform : public Platform {
- public:
-  std::bitset<256> held;
-  void Yield() override {}
-  void MessageBox(std::string_view text) override { std::fprintf(stderr, "%.*s\n", int(text.size()), text.data()); }
-  std::uint16_t GetAsyncKeyState(std::int32_t vk) override {
-    return vk >= 0 && vk < 256 && held[static_cast<std::size_t>(vk)] ? 0x8000 : 0;
-  }
-  [[noreturn]] void EndProgram(int status, const RunError*) override { std::exit(status); }
+struct BenchPlatform : HeadlessPlatform {
+  BenchPlatform() : HeadlessPlatform(stderr) {}
 };
 
 // The world of a test run: the default map, every other table zero.
@@ -55,6 +49,88 @@ void BM_BenchFrame(benchmark::State& state) {
   RunFrames(state, world, [&] { FrameStep(world, platform); });
 }
 BENCHMARK(BM_BenchFrame);
+
+// The frame step as it was before it could be observed: the baseline of
+// BM_BenchFrame, out of line as the library's is.
+[[gnu::noinline]] void UnobservedFrameStep(World& world, Platform& platform) {
+  PollKeys(world, platform);
+  TankUpkeep(world);
+  ProcessBullets(world);
+  TraceRoutes(world, platform);
+}
+
+void BM_BenchFrameBaseline(benchmark::State& state) {
+  BenchPlatform platform;
+  World& world = BenchWorld(platform);
+  RunFrames(state, world, [&] { UnobservedFrameStep(world, platform); });
+}
+BENCHMARK(BM_BenchFrameBaseline);
+
+// Counts the phases through the run-time hook, as `bench --phases` is told
+// them, without reading a clock: the price of the hook alone.
+struct PhaseCounter : FrameObserver {
+  long phases = 0;
+  void PhaseDone(FramePhase /*phase*/) override { ++phases; }
+};
+
+void BM_BenchFrameObserved(benchmark::State& state) {
+  BenchPlatform platform;
+  World& world = BenchWorld(platform);
+  PhaseCounter counter;
+  FrameObserver& observer = counter;
+  RunFrames(state, world, [&] { FrameStep(world, platform, observer); });
+  benchmark::DoNotOptimize(counter.phases);
+}
+BENCHMARK(BM_BenchFrameObserved);
+
+// GameLoop itself, 100 frames an iteration: the yield ends the loop after
+// the last by throwing.
+struct StopLoop {};
+constexpr int kLoopFrames = 100;
+
+struct LoopPlatform : BenchPlatform {
+  int frames_left = 0;
+  void Yield() override {
+    if (--frames_left == 0) throw StopLoop{};
+  }
+};
+
+// The loop as it was before it could be observed: the baseline of BM_GameLoop.
+[[noreturn, gnu::noinline]] void UnobservedGameLoop(World& world, Platform& platform, std::int32_t& frame_count) {
+  for (;;) {
+    UnobservedFrameStep(world, platform);
+    frame_count = Increment32(frame_count);
+    platform.Yield();
+  }
+}
+
+template <class Loop>
+void RunLoops(benchmark::State& state, Loop loop) {
+  LoopPlatform platform;
+  World& world = BenchWorld(platform);
+  std::int32_t frame_count = 0;
+  for (auto _ : state) {
+    platform.frames_left = kLoopFrames;
+    frame_count = 0;
+    try {
+      loop(world, platform, frame_count);
+    } catch (const StopLoop&) {
+    }
+  }
+  state.SetItemsProcessed(state.iterations() * kLoopFrames);
+  benchmark::DoNotOptimize(frame_count);
+}
+
+void BM_GameLoop(benchmark::State& state) {
+  RunLoops(state, [](World& world, Platform& platform, std::int32_t& frames) { GameLoop(world, platform, frames); });
+}
+BENCHMARK(BM_GameLoop);
+
+void BM_GameLoopBaseline(benchmark::State& state) {
+  RunLoops(state,
+           [](World& world, Platform& platform, std::int32_t& frames) { UnobservedGameLoop(world, platform, frames); });
+}
+BENCHMARK(BM_GameLoopBaseline);
 
 // The bench's frame without its ten traces: the share of the game rules.
 void BM_BenchFrameRulesOnly(benchmark::State& state) {
@@ -119,8 +195,8 @@ struct BusyWorld {
                                         static_cast<i16>(key + 3),
                                         0,
                                         static_cast<i16>(key + 4)};
-      platform.held[static_cast<std::size_t>(key + 4)] = true;                     // fire
-      platform.held[static_cast<std::size_t>(key + (i % 2 == 0 ? 2 : 3))] = true;  // left or right
+      platform.held_keys.Hold(key + 4);                     // fire
+      platform.held_keys.Hold(key + (i % 2 == 0 ? 2 : 3));  // left or right
     }
     for (int k = 1; k <= kBullets; ++k) {
       world.BulletTable(k) = Bullet{kTrue,

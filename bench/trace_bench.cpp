@@ -10,6 +10,7 @@
 
 #include "ai/route_trace.h"
 #include "tests/support/allocation_counter.h"
+#include "world/headless_platform.h"
 #include "world/map_loader.h"
 
 namespace vorlent {
@@ -17,15 +18,8 @@ namespace {
 
 constexpr i16 kTank = 3;
 
-struct QuietPlatform : Platform {
-  void Yield() override {}
-  void MessageBox(std::string_view) override {}
-  std::uint16_t GetAsyncKeyState(std::int32_t) override { return 0; }
-  [[noreturn]] void EndProgram(int status, const RunError*) override { std::exit(status); }
-};
-
 void LoadDefaultMap(World& world) {
-  QuietPlatform platform;
+  HeadlessPlatform platform;
   if (!LoadMap(world, platform, std::string(VORLENT_SOURCE_DIR) + "/maps/death.map")) std::abort();
 }
 

@@ -15,7 +15,8 @@
 #include <memory>
 #include <string>
 
-#include "shell/app_path.h"
+#include "app/cli/app_path.h"
+#include "app/cli/exit_status.h"
 #include "shell/frm_main.h"
 #include "shell/qt_platform.h"
 
@@ -24,7 +25,7 @@ int main(int argc, char** argv) {
   const int seconds = argc > 1 ? std::atoi(argv[1]) : 10;
   const std::string folder = argc > 2 ? vorlent::AppPathOf(argv[2]) : vorlent::AppPath();
   auto world = std::make_unique<vorlent::World>();
-  vorlent::QtPlatform platform;
+  vorlent::QtPlatform platform(vorlent::ExitStatusOf);
   vorlent::FrmMain window(*world, platform, folder);
   window.Load();
   auto* box = window.findChild<QLineEdit*>("txtTimval");
@@ -39,7 +40,7 @@ int main(int argc, char** argv) {
       window.screen()
           ->grabWindow(0, window.x(), window.y(), window.frameGeometry().width(), window.frameGeometry().height())
           .save(argv[3]);
-    vorlent::EndProcessNow(0);
+    vorlent::EndProcessNow(vorlent::kExitOk);
   });
   QTimer::singleShot(0, [&] { QTest::mouseClick(window.findChild<QLabel*>("mnuNewTest"), Qt::LeftButton); });
   return app.exec();

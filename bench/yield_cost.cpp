@@ -7,7 +7,8 @@
 #include <QWidget>
 #include <cstdio>
 
-#include "shell/bench_platform.h"
+#include "app/bench/bench_platform.h"
+#include "app/cli/exit_status.h"
 #include "shell/frm_main.h"
 #include "shell/qt_platform.h"
 
@@ -30,7 +31,7 @@ BENCHMARK(BM_ProcessEventsExcludeInput);
 
 void BM_QtPlatformYieldWithWindow(benchmark::State& state) {
   vorlent::World world;
-  vorlent::QtPlatform platform;
+  vorlent::QtPlatform platform(vorlent::ExitStatusOf);
   vorlent::FrmMain window(world, platform, "/nowhere/");
   window.Load();
   for (auto _ : state) platform.Yield();

@@ -75,7 +75,14 @@ FrmAbout::FrmAbout()
   connect(tmrMtr_, &QTimer::timeout, this, &FrmAbout::TickMtr);
   tmrMtr_->start();
 
-  MoveToScreenCentre(*this);
+  MoveToScreenCentre(*this);  // right where there is no frame
+}
+
+void FrmAbout::showEvent(QShowEvent* event) {
+  QDialog::showEvent(event);
+  if (shown_before_) return;  // later openings keep the place it has
+  shown_before_ = true;
+  CentreOnceFramed(*this);
 }
 
 void FrmAbout::TickMtr() {

@@ -25,10 +25,15 @@ class FrmAbout : public QDialog {
   // The frame shown now, 0..31.
   std::int16_t anim_index() const { return AnimIndex; }
 
+ protected:
+  // The first showing centres the window again once it is framed.
+  void showEvent(QShowEvent* event) override;
+
  private:
   void TickMtr();
 
   std::int16_t AnimIndex = 0;
+  bool shown_before_ = false;
   std::array<QPixmap, kMatrixFrames> mtr_;
   QLabel* picMatrix_ = nullptr;
   QTimer* tmrMtr_ = nullptr;

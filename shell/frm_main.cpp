@@ -3,16 +3,13 @@
 #include <QCloseEvent>
 #include <QLineEdit>
 #include <QTimer>
-#include <new>
+#include <cstdlib>
 
-#include "shell/app_path.h"
 #include "shell/frm_about.h"
 #include "shell/qt_platform.h"
 #include "shell/twips.h"
 #include "shell/widgets.h"
 #include "shell/window_place.h"
-#include "sim/frame_step.h"
-#include "world/map_loader.h"
 
 namespace vorlent {
 
@@ -37,9 +34,8 @@ ButtonLabel* AddMenuButton(const char* name, const char* outline_name, const QSt
 FrmMain::FrmMain(World& world, Platform& platform, std::string app_path)
     : QWidget(nullptr, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                            Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint),
-      world_(world),
-      platform_(platform),
-      app_path_(std::move(app_path)) {
+      app_path_(std::move(app_path)),
+      run_(world, platform, FrameCount) {
   setObjectName("frmMain");
   setWindowTitle("AI_Test");
   setFixedSize(Px(9600), Px(7095));
@@ -55,7 +51,7 @@ FrmMain::FrmMain(World& world, Platform& platform, std::string app_path)
   connect(mnuNewTest, &ButtonLabel::clicked, this, &FrmMain::NewTestClick);
   connect(mnuAbout, &ButtonLabel::clicked, this, &FrmMain::AboutClick);
   // Any button, on the press: nothing of the program runs after it.
-  connect(mnuExit, &ButtonLabel::pressed, this, [] { EndProcessNow(kExitOk); });
+  connect(mnuExit, &ButtonLabel::pressed, this, [] { EndProcessNow(EXIT_SUCCESS); });
 
   auto* lnSep = new ShapeWidget(ShapeWidget::Kind::kLine, Qt::black, picMenu);
   lnSep->setObjectName("lnSep");
@@ -69,6 +65,9 @@ FrmMain::FrmMain(World& world, Platform& platform, std::string app_path)
   tmrCheck_ = new QTimer(this);
   tmrCheck_->setObjectName("tmrCheck");
   tmrCheck_->setInterval(1000);
+  // A coarse timer may fire 5% early or late, and the figure would be as far
+  // off: it is the frames of one second.
+  tmrCheck_->setTimerType(Qt::PreciseTimer);
   connect(tmrCheck_, &QTimer::timeout, this, &FrmMain::TickCheck);
   tmrCheck_->start();
 }
@@ -76,13 +75,14 @@ FrmMain::FrmMain(World& world, Platform& platform, std::string app_path)
 FrmMain::~FrmMain() = default;
 
 void FrmMain::Load() {
-  MoveToScreenCentre(*this);
+  MoveToScreenCentre(*this);  // right where there is no frame
   show();
+  CentreOnceFramed(*this);
 }
 
 void FrmMain::closeEvent(QCloseEvent* event) {
   event->accept();
-  EndProcessNow(kExitOk);
+  EndProcessNow(EXIT_SUCCESS);
 }
 
 void FrmMain::TickCheck() {
@@ -90,44 +90,9 @@ void FrmMain::TickCheck() {
   FrameCount = 0;
 }
 
-void FrmMain::NewTestClick() {
-  try {
-    RunTest(DefaultMapPath(app_path_));
-  } catch (const ProgramEnded& end) {
-    // Only a platform that must not exit gets here; its run is over.
-    ended_ = end;
-    running_ = false;
-  }
-}
-
-void FrmMain::RunTest(const std::string& path) {
-  if (running_) {
-    // A click during a run reloads the map into the same world and lets the
-    // running loop go on, rather than nesting a second loop in its yield:
-    // the same outcome without the stack growing by a run per click.
-    if (!LoadMap(world_, platform_, path)) platform_.MessageBox(kCannotStartMessage);
-    return;
-  }
-  if (!LoadMap(world_, platform_, path)) {
-    platform_.MessageBox(kCannotStartMessage);
-    return;
-  }
-  // A click served inside the load's yields may have started a run already,
-  // or the program may have ended there; this click then has nothing to do.
-  if (running_ || ended_) return;
-  running_ = true;
-  try {
-    GameLoop(world_, platform_, FrameCount);
-  } catch (const RunError& error) {
-    // Nothing handles it: the standard report, then the program ends.
-    platform_.MessageBox(UnhandledErrorReport(error));
-    platform_.EndProgram(kExitRunError, &error);
-  } catch (const std::bad_alloc&) {
-    const RunError error(ErrorNumber::OutOfMemory);
-    platform_.MessageBox(UnhandledErrorReport(error));
-    platform_.EndProgram(kExitRunError, &error);
-  }
-}
+// The test run shows its own boxes; a platform that must not exit leaves
+// why the program ended in run_.ended.
+void FrmMain::NewTestClick() { RunTest(run_, DefaultMapPath(app_path_)); }
 
 void FrmMain::AboutClick() {
   if (!about_) about_ = std::make_unique<FrmAbout>();

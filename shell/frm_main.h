@@ -1,7 +1,7 @@
 // The main window: the menu strip with "NewTest", "About" and "Exit", and
 // the text box that shows the frames-per-second figure once a second. A
-// test run loads the map and runs the frame loop inside the click on
-// "NewTest"; every window event is then served in the loop's yield.
+// click on "NewTest" starts a test run (sim/test_run.h) inside the click;
+// every window event is then served in the frame loop's yield.
 #pragma once
 
 #include <QWidget>
@@ -10,6 +10,7 @@
 #include <optional>
 #include <string>
 
+#include "sim/test_run.h"
 #include "world/platform.h"
 #include "world/world.h"
 
@@ -29,14 +30,16 @@ class FrmMain : public QWidget {
   FrmMain(World& world, Platform& platform, std::string app_path);
   ~FrmMain() override;
 
-  // The window's load action: centre it on the screen, then show it.
+  // The window's load action: show it centred on the screen. The outer
+  // frame's size is known only once the window manager has framed the
+  // shown window, so it is centred then.
   void Load();
 
   // Frames completed since the last tick of the timer.
   std::int32_t frame_count() const { return FrameCount; }
   // Set when the platform ended the program by throwing instead of exiting
   // (platforms of tests); the run that was going is then over.
-  const std::optional<ProgramEnded>& ended() const { return ended_; }
+  const std::optional<ProgramEnded>& ended() const { return run_.ended; }
   // The About window once it has been opened, else null.
   FrmAbout* about() const { return about_.get(); }
 
@@ -46,22 +49,15 @@ class FrmMain : public QWidget {
 
  private:
   void NewTestClick();
-  void RunTest(const std::string& path);
   void AboutClick();
   void TickCheck();
 
-  World& world_;
-  Platform& platform_;
   std::string app_path_;
   std::int32_t FrameCount = 0;
-  bool running_ = false;
-  std::optional<ProgramEnded> ended_;
+  TestRun run_;
   std::unique_ptr<FrmAbout> about_;
   QLineEdit* txtTimval_ = nullptr;
   QTimer* tmrCheck_ = nullptr;
 };
-
-// The message of a failed test-run start, after the loader's own.
-inline constexpr const char* kCannotStartMessage = "Немогу";
 
 }  // namespace vorlent

@@ -37,7 +37,8 @@ bool KeyStateFilter::eventFilter(QObject* watched, QEvent* event) {
   return QObject::eventFilter(watched, event);
 }
 
-QtPlatform::QtPlatform() : filter_(std::make_unique<KeyStateFilter>(keys_)) {
+QtPlatform::QtPlatform(ExitStatusFn exit_status)
+    : exit_status_(exit_status), filter_(std::make_unique<KeyStateFilter>(keys_)) {
   QCoreApplication::instance()->installEventFilter(filter_.get());
 }
 
@@ -55,7 +56,7 @@ void QtPlatform::MessageBox(std::string_view text) {
 
 std::uint16_t QtPlatform::GetAsyncKeyState(std::int32_t virtual_key) { return QueryKey(keys_, virtual_key); }
 
-void QtPlatform::EndProgram(int status, const RunError* /*cause*/) { EndProcessNow(status); }
+void QtPlatform::EndProgram(const RunError* cause) { EndProcessNow(exit_status_(cause)); }
 
 void EndProcessNow(int status) {
   std::fflush(nullptr);

@@ -8,7 +8,7 @@
 #include <array>
 #include <memory>
 
-#include "shell/key_state.h"
+#include "world/key_state.h"
 #include "world/platform.h"
 
 namespace vorlent {
@@ -30,19 +30,25 @@ class KeyStateFilter : public QObject {
 
 class QtPlatform : public Platform {
  public:
+  // How the process's exit status follows from why the program ended; the
+  // command line sets it.
+  using ExitStatusFn = int (*)(const RunError* cause);
+
   // Needs a QApplication; installs the key-state filter on it.
-  QtPlatform();
+  explicit QtPlatform(ExitStatusFn exit_status);
   ~QtPlatform() override;
 
   void Yield() override;
   void MessageBox(std::string_view text) override;
   std::uint16_t GetAsyncKeyState(std::int32_t virtual_key) override;
-  // Flushes the standard streams and ends the process with `status`.
-  [[noreturn]] void EndProgram(int status, const RunError* cause) override;
+  // Flushes the standard streams and ends the process with the exit status
+  // of `cause`.
+  [[noreturn]] void EndProgram(const RunError* cause) override;
 
   KeyStateTable& keys() { return keys_; }
 
  private:
+  ExitStatusFn exit_status_;
   KeyStateTable keys_;
   std::unique_ptr<KeyStateFilter> filter_;
 };

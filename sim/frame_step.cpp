@@ -95,18 +95,13 @@ void TraceRoutes(World& world, Platform& platform) {
 }
 
 void FrameStep(World& world, Platform& platform) {
-  PollKeys(world, platform);
-  TankUpkeep(world);
-  ProcessBullets(world);
-  TraceRoutes(world, platform);
+  NoFrameObserver none;
+  FrameStep(world, platform, none);
 }
 
 void GameLoop(World& world, Platform& platform, std::int32_t& frame_count) {
-  for (;;) {
-    FrameStep(world, platform);
-    frame_count = Increment32(frame_count);
-    platform.Yield();
-  }
+  NoFrameObserver none;
+  GameLoop(world, platform, frame_count, none);
 }
 
 }  // namespace vorlent

@@ -2,6 +2,8 @@
 
 #include <charconv>
 
+#include "world/text_lines.h"
+
 namespace vorlent {
 
 namespace {
@@ -199,11 +201,9 @@ std::string FormatMapText(const MapImage& map) {
 MapImage ParseMapText(const NextLine& next_line) {
   int line_no = 0;
   std::string line;
-  // The next line without a trailing CR; false after the last.
   const auto next = [&] {
     if (!next_line(line)) return false;
     ++line_no;
-    if (!line.empty() && line.back() == '\r') line.pop_back();
     return true;
   };
   MapImage map;
@@ -267,17 +267,11 @@ MapImage ParseMapText(const NextLine& next_line) {
 }
 
 MapImage ParseMapText(std::string_view text) {
-  std::size_t start = 0;
-  bool done = false;
+  const std::vector<std::string_view> lines = SplitLines(text);
+  std::size_t next = 0;
   return ParseMapText([&](std::string& line) {
-    if (done) return false;
-    std::size_t end = text.find('\n', start);
-    if (end == std::string_view::npos) {
-      end = text.size();
-      done = true;
-    }
-    line.assign(text.substr(start, end - start));
-    start = end + 1;
+    if (next == lines.size()) return false;
+    line.assign(lines[next++]);
     return true;
   });
 }

@@ -62,7 +62,8 @@ std::string FormatMapText(const MapImage& map);
 // is never held twice; raises MapFormatError before the first line.
 void WriteMapText(const MapImage& map, const std::function<void(std::string_view)>& write_line);
 
-// The next line of a text without its '\n' into `line`; false after the last.
+// The next line of a text into `line`, without its line break ('\n' or
+// "\r\n"); false after the last.
 using NextLine = std::function<bool(std::string& line)>;
 // Raises MapFormatError naming the line at fault. Memory grows with the
 // rows the text holds, never with the size it declares.

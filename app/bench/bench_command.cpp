@@ -6,21 +6,20 @@
 #include <cstdio>
 #include <cstring>
 #include <memory>
-#include <new>
 #include <numeric>
 #include <optional>
 
-#include "app/bench/bench_loop.h"
+#include "app/bench/bench_platform.h"
 #include "app/bench/bench_report.h"
 #include "app/bench/cpu_pin.h"
 #include "app/bench/machine_check.h"
+#include "app/bench/phase_clock.h"
+#include "app/cli/app_path.h"
 #include "app/cli/decimal_option.h"
+#include "app/cli/exit_status.h"
 #include "app/cli/output.h"
 #include "app/commands.h"
-#include "shell/app_path.h"
-#include "shell/bench_platform.h"
-#include "sim/frame_step.h"
-#include "world/map_loader.h"
+#include "sim/test_run.h"
 
 namespace vorlent {
 
@@ -44,21 +43,13 @@ void WarnOfUnsteadyMachine(std::optional<int> pinned_cpu) {
   std::fflush(stderr);
 }
 
-void ReportUnhandled(const RunError& error) { std::fprintf(stderr, "%s\n", UnhandledErrorReport(error).c_str()); }
-
-// Runs the frame loop until the platform ends it; returns the exit status.
-int RunFrames(World& world, BenchPlatform& platform, std::int32_t& frame_count, PhaseCosts* costs) {
-  try {
-    if (costs != nullptr) TimedGameLoop(world, platform, frame_count, *costs);
-    GameLoop(world, platform, frame_count);
-  } catch (const ProgramEnded& end) {
-    return end.status;  // the tracer has shown its own report
-  } catch (const RunError& error) {
-    ReportUnhandled(error);
-  } catch (const std::bad_alloc&) {
-    ReportUnhandled(RunError(ErrorNumber::OutOfMemory));
-  }
-  return kExitRunError;
+// --pin CPU: false, with the reason on stderr, when that CPU cannot be had.
+bool PinAsAsked(std::optional<int> cpu) {
+  if (!cpu) return true;
+  std::string error;
+  if (PinToCpu(*cpu, error)) return true;
+  std::fprintf(stderr, "ai_test bench: --pin %d: %s\n", *cpu, error.c_str());
+  return false;
 }
 
 int WriteFailed(int error) {
@@ -66,45 +57,56 @@ int WriteFailed(int error) {
   return kExitOutputFailed;
 }
 
-int RunBench(const BenchOptions& options) {
-  if (options.pin_cpu) {
-    std::string error;
-    if (!PinToCpu(*options.pin_cpu, error)) {
-      std::fprintf(stderr, "ai_test bench: --pin %d: %s\n", *options.pin_cpu, error.c_str());
-      return kExitBadArguments;
-    }
-  }
-  auto world = std::make_unique<World>();
-  std::int32_t frame_count = 0;
-  BenchPlatform platform(frame_count, options.seconds, options.json ? FigureFormat::kJson : FigureFormat::kText, stdout,
-                         stderr);
-  const std::string path = options.map.empty() ? DefaultMapPath(AppPath()) : options.map;
-  if (!LoadMap(*world, platform, path)) return kExitLoadFailed;  // the loader has said why
-
-  WarnOfUnsteadyMachine(options.pin_cpu);
-  g_bench_stop_requested = 0;
-  std::signal(SIGINT, RequestStop);
-  std::signal(SIGTERM, RequestStop);
-  PhaseCosts costs;
-  const auto start = std::chrono::steady_clock::now();
-  platform.StartTicking();
-  const int status = RunFrames(*world, platform, frame_count, options.phases ? &costs : nullptr);
-  const auto elapsed = std::chrono::steady_clock::now() - start;
-  std::signal(SIGINT, SIG_DFL);
-  std::signal(SIGTERM, SIG_DFL);
-  if (status == kExitOutputFailed) return WriteFailed(platform.write_error());
-  if (status != kExitOk) return status;
-
+// The summary after the last figure: every frame of the run, the figures'
+// spread and, with --phases, what each phase cost. Returns the exit status:
+// a summary that could not be written is a lost output.
+int PrintSummary(const BenchOptions& options, const BenchPlatform& platform, const World& world,
+                 std::int32_t frames_since_figure, std::chrono::steady_clock::duration elapsed,
+                 const PhaseCosts& costs) {
   BenchSummary summary;
   summary.figures = platform.figures();
-  summary.frames = std::accumulate(summary.figures.begin(), summary.figures.end(), std::int64_t{0}) + frame_count;
+  summary.frames =
+      std::accumulate(summary.figures.begin(), summary.figures.end(), std::int64_t{0}) + frames_since_figure;
   summary.elapsed_ns = static_cast<double>(std::chrono::duration_cast<std::chrono::nanoseconds>(elapsed).count());
-  summary.map_width = world->MapWidth;
-  summary.map_height = world->MapHeight;
+  summary.map_width = world.MapWidth;
+  summary.map_height = world.MapHeight;
   summary.phases = options.phases ? &costs : nullptr;
   Output out;
   out.Write(options.json ? SummaryJson(summary) + "\n" : SummaryLine(summary) + "\n" + PhaseLines(summary));
   return out.Finish() ? kExitOk : out.Report("bench");
+}
+int RunBench(const BenchOptions& options) {
+  if (!PinAsAsked(options.pin_cpu)) return kExitBadArguments;
+  auto world = std::make_unique<World>();
+  std::int32_t frame_count = 0;
+  BenchPlatform platform(frame_count, options.seconds, options.json ? FigureFormat::kJson : FigureFormat::kText, stdout,
+                         stderr);
+  PhaseCosts costs;
+  PhaseClock phase_clock(costs);
+  std::chrono::steady_clock::time_point start;
+  TestRun run(*world, platform, frame_count);
+  run.options.cannot_start_box = false;  // the loader has said why
+  run.options.observer = options.phases ? &phase_clock : nullptr;
+  // The load is no part of any figure: the clocks start with the first frame.
+  run.options.on_start = [&] {
+    WarnOfUnsteadyMachine(options.pin_cpu);
+    g_bench_stop_requested = 0;
+    std::signal(SIGINT, RequestStop);
+    std::signal(SIGTERM, RequestStop);
+    start = std::chrono::steady_clock::now();
+    platform.StartTicking();
+    phase_clock.Start();
+  };
+  const TestEnd end = RunTest(run, options.map.empty() ? DefaultMapPath(AppPath()) : options.map);
+  const auto elapsed = std::chrono::steady_clock::now() - start;
+  std::signal(SIGINT, SIG_DFL);
+  std::signal(SIGTERM, SIG_DFL);
+  if (end != TestEnd::kEnded) return kExitLoadFailed;
+  // A figure that could not be written ended the run.
+  if (platform.write_error() != 0) return WriteFailed(platform.write_error());
+  // A run-time error's report is on stderr already.
+  if (const int status = ExitStatusOf(*run.ended); status != kExitOk) return status;
+  return PrintSummary(options, platform, *world, frame_count, elapsed, costs);
 }
 
 }  // namespace

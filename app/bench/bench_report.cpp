@@ -102,8 +102,8 @@ std::string PhaseLines(const BenchSummary& summary) {
   const std::int64_t total = TotalPhaseNs(costs);
   std::string lines;
   char line[128];
-  for (int i = 0; i < kPhaseCount; ++i) {
-    std::snprintf(line, sizeof line, "phase %s %.1f ns %.1f%%\n", kPhaseNames[i],
+  for (int i = 0; i < kFramePhaseCount; ++i) {
+    std::snprintf(line, sizeof line, "phase %s %.1f ns %.1f%%\n", kFramePhaseNames[i],
                   PerFrame(static_cast<double>(costs.ns[i]), costs.frames), 100.0 * Share(costs.ns[i], total));
     lines += line;
   }
@@ -134,9 +134,9 @@ std::string SummaryJson(const BenchSummary& summary) {
     const PhaseCosts& costs = *summary.phases;
     const std::int64_t total = TotalPhaseNs(costs);
     nlohmann::ordered_json phases;
-    for (int i = 0; i < kPhaseCount; ++i) {
-      phases[kPhaseNames[i]] = {{"ns", PerFrame(static_cast<double>(costs.ns[i]), costs.frames)},
-                                {"share", Share(costs.ns[i], total)}};
+    for (int i = 0; i < kFramePhaseCount; ++i) {
+      phases[kFramePhaseNames[i]] = {{"ns", PerFrame(static_cast<double>(costs.ns[i]), costs.frames)},
+                                     {"share", Share(costs.ns[i], total)}};
     }
     phases["total"] = {{"ns", PerFrame(static_cast<double>(total), costs.frames)}, {"share", total > 0 ? 1.0 : 0.0}};
     json["phases"] = phases;

@@ -9,17 +9,14 @@
 #include <vector>
 
 #include "app/cli/statistics.h"
+#include "sim/frame_phases.h"
 
 namespace vorlent {
 
-// The phases of a frame as the bench times them, in frame order.
-enum class Phase { kKeys, kUpkeep, kBullets, kRoutes, kYield };
-inline constexpr int kPhaseCount = 5;
-inline constexpr std::array<const char*, kPhaseCount> kPhaseNames = {"keys", "upkeep", "bullets", "routes", "yield"};
-
-// Nanoseconds spent in each phase over `frames` timed frames.
+// Nanoseconds spent in each phase of a frame (sim/frame_phases.h) over
+// `frames` timed frames.
 struct PhaseCosts {
-  std::array<std::int64_t, kPhaseCount> ns{};
+  std::array<std::int64_t, kFramePhaseCount> ns{};
   std::int64_t frames = 0;
 };
 

@@ -1,5 +1,6 @@
 #include "app/cli/file_text.h"
 
+#include "app/cli/output.h"
 #include "world/file_read.h"
 
 namespace vorlent {
@@ -12,6 +13,14 @@ bool ReadWholeFile(const std::string& path, std::uint64_t max_bytes, std::string
     reason = e.what();
     return false;
   }
+}
+
+bool WriteWholeFile(const std::string& path, std::string_view bytes, std::string& reason) {
+  Output out(path);
+  out.Write(bytes);
+  if (out.Finish()) return true;
+  reason = out.Failure();
+  return false;
 }
 
 }  // namespace vorlent

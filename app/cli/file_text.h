@@ -1,8 +1,10 @@
-// Reading a whole file for the subcommands that take text or bytes.
+// Reading and writing a whole file for the subcommands that take or make
+// text or bytes.
 #pragma once
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 namespace vorlent {
 
@@ -11,5 +13,10 @@ namespace vorlent {
 // reason in `reason` (a missing file, a directory, a FIFO, too large, a read
 // error). Never throws for those, and never waits on the open.
 bool ReadWholeFile(const std::string& path, std::uint64_t max_bytes, std::string& out, std::string& reason);
+
+// Replaces the file with `bytes`, every write and the close checked; false
+// with "cannot write PATH: reason" in `reason` when it cannot be created or
+// written in full. The open never waits (a FIFO without a reader fails).
+bool WriteWholeFile(const std::string& path, std::string_view bytes, std::string& reason);
 
 }  // namespace vorlent

@@ -7,7 +7,7 @@
 #include <cstring>
 #include <iostream>
 
-#include "world/platform.h"
+#include "app/cli/exit_status.h"
 
 namespace vorlent {
 
@@ -47,11 +47,16 @@ void Output::Write(std::string_view bytes) {
   if (std::fwrite(bytes.data(), 1, bytes.size(), file_) != bytes.size()) Fail(errno);
 }
 
-bool Output::Finish() {
+bool Output::Flush() {
   if (file_ == nullptr) return ok();
   if (ok() && std::fflush(file_) != 0) Fail(errno);
   if (ok() && std::ferror(file_)) Fail(EIO);
-  if (owned_) {
+  return ok();
+}
+
+bool Output::Finish() {
+  Flush();
+  if (owned_ && file_ != nullptr) {
     // The close is the last chance for a file system to report a lost write.
     if (std::fclose(file_) != 0) Fail(errno);
     file_ = nullptr;

@@ -24,6 +24,9 @@ class Output {
 
   // Writes the bytes; after a failure nothing more is written.
   void Write(std::string_view bytes);
+  // Hands what is buffered on, for output that a reader follows line by
+  // line; false when any write failed.
+  bool Flush();
   // Flushes and, for a file, closes it; false when any write failed.
   bool Finish();
 

@@ -2,13 +2,13 @@
 #include <CLI/CLI.hpp>
 #include <cstdio>
 
+#include "app/cli/exit_status.h"
 #include "app/cli/file_text.h"
 #include "app/cli/output.h"
 #include "app/commands.h"
 #include "app/compare/compare_report.h"
 #include "app/compare/comparison.h"
 #include "app/compare/figure_file.h"
-#include "world/platform.h"
 
 namespace vorlent {
 

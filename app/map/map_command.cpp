@@ -1,14 +1,17 @@
-// ai_test map pack SRC OUT | ai_test map show FILE
+// ai_test map pack SRC OUT | ai_test map show FILE |
+// ai_test map import SRC OUT [--ring] [--author NAME]
 #include <CLI/CLI.hpp>
 #include <cstdio>
 #include <iostream>
 #include <optional>
 
+#include "app/cli/exit_status.h"
+#include "app/cli/file_text.h"
 #include "app/cli/output.h"
 #include "app/commands.h"
 #include "world/file_read.h"
+#include "world/grid_map_import.h"
 #include "world/map_text.h"
-#include "world/platform.h"
 
 namespace vorlent {
 
@@ -18,9 +21,20 @@ namespace {
 // by blanks is 131067 bytes, and a comment gets the same room.
 constexpr std::size_t kMaxMapTextLine = 4 * 32767 + 16;
 
+// The largest grid map text: four header lines and 32767 rows of 32767
+// cells with a CR LF each.
+constexpr std::uint64_t kMaxGridMapBytes = 256 + std::uint64_t{32767} * (32767 + 2);
+
 int CannotRead(const char* command, const std::string& path, const FileReadError& e) {
   std::cerr << "ai_test map " << command << ": cannot read " << path << ": " << e.what() << "\n";
   return kExitLoadFailed;
+}
+
+int WriteMapFile(const char* command, const std::string& path, const std::vector<std::uint8_t>& bytes) {
+  std::string reason;
+  if (WriteWholeFile(path, {reinterpret_cast<const char*>(bytes.data()), bytes.size()}, reason)) return kExitOk;
+  std::cerr << "ai_test map " << command << ": " << reason << "\n";
+  return kExitOutputFailed;
 }
 
 int Pack(const std::string& src, const std::string& out_path) {
@@ -28,7 +42,11 @@ int Pack(const std::string& src, const std::string& out_path) {
   try {
     RegularFile file(src);
     LineReader lines(file, kMaxMapTextLine);
-    bytes = EncodeMapFile(ParseMapText([&lines](std::string& line) { return lines.Next(line); }));
+    bytes = EncodeMapFile(ParseMapText([&lines](std::string& line) {
+      if (!lines.Next(line)) return false;
+      if (!line.empty() && line.back() == '\r') line.pop_back();
+      return true;
+    }));
   } catch (const FileReadError& e) {
     return CannotRead("pack", src, e);
   } catch (const MapFormatError& e) {
@@ -36,9 +54,7 @@ int Pack(const std::string& src, const std::string& out_path) {
     return kExitLoadFailed;
   }
   // OUT is opened only once the source has packed, so a bad source leaves it.
-  Output out(out_path);
-  out.Write({reinterpret_cast<const char*>(bytes.data()), bytes.size()});
-  return out.Finish() ? kExitOk : out.Report("map pack");
+  return WriteMapFile("pack", out_path, bytes);
 }
 
 // The map in `path`, reading no more than the header, the name and the
@@ -62,6 +78,27 @@ MapImage ReadMapFile(const std::string& path) {
   return DecodeMapFile(bytes);
 }
 
+int Import(const std::string& src, const std::string& out_path, const GridImportOptions& options) {
+  std::string text, reason;
+  if (!ReadWholeFile(src, kMaxGridMapBytes, text, reason)) {
+    std::cerr << "ai_test map import: cannot read " << src << ": " << reason << "\n";
+    return kExitLoadFailed;
+  }
+  const GridImport imported = ImportGridMap(text, options);
+  if (!imported.map) {
+    std::cerr << "ai_test map import: " << src << ": " << FormatRefusal(imported.refusal) << "\n";
+    return kExitBadArguments;
+  }
+  std::vector<std::uint8_t> bytes;
+  try {
+    bytes = EncodeMapFile(*imported.map);
+  } catch (const MapFormatError& e) {
+    std::cerr << "ai_test map import: " << e.what() << "\n";  // the author name
+    return kExitBadArguments;
+  }
+  return WriteMapFile("import", out_path, bytes);
+}
+
 int Show(const std::string& path) {
   MapImage map;
   try {
@@ -80,7 +117,7 @@ int Show(const std::string& path) {
 }  // namespace
 
 int MapCommand(int argc, char** argv) {
-  CLI::App app{"Pack text maps into the binary map format and back", "ai_test map"};
+  CLI::App app{"Pack text maps into the binary map format and back, import grid maps", "ai_test map"};
   app.require_subcommand(1);
   std::string src, out, file;
   CLI::App* pack = app.add_subcommand("pack", "pack a text map SRC into the binary file OUT");
@@ -88,6 +125,12 @@ int MapCommand(int argc, char** argv) {
   pack->add_option("OUT", out, "binary map to write")->required();
   CLI::App* show = app.add_subcommand("show", "print the binary map FILE as text");
   show->add_option("FILE", file, "binary map")->required();
+  GridImportOptions import_options;
+  CLI::App* import = app.add_subcommand("import", "import a grid map SRC of the path-finding benchmark sets into OUT");
+  import->add_option("SRC", src, "grid map text (type, height, width, map, rows)")->required();
+  import->add_option("OUT", out, "binary map to write")->required();
+  import->add_flag("--ring", import_options.ring, "add a ring of hard walls (tile 4) around the map");
+  import->add_option("--author", import_options.author, "author name (default: \"Moving AI Lab benchmark\")");
   try {
     app.parse(argc, argv);
   } catch (const CLI::CallForHelp& e) {
@@ -96,6 +139,7 @@ int MapCommand(int argc, char** argv) {
     std::cerr << "ai_test map: " << e.what() << "\n";
     return kExitBadArguments;
   }
+  if (import->parsed()) return Import(src, out, import_options);
   return pack->parsed() ? Pack(src, out) : Show(file);
 }
 

@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <iostream>
 
+#include "app/cli/exit_status.h"
 #include "app/cli/file_text.h"
 #include "app/cli/output.h"
 #include "app/commands.h"
@@ -20,7 +21,7 @@ namespace {
 bool SetUpMap(Scenario& scenario, World& world, ScriptPlatform& platform, const std::filesystem::path& folder) {
   if (const auto* file = std::get_if<std::string>(&scenario.map)) {
     if (LoadMap(world, platform, (folder / *file).string())) return true;
-    for (const std::string& text : platform.messages()) std::cerr << text << "\n";
+    for (const std::string& text : platform.boxes) std::cerr << text << "\n";
     return false;
   }
   if (const auto* image = std::get_if<MapImage>(&scenario.map)) PlaceMap(world, *image);

@@ -27,7 +27,7 @@ RunOutcome RunFrames(World& world, ScriptPlatform& platform, std::int32_t frames
     // The tracer's handler showed its report, then ended the program.
     RunFailure failure;
     if (ended.cause) failure = RunFailure{ended.cause->code(), TraceErrorReport(*ended.cause)};
-    if (!platform.messages().empty()) failure.report = platform.messages().back();
+    if (!platform.boxes.empty()) failure.report = platform.boxes.back();
     outcome.failure = failure;
   }
   return outcome;

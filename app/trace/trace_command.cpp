@@ -4,10 +4,11 @@
 #include <string>
 
 #include "ai/route_trace.h"
-#include "app/cli/command_platform.h"
+#include "app/cli/exit_status.h"
 #include "app/cli/output.h"
 #include "app/commands.h"
 #include "app/trace/trace_args.h"
+#include "world/headless_platform.h"
 #include "world/map_loader.h"
 #ifdef VORLENT_TRACE_PICTURE
 #include "app/trace/trace_picture.h"
@@ -78,7 +79,7 @@ int TraceCommand(int argc, char** argv) {
 #endif
 
   World world;
-  CommandPlatform platform;
+  HeadlessPlatform platform(stderr);
   if (!LoadMap(world, platform, args->map_path)) return kExitLoadFailed;  // the loader wrote its message
 #ifdef VORLENT_TRACE_PICTURE
   // A picture that cannot be drawn is refused before the trace and its grid.
@@ -101,7 +102,7 @@ int TraceCommand(int argc, char** argv) {
     // The handler has written the report; the picture shows the grid as the
     // error left it.
     WritePicture(*args, route, "ended by error " + std::to_string(ended.cause ? ended.cause->code() : 0));
-    return ended.status;
+    return ExitStatusOf(ended);
   }
 }
 

@@ -11,7 +11,7 @@
 #include <cstdio>
 
 #include "ai/route_trace.h"
-#include "app/cli/output.h"
+#include "app/cli/file_text.h"
 
 #if defined(__SANITIZE_ADDRESS__)
 // fontconfig, which Qt uses to find fonts for the legend, keeps its
@@ -213,11 +213,7 @@ bool SaveTracePicture(const ByteGrid& grid, const TracePictureInfo& info, const 
     error = "cannot draw the picture " + path;
     return false;
   }
-  Output out(path);
-  out.Write({png.constData(), static_cast<std::size_t>(png.size())});
-  if (out.Finish()) return true;
-  error = out.Failure();
-  return false;
+  return WriteWholeFile(path, {png.constData(), static_cast<std::size_t>(png.size())}, error);
 }
 
 }  // namespace vorlent

@@ -3,9 +3,10 @@
 #include <cstdio>
 #include <memory>
 
+#include "app/cli/app_path.h"
+#include "app/cli/exit_status.h"
 #include "app/commands.h"
 #include "app/window/display_probe.h"
-#include "shell/app_path.h"
 #include "shell/frm_main.h"
 #include "shell/qt_platform.h"
 
@@ -21,7 +22,7 @@ int WindowCommand(int argc, char** argv) {
   }
   QApplication app(argc, argv);
   auto world = std::make_unique<World>();
-  QtPlatform platform;
+  QtPlatform platform(ExitStatusOf);
   FrmMain window(*world, platform, AppPath());
   window.Load();
   return app.exec();

@@ -1,4 +1,4 @@
-// Hostile command lines for map, trace, bench and compare: missing and
+// Hostile command lines for map, trace, bench, sweep and compare: missing and
 // unreadable files, directories, FIFOs and devices, sizes the loader refuses
 // or that files declare without holding, numbers outside 16 bits in every
 // option and malformed pairs, outputs that cannot be written, displays that
@@ -6,8 +6,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "app/cli/exit_status.h"
 #include "tests/app/bad_input.h"
-#include "world/platform.h"
 
 namespace vorlent {
 namespace {
@@ -44,6 +44,33 @@ TEST_F(CommandLineBadInput, MapPackAndShow) {
               {"show: no file named", {"map", "show"}, kExitBadArguments, "FILE"},
               {"pack: output missing", {"map", "pack", "@bad-size.txt"}, kExitBadArguments, "OUT"},
           });
+}
+
+TEST_F(CommandLineBadInput, MapImportAndSweepArguments) {
+  ExpectRows(
+      fx,
+      {
+          {"import: missing source", {"map", "import", "@missing.txt", "@out.map"}, kExitLoadFailed, "cannot read"},
+          {"import: source is a directory", {"map", "import", "@dir.map", "@out.map"}, kExitLoadFailed, "cannot read"},
+          {"import: not a grid map",
+           {"map", "import", "@bad-size.txt", "@out.map"},
+           kExitBadArguments,
+           "line 1, column 1"},
+          {"import: unknown option",
+           {"map", "import", "@bad-size.txt", "@out.map", "--bogus"},
+           kExitBadArguments,
+           "--bogus"},
+          {"sweep: no map named", {"sweep"}, kExitBadArguments, "MAP"},
+          {"sweep: zero seconds", {"sweep", "@good.map", "--seconds", "0"}, kExitBadArguments, "--seconds"},
+          {"sweep: plot size too small",
+           {"sweep", "@good.map", "--plot-size", "10x10"},
+           kExitBadArguments,
+           "--plot-size"},
+          {"sweep: plot size malformed",
+           {"sweep", "@good.map", "--plot-size", "500x400x"},
+           kExitBadArguments,
+           "--plot-size"},
+      });
 }
 
 TEST_F(CommandLineBadInput, TraceMapFiles) {
@@ -170,6 +197,13 @@ TEST_F(CommandLineBadInput, ReadsThatWouldHaveNoBound) {
   rows.push_back({"trace 4 GB sparse", {"trace", "@sparse.map", "--tank", "48,48"}, kExitLoadFailed, "Error", quick});
   rows.push_back({"run 4 GB sparse", {"run", "@sparse.map"}, kExitBadArguments, "larger than", quick});
   rows.push_back({"run: scenario is a FIFO", {"run", "@fifo.map"}, kExitBadArguments, "FIFO", quick});
+  rows.push_back({"import: a FIFO", {"map", "import", "@fifo.map", "@out.map"}, kExitLoadFailed, "FIFO", quick});
+  rows.push_back(
+      {"import: 4 GB sparse", {"map", "import", "@sparse.map", "@out.map"}, kExitLoadFailed, "larger", quick});
+  // The sweep's table names the map that failed, on stdout by design.
+  RunOptions table_aside = quick;
+  table_aside.stdout_path = "/dev/null";
+  rows.push_back({"sweep: a FIFO", {"sweep", "@fifo.map", "--seconds", "1"}, kExitLoadFailed, "FIFO", table_aside});
   rows.push_back({"compare: a FIFO", {"compare", "@fifo.map", "@good.map"}, kExitBadArguments, "FIFO", quick});
   rows.push_back({"compare: /dev/zero", {"compare", "@zero.map", "@good.map"}, kExitBadArguments, "device", quick});
   rows.push_back({"compare: 4 GB sparse", {"compare", "@sparse.map", "@good.map"}, kExitBadArguments, "larger", quick});
@@ -222,11 +256,14 @@ TEST_F(CommandLineBadInput, OutputsThatCannotBeWritten) {
       {"--help"},
       {"bench", "--help"},
       {"compare", "@figures.jsonl", "@figures.jsonl"},
+      {"sweep", "@good.map", "--seconds", "1"},
+      {"sweep", "@good.map", "--seconds", "1", "--json"},
   };
   // A warm-up second and seven steady ones, enough for a verdict.
   std::string figures;
   for (int second = 1; second <= 8; ++second)
     figures += "{\"second\": " + std::to_string(second) + ", \"frames\": " + std::to_string(100 + second) + "}\n";
+  fx.WriteText("grid.map", "type octile\nheight 1\nwidth 2\nmap\n..\n");
   fx.WriteText("figures.jsonl", figures + "{\"frames\":836,\"seconds\":8,\"map\":{\"width\":4,\"height\":3}}\n");
   for (const auto& args : writers) {
     const std::string name = args[0] + (args.size() > 1 ? " " + args[1] : "");
@@ -241,6 +278,15 @@ TEST_F(CommandLineBadInput, OutputsThatCannotBeWritten) {
                   "fifo.map",
                   Limited(std::chrono::seconds(10))});
   rows.push_back({"pack OUT a directory", {"map", "pack", "@good.txt", "@dir.map"}, kExitOutputFailed, "dir.map"});
+  rows.push_back({"sweep --plot /dev/full",
+                  {"sweep", "@good.map", "--seconds", "1", "--plot", "/dev/full"},
+                  kExitOutputFailed,
+                  "/dev/full: No space left",
+                  StdoutTo("/dev/null")});
+  rows.push_back({"map import OUT /dev/full",
+                  {"map", "import", "@grid.map", "/dev/full"},
+                  kExitOutputFailed,
+                  "/dev/full: No space left"});
   rows.push_back({"trace --png /dev/full",
                   {"trace", "@good.map", "--tank", "48,48", "--png", "/dev/full"},
                   kExitOutputFailed,
@@ -269,6 +315,8 @@ TEST_F(CommandLineBadInput, QuietlyHalfReadInputAndNumbers) {
               {"bench --seconds 1e9", {"bench", "--seconds", "1e9"}, kExitBadArguments, "not an integer"},
               {"bench --seconds +2", {"bench", "--seconds", "+2"}, kExitBadArguments, "not an integer"},
               {"bench --seconds 2.0", {"bench", "--seconds", "2.0"}, kExitBadArguments, "not an integer"},
+              {"bench --pin 0x1", {"bench", "--pin", "0x1"}, kExitBadArguments, "not an integer"},
+              {"sweep --seconds 0x2", {"sweep", "@good.map", "--seconds", "0x2"}, kExitBadArguments, "not an integer"},
               {"trace --tank 1e9,2", {"trace", "@good.map", "--tank", "1e9,2"}, kExitBadArguments, "not an integer"},
               {"trace --tank 0x10,2", {"trace", "@good.map", "--tank", "0x10,2"}, kExitBadArguments, "not an integer"},
               {"trace --target 2,40000",

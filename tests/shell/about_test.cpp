@@ -47,11 +47,26 @@ TEST(AboutWindow, OpenedDuringARunHoldsTheFramesAndOkLetsThemGoOn) {
         EXPECT_EQ(platform.shown[i].text, "0") << "tick " << i;
       }
     }
-    if (frames >= 10) platform.EndProgram(kExitOk, nullptr);
+    if (frames >= 10) platform.EndProgram(nullptr);
   };
   rig.Click("mnuNewTest");
   ASSERT_TRUE(window.ended().has_value());
   EXPECT_EQ(platform.frames, 10) << "the run went on after OK";
+}
+
+TEST(AboutWindow, OpensCentredOnTheScreenByItsOuterFrame) {
+  WindowRig rig;
+  QRect outer;
+  QRect screen;
+  OpenAbout(
+      rig.window,
+      [&](FrmAbout& about) {
+        outer = about.frameGeometry();
+        screen = about.screen()->geometry();
+      },
+      250);
+  EXPECT_LE(std::abs(outer.center().x() - screen.center().x()), 1) << "frame " << outer.width() << " wide";
+  EXPECT_LE(std::abs(outer.center().y() - screen.center().y()), 1) << "frame " << outer.height() << " high";
 }
 
 TEST(AboutWindow, ReopeningKeepsItsPlaceAndItsAnimationGoesOnWhileHidden) {

@@ -12,7 +12,7 @@ namespace vorlent::testing {
 namespace {
 
 // Stops the run from inside a yield, as a platform that must not exit does.
-void StopRun(ScriptedPlatform& platform) { platform.EndProgram(kExitOk, nullptr); }
+void StopRun(ScriptedPlatform& platform) { platform.EndProgram(nullptr); }
 
 void ClickLabel(QWidget& window, const char* name) { WindowRig::Click(window, name); }
 
@@ -149,8 +149,7 @@ TEST_F(TestRun, AnUnhandledRunTimeErrorShowsOneBoxAndEndsTheProgram) {
   };
   ClickLabel(window, "mnuNewTest");
   ASSERT_TRUE(window.ended().has_value());
-  EXPECT_EQ(window.ended()->status, kExitRunError);
-  ASSERT_TRUE(window.ended()->cause.has_value());
+  ASSERT_TRUE(window.ended()->cause.has_value()) << "ended by a run-time error";
   EXPECT_EQ(window.ended()->cause->code(), 6);
   ASSERT_EQ(platform.boxes.size(), 1u);
   EXPECT_EQ(platform.boxes[0], UnhandledErrorReport(RunError(ErrorNumber::Overflow)));
@@ -167,7 +166,8 @@ TEST_F(TestRun, TheTracersReportKeepsItsTextAndEndsTheProgram) {
   };
   ClickLabel(window, "mnuNewTest");
   ASSERT_TRUE(window.ended().has_value());
-  EXPECT_EQ(window.ended()->status, kExitRunError);
+  ASSERT_TRUE(window.ended()->cause.has_value()) << "ended by a run-time error";
+  EXPECT_EQ(window.ended()->cause->code(), 9);
   ASSERT_EQ(platform.boxes.size(), 1u);
   EXPECT_EQ(platform.boxes[0], TraceErrorReport(RunError(ErrorNumber::IndexOutOfRange)));
   EXPECT_NE(platform.boxes[0].find("\r\nModule: mdlAI\r\nProc: AI_Trace_Route"), std::string::npos);

@@ -16,6 +16,7 @@
 
 #include "shell/frm_main.h"
 #include "shell/qt_platform.h"
+#include "tests/support/ring_maps.h"
 #include "tests/support/temp_dir.h"
 #include "world/map_text.h"
 
@@ -23,6 +24,9 @@ namespace vorlent::testing {
 
 class ScriptedPlatform : public QtPlatform {
  public:
+  // The exit status never matters: ending the program throws.
+  ScriptedPlatform() : QtPlatform([](const RunError*) { return 0; }) {}
+
   // Every yield, after the pending events were served; the argument is the
   // number of frames completed so far (load yields add none).
   std::function<void(std::int64_t frames)> on_yield;
@@ -56,11 +60,7 @@ class ScriptedPlatform : public QtPlatform {
     if (on_yield) on_yield(frames);
   }
   void MessageBox(std::string_view text) override { boxes.emplace_back(text); }
-  [[noreturn]] void EndProgram(int status, const RunError* cause) override {
-    ProgramEnded ended{status, std::nullopt};
-    if (cause != nullptr) ended.cause = *cause;
-    throw ended;
-  }
+  [[noreturn]] void EndProgram(const RunError* cause) override { ThrowProgramEnded(cause); }
 
  private:
   std::int32_t Count() const { return window_ != nullptr ? window_->frame_count() : 0; }
@@ -88,29 +88,6 @@ class AppFolder {
  private:
   TempDir dir_;
 };
-
-// A 5 x 5 arena with a wall ring: the wave never meets the grid's edge.
-inline const char* const kRingMap =
-    "author \"t\"\n"
-    "size 5 5\n"
-    "tiles chars\n"
-    "#####\n"
-    "#...#\n"
-    "#...#\n"
-    "#...#\n"
-    "#####\n";
-
-// A 7 x 6 arena, to tell a reload from the first load.
-inline const char* const kWideRingMap =
-    "author \"t\"\n"
-    "size 7 6\n"
-    "tiles chars\n"
-    "#######\n"
-    "#.....#\n"
-    "#.....#\n"
-    "#.....#\n"
-    "#.....#\n"
-    "#######\n";
 
 template <typename T>
 T* Child(QObject& parent, const char* name);

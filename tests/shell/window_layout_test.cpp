@@ -77,6 +77,8 @@ TEST(MainWindowLayout, TextBoxAndTimerStartAsTheyShould) {
   auto* timer = Child<QTimer>(window, "tmrCheck");
   EXPECT_EQ(timer->interval(), 1000);
   EXPECT_TRUE(timer->isActive());
+  // A coarse timer may fire 5% off, and the figure would be as far off.
+  EXPECT_EQ(timer->timerType(), Qt::PreciseTimer);
 }
 
 TEST(MainWindowLayout, LoadCentresTheWindowOnTheScreen) {
@@ -85,12 +87,13 @@ TEST(MainWindowLayout, LoadCentresTheWindowOnTheScreen) {
   window.Load();
   ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
   const QRect screen = window.screen()->geometry();
-  const QRect outer = window.frameGeometry();
-  // The frame's margins are known only once it is shown, after the move.
-  const int slack_x = (outer.width() - window.width()) / 2 + 1;
-  const int slack_y = (outer.height() - window.height()) / 2 + 1;
-  EXPECT_LE(std::abs(outer.center().x() - screen.center().x()), slack_x);
-  EXPECT_LE(std::abs(outer.center().y() - screen.center().y()), slack_y);
+  // The outer frame as the window manager reports it, centred to within the
+  // pixel that halving an odd size rounds away.
+  const auto off_centre = [&] { return window.frameGeometry().center() - screen.center(); };
+  const bool centred =
+      QTest::qWaitFor([&] { return std::abs(off_centre().x()) <= 1 && std::abs(off_centre().y()) <= 1; }, 2000);
+  EXPECT_TRUE(centred) << "off centre by " << off_centre().x() << ", " << off_centre().y() << " with a frame of "
+                       << window.frameGeometry().width() << " x " << window.frameGeometry().height();
 }
 
 TEST(AboutWindowLayout, ControlsSitWhereTheLayoutPutsThem) {

@@ -60,7 +60,7 @@ TEST(FrameStep, FirstFramesOfTheBench) {
 TEST(PollKeys, HeldKeyChain) {
   struct Case {
     const char* label;
-    std::set<std::int32_t> held;
+    HeldKeys held;
     int held_key;
     std::vector<std::int32_t> queries;
     int end_held_key;
@@ -224,8 +224,7 @@ TEST(TraceRoutes, TracerErrorEndsTheProgramThroughThePlatform) {
     TraceRoutes(world, platform);
     FAIL() << "the program did not end";
   } catch (const ProgramEnded& ended) {
-    EXPECT_EQ(ended.status, kExitRunError);
-    ASSERT_TRUE(ended.cause.has_value());
+    ASSERT_TRUE(ended.cause.has_value()) << "ended by a run-time error";
     EXPECT_EQ(ended.cause->number(), ErrorNumber::IndexOutOfRange);
     ASSERT_EQ(platform.boxes.size(), 1u);
   }

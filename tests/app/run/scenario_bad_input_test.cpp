@@ -3,8 +3,8 @@
 // status 2 and an error line that names the member.
 #include <nlohmann/json.hpp>
 
+#include "app/cli/exit_status.h"
 #include "tests/app/bad_input.h"
-#include "world/platform.h"
 
 namespace vorlent {
 namespace {

@@ -1,4 +1,4 @@
-#include "shell/bench_platform.h"
+#include "app/bench/bench_platform.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -15,7 +15,7 @@ constexpr std::chrono::seconds kTickInterval{1};
 
 BenchPlatform::BenchPlatform(std::int32_t& frame_count, int seconds_limit, FigureFormat format, std::FILE* out,
                              std::FILE* err)
-    : frame_count_(frame_count), seconds_limit_(seconds_limit), format_(format), out_(out), err_(err) {
+    : HeadlessPlatform(err), frame_count_(frame_count), seconds_limit_(seconds_limit), format_(format), out_(out) {
   // An hour of figures up front keeps the first hour free of allocation;
   // a longer run grows the table as its seconds actually pass.
   figures_.reserve(seconds_limit > 0 && seconds_limit < 3600 ? static_cast<std::size_t>(seconds_limit) : 3600);
@@ -31,13 +31,13 @@ void BenchPlatform::StartTicking() {
 
 void BenchPlatform::Yield() {
   if (!ticking_) return;
-  if (g_bench_stop_requested) throw ProgramEnded{kExitOk, std::nullopt};
+  if (g_bench_stop_requested) EndProgram(nullptr);
   const Clock::time_point now = Clock::now();
   if (now < next_event_) return;
   if (now >= next_tick_) ServeFigure(now);
   // Wall time, not ticks: a frame longer than a second still stops the run
   // at the first yield after the limit.
-  if (now >= deadline_) throw ProgramEnded{kExitOk, std::nullopt};
+  if (now >= deadline_) EndProgram(nullptr);
   next_event_ = std::min(next_tick_, deadline_);
 }
 
@@ -51,26 +51,12 @@ void BenchPlatform::ServeFigure(Clock::time_point now) {
   // A figure nobody receives (a closed pipe, a full disk) ends the run.
   if (written < 0 || std::fflush(out_) != 0) {
     write_error_ = errno != 0 ? errno : EIO;
-    throw ProgramEnded{kExitOutputFailed, std::nullopt};
+    EndProgram(nullptr);
   }
   // Like a window timer: keep the one-second rhythm, but after a long stall
   // start afresh instead of serving the missed seconds back to back.
   next_tick_ += kTickInterval;
   if (next_tick_ <= now) next_tick_ = now + kTickInterval;
-}
-
-void BenchPlatform::MessageBox(std::string_view text) {
-  // The text goes out as it stands, the tracer's CR LF line breaks included.
-  std::fprintf(err_, "%.*s\n", static_cast<int>(text.size()), text.data());
-  std::fflush(err_);
-}
-
-std::uint16_t BenchPlatform::GetAsyncKeyState(std::int32_t /*virtual_key*/) { return 0; }
-
-void BenchPlatform::EndProgram(int status, const RunError* cause) {
-  ProgramEnded ended{status, std::nullopt};
-  if (cause != nullptr) ended.cause = *cause;
-  throw ended;
 }
 
 }  // namespace vorlent

@@ -1,14 +1,14 @@
-// The asynchronous key state kept per virtual-key code (0..255): whether the
-// key is down now and whether it was pressed since the last query of it.
+// The asynchronous key state kept per virtual-key code (0..255) from the key
+// presses and releases a window sees: whether the key is down now and whether
+// it was pressed since the last query of it.
 #pragma once
 
 #include <array>
 #include <cstdint>
 
-namespace vorlent {
+#include "world/platform.h"
 
-inline constexpr std::uint16_t kKeyIsDown = 0x8000;
-inline constexpr std::uint16_t kKeyWasPressed = 0x0001;
+namespace vorlent {
 
 struct KeyStateTable {
   std::array<bool, 256> down{};

@@ -1,6 +1,6 @@
-// The platform of the headless bench: its yield serves the one-second
-// figure (print FrameCount, clear it) the way the main window's timer does,
-// message boxes go to stderr, no key is ever down.
+// The platform of the headless bench: the headless platform whose yield
+// serves the one-second figure (print FrameCount, clear it) the way the main
+// window's timer does; message boxes go to `err`, no key is ever down.
 #pragma once
 
 #include <chrono>
@@ -9,7 +9,7 @@
 #include <cstdio>
 #include <vector>
 
-#include "world/platform.h"
+#include "world/headless_platform.h"
 
 namespace vorlent {
 
@@ -18,7 +18,7 @@ enum class FigureFormat { kText, kJson };
 // Set from a signal handler: the bench stops at the next yield.
 extern volatile std::sig_atomic_t g_bench_stop_requested;
 
-class BenchPlatform : public Platform {
+class BenchPlatform : public HeadlessPlatform {
  public:
   using Clock = std::chrono::steady_clock;
 
@@ -32,14 +32,11 @@ class BenchPlatform : public Platform {
   // map's load yields too, and its time is no part of any figure).
   void StartTicking();
 
-  // Cheap unless a second is due: one clock read and one flag test. Throws
-  // ProgramEnded{kExitOk} when the time is up or a stop was asked, and
-  // ProgramEnded{kExitOutputFailed} when a figure could not be written (a
-  // reader that has gone away): write_error() then holds the errno value.
+  // Cheap unless a second is due: one clock read and one flag test. Ends
+  // the program (asked to) when the time is up or a stop was asked, and also
+  // when a figure could not be written (a reader that has gone away):
+  // write_error() then holds the errno value.
   void Yield() override;
-  void MessageBox(std::string_view text) override;
-  std::uint16_t GetAsyncKeyState(std::int32_t virtual_key) override;
-  [[noreturn]] void EndProgram(int status, const RunError* cause) override;
 
   // The figures served so far, one per second.
   const std::vector<std::int32_t>& figures() const { return figures_; }
@@ -52,7 +49,6 @@ class BenchPlatform : public Platform {
   int seconds_limit_;
   FigureFormat format_;
   std::FILE* out_;
-  std::FILE* err_;
   bool ticking_ = false;
   Clock::time_point next_tick_;
   Clock::time_point deadline_ = Clock::time_point::max();

@@ -1,4 +1,4 @@
-#include "shell/app_path.h"
+#include "app/cli/app_path.h"
 
 #include <filesystem>
 #include <system_error>
@@ -17,7 +17,5 @@ std::string AppPath() {
   if (ec || !exe.has_parent_path()) return "./";
   return AppPathOf(exe.parent_path().string());
 }
-
-std::string DefaultMapPath(std::string_view app_path) { return std::string(app_path) + "maps/death.map"; }
 
 }  // namespace vorlent

@@ -1,4 +1,4 @@
-// Where the program lives: its folder and the default map beside it.
+// Where the program lives: its folder, in which the test run finds its map.
 #pragma once
 
 #include <string>
@@ -12,8 +12,5 @@ std::string AppPathOf(std::string_view folder);
 // The folder of the running executable, ending in "/"; "./" when the system
 // cannot tell.
 std::string AppPath();
-
-// The map a test run loads: `app_path` + "maps/death.map".
-std::string DefaultMapPath(std::string_view app_path);
 
 }  // namespace vorlent

@@ -1,8 +1,10 @@
-#include "shell/app_path.h"
+#include "app/cli/app_path.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
+
+#include "sim/test_run.h"
 
 namespace vorlent {
 namespace {

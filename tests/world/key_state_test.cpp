@@ -1,4 +1,4 @@
-#include "shell/key_state.h"
+#include "world/key_state.h"
 
 #include <gtest/gtest.h>
 

@@ -1,0 +1,93 @@
+// ai_test sweep MAP... [--seconds S] [--json] [--plot FILE.png] [--plot-size WxH]
+#include <CLI/CLI.hpp>
+#include <algorithm>
+#include <cstdio>
+
+#include "app/cli/decimal_option.h"
+#include "app/cli/exit_status.h"
+#include "app/cli/output.h"
+#include "app/commands.h"
+#include "app/sweep/sweep_plot.h"
+#include "app/sweep/sweep_report.h"
+#include "app/sweep/sweep_run.h"
+
+namespace vorlent {
+
+namespace {
+
+struct SweepOptions {
+  std::vector<std::string> maps;
+  int seconds = 3;
+  bool json = false;
+  std::string plot;
+  std::string plot_size = "960x640";
+};
+
+bool ParsePlotSize(const std::string& text, PlotSize& size) {
+  int width = 0, height = 0;
+  char x = 0, extra = 0;
+  if (std::sscanf(text.c_str(), "%d%c%d%c", &width, &x, &height, &extra) != 3 || x != 'x') return false;
+  if (width < 100 || width > 8192 || height < 100 || height > 8192) return false;
+  size = {width, height};
+  return true;
+}
+
+int Sweep(const SweepOptions& options, PlotSize plot_size) {
+  std::vector<SweepRow> rows;
+  int worst = kExitOk;
+  Output out;
+  for (const std::string& map : options.maps) {
+    rows.push_back(SweepMap(map, options.seconds));
+    const SweepRow& row = rows.back();
+    worst = std::max(worst, row.status);
+    if (!row.error.empty()) std::fprintf(stderr, "ai_test sweep: %s: %s\n", map.c_str(), OneLine(row.error).c_str());
+    if (options.json) {
+      out.Write(SweepJsonLine(row) + "\n");
+      if (!out.Flush()) return out.Report("sweep");
+    }
+  }
+  if (!options.json) out.Write(SweepTable(rows));
+  if (!out.Finish()) return out.Report("sweep");
+  if (!options.plot.empty()) {
+    std::string error;
+    if (!SaveSweepPlot(PlotPointsOf(rows), plot_size, options.plot, error)) {
+      std::fprintf(stderr, "ai_test sweep: %s\n", error.c_str());
+      worst = std::max(worst, kExitOutputFailed);
+    }
+  }
+  return worst;
+}
+
+}  // namespace
+
+int SweepCommand(int argc, char** argv) {
+  CLI::App app{"The headless bench on each map in turn, then a table of what each frame costs", "ai_test sweep"};
+  SweepOptions options;
+  app.add_option("MAP", options.maps, "map files")->required();
+  app.add_option("--seconds", options.seconds, "seconds per map (default 3)")
+      ->check(DecimalInteger())
+      ->check(CLI::Range(1, 86400));
+  app.add_flag("--json", options.json, "one JSON object per map instead of the table");
+  app.add_option("--plot", options.plot, "also draw frame cost against grid cells into this PNG file");
+  app.add_option("--plot-size", options.plot_size, "the plot's size in pixels (default 960x640)");
+  try {
+    app.parse(argc, argv);
+  } catch (const CLI::CallForHelp& e) {
+    return app.exit(e);
+  } catch (const CLI::ParseError& e) {
+    std::fprintf(stderr, "ai_test sweep: %s\n", e.what());
+    return kExitBadArguments;
+  }
+  PlotSize plot_size;
+  if (!ParsePlotSize(options.plot_size, plot_size)) {
+    std::fprintf(stderr, "ai_test sweep: --plot-size must be WxH, each 100..8192\n");
+    return kExitBadArguments;
+  }
+  if (!options.plot.empty() && !SweepPlotAvailable()) {
+    std::fprintf(stderr, "ai_test sweep: this build cannot draw (no Qt Charts)\n");
+    return kExitBadArguments;
+  }
+  return Sweep(options, plot_size);
+}
+
+}  // namespace vorlent

@@ -1,0 +1,33 @@
+// What `ai_test sweep` prints: a table with one row per map, or one JSON
+// object per map.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "app/sweep/sweep_plot.h"
+#include "app/sweep/sweep_run.h"
+
+namespace vorlent {
+
+// A header line and one line per row, columns aligned: map, width x height,
+// open cells, median frames/s, ns per frame, ns per trace, ns per reached
+// cell. A failed map shows "error: " and its message (line breaks as "; ")
+// after its name.
+std::string SweepTable(const std::vector<SweepRow>& rows);
+
+// One line of JSON: "map", "width", "height", "openCells", "median",
+// "frameNs", "traceNs", "nsPerReachedCell", "reachedCells", "figures" (one
+// per second) and "warmup" (how many of them the bench's statistics leave
+// out); a failed map adds "error" and "status", and what it did
+// not measure is null.
+std::string SweepJsonLine(const SweepRow& row);
+
+// The points of the plot: one per measured map, labelled with the file's
+// name without folder and extension; failed maps and empty grids have none.
+std::vector<PlotPoint> PlotPointsOf(const std::vector<SweepRow>& rows);
+
+// The message on one line: CR LF and LF become "; ".
+std::string OneLine(const std::string& text);
+
+}  // namespace vorlent

@@ -1,0 +1,138 @@
+#include "app/sweep/sweep_run.h"
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <numeric>
+
+#include "ai/route_trace.h"
+#include "app/bench/bench_platform.h"
+#include "app/bench/bench_report.h"
+#include "app/bench/phase_clock.h"
+#include "app/cli/exit_status.h"
+#include "sim/test_run.h"
+#include "world/geometry.h"
+
+namespace vorlent {
+
+namespace {
+
+// A stdio stream into memory: the bench platform writes its figures and
+// message boxes to it, and the row keeps the messages.
+class MemoryFile {
+ public:
+  MemoryFile() : file_(open_memstream(&data_, &size_)) {}
+  ~MemoryFile() {
+    if (file_ != nullptr) std::fclose(file_);
+    std::free(data_);
+  }
+  MemoryFile(const MemoryFile&) = delete;
+  MemoryFile& operator=(const MemoryFile&) = delete;
+
+  std::FILE* file() { return file_ != nullptr ? file_ : stderr; }
+  // What was written so far, without the final line breaks.
+  std::string Text() {
+    if (file_ == nullptr) return {};
+    std::fflush(file_);
+    std::string text(data_, size_);
+    while (!text.empty() && (text.back() == '\n' || text.back() == '\r')) text.pop_back();
+    return text;
+  }
+
+ private:
+  char* data_ = nullptr;
+  std::size_t size_ = 0;
+  std::FILE* file_;
+};
+
+double PerUnit(double total, double units) { return total / units; }
+
+}  // namespace
+
+SweepFigures FiguresOf(const SweepCounts& counts) {
+  SweepFigures figures;
+  figures.median = MedianFigure(counts.figures);
+  if (counts.frames > 0) figures.frame_ns = PerUnit(counts.elapsed_ns, static_cast<double>(counts.frames));
+  if (counts.route_frames > 0) {
+    const double route_ns = PerUnit(static_cast<double>(counts.route_ns), static_cast<double>(counts.route_frames));
+    figures.trace_ns = route_ns / (kTanks - 2);  // tanks 3..12 trace
+    if (counts.reached_cells > 0) figures.ns_per_reached_cell = PerUnit(route_ns, counts.reached_cells);
+  }
+  return figures;
+}
+
+std::int64_t OpenCells(const World& world) {
+  std::int64_t open = 0;
+  for (std::int32_t col = 1; col <= world.MapWidth; ++col) {
+    for (std::int32_t row = 1; row <= world.MapHeight; ++row) {
+      const std::uint8_t* tile = world.Map.Find(col, row);
+      if (tile != nullptr && !IsBlockingTile(*tile)) ++open;
+    }
+  }
+  return open;
+}
+
+std::int64_t ReachedCells(const World& world) {
+  std::int64_t reached = 0;
+  for (int tank = 1; tank <= kTanks; ++tank) {
+    const ByteGrid& grid = world.RouteTable(static_cast<i16>(tank)).Grid;
+    if (!grid.exists()) continue;
+    const std::uint8_t* cell = grid.data();
+    for (std::size_t i = 0; i < grid.cell_count(); ++i) {
+      if (cell[i] >= 1 && cell[i] <= kMaxScans) ++reached;
+    }
+  }
+  return reached;
+}
+
+SweepRow SweepMap(const std::string& path, int seconds) {
+  SweepRow row;
+  row.map = path;
+  auto world = std::make_unique<World>();
+  std::int32_t frame_count = 0;
+  MemoryFile out, err;
+  BenchPlatform platform(frame_count, seconds, FigureFormat::kText, out.file(), err.file());
+  PhaseCosts costs;
+  PhaseClock phase_clock(costs);
+  std::chrono::steady_clock::time_point start;
+  // The bench's test run with --phases: the route phase is timed through
+  // the frame step's phase hook, and the load is no part of any figure.
+  TestRun run(*world, platform, frame_count);
+  run.options.cannot_start_box = false;
+  run.options.observer = &phase_clock;
+  run.options.on_start = [&] {
+    row.loaded = true;
+    row.width = world->MapWidth;
+    row.height = world->MapHeight;
+    row.open_cells = OpenCells(*world);
+    start = std::chrono::steady_clock::now();
+    platform.StartTicking();
+    phase_clock.Start();
+  };
+  const TestEnd end = RunTest(run, path);
+  const auto elapsed = std::chrono::steady_clock::now() - start;
+  if (end != TestEnd::kEnded || !row.loaded) {
+    row.status = kExitLoadFailed;
+    row.error = err.Text();  // the loader's message
+    return row;
+  }
+
+  SweepCounts& counts = row.counts;
+  counts.figures = platform.figures();
+  counts.frames = std::accumulate(counts.figures.begin(), counts.figures.end(), std::int64_t{0}) + frame_count;
+  counts.elapsed_ns = static_cast<double>(std::chrono::duration_cast<std::chrono::nanoseconds>(elapsed).count());
+  counts.route_ns = costs.ns[static_cast<int>(FramePhase::kRoutes)];
+  counts.route_frames = costs.frames;
+  row.status = ExitStatusOf(*run.ended);
+  if (row.status != kExitOk) {
+    row.error = err.Text();  // the run-time error's report, as its box showed it
+    return row;
+  }
+  // Every frame of a bench traces the same ten routes, so the grids the last
+  // frame left stand for each frame.
+  counts.reached_cells = ReachedCells(*world);
+  return row;
+}
+
+}  // namespace vorlent

@@ -1,0 +1,131 @@
+// ai_test sweep through the real program: JSON lines, error rows that do not
+// stop the sweep, the worst exit status, the plot file.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <nlohmann/json.hpp>
+
+#include "tests/app/run_ai_test.h"
+#include "tests/support/output_lines.h"
+#include "world/map_text.h"
+
+namespace vorlent::testing {
+namespace {
+
+std::vector<std::uint8_t> Packed(const char* text) { return EncodeMapFile(ParseMapText(text)); }
+
+// Eleven open cells inside a wall ring: with the target at (2, 2) and the
+// tanks off the map, each of the ten waves reaches the ten cells but the
+// target.
+const char* const kRing =
+    "author \"t\"\nsize 6 5\ntiles chars\n"
+    "######\n"
+    "#....#\n"
+    "#.#..#\n"
+    "#....#\n"
+    "######\n";
+
+// No walls: the wave reaches the open edge and reads beyond the grid (9).
+const char* const kOpenEdge = "author \"t\"\nsize 4 2\ntiles chars\n....\n....\n";
+
+class SweepCommand : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (std::getenv("VORLENT_AI_TEST") == nullptr) GTEST_SKIP() << "VORLENT_AI_TEST not set";
+    ring_ = dir_.Write("ring.map", Packed(kRing));
+    edge_ = dir_.Write("edge.map", Packed(kOpenEdge));
+    missing_ = (dir_.path() / "missing.map").string();
+  }
+  TempDir dir_;
+  std::string ring_, edge_, missing_;
+};
+
+TEST_F(SweepCommand, JsonLinesCarryEveryMemberAndABrokenMapDoesNotStopTheSweep) {
+  const RunResult r = RunAiTest({"sweep", ring_, missing_, edge_, ring_, "--seconds", "1", "--json"});
+  EXPECT_EQ(r.status, 3) << "the worst status met: 1 for the missing map, 3 for the run-time error\n" << r.err;
+  const std::vector<std::string> lines = OutputLines(r.out);
+  ASSERT_EQ(lines.size(), 4u) << r.out;
+  std::vector<nlohmann::json> rows;
+  for (const std::string& line : lines) rows.push_back(nlohmann::json::parse(line));
+
+  for (const int measured : {0, 3}) {
+    const nlohmann::json& row = rows[measured];
+    SCOPED_TRACE(lines[measured]);
+    EXPECT_EQ(row["map"], ring_);
+    EXPECT_EQ(row["width"], 6);
+    EXPECT_EQ(row["height"], 5);
+    EXPECT_EQ(row["openCells"], 11);
+    EXPECT_EQ(row["reachedCells"], 100);
+    ASSERT_EQ(row["figures"].size(), 1u);
+    EXPECT_GT(row["figures"][0].get<double>(), 0);
+    EXPECT_EQ(row["median"].get<double>(), row["figures"][0].get<double>());
+    for (const char* member : {"frameNs", "traceNs", "nsPerReachedCell"}) {
+      ASSERT_TRUE(row[member].is_number()) << member;
+      EXPECT_GT(row[member].get<double>(), 0) << member;
+    }
+    // Ten traces a frame share the route phase; so do the 100 cells.
+    EXPECT_NEAR(row["nsPerReachedCell"].get<double>() * 100, row["traceNs"].get<double>() * 10,
+                1e-6 * row["traceNs"].get<double>());
+    EXPECT_LT(row["traceNs"].get<double>() * 10, row["frameNs"].get<double>());
+    EXPECT_FALSE(row.contains("error"));
+  }
+  EXPECT_EQ(rows[1]["status"], 1);
+  EXPECT_EQ(rows[1]["error"].get<std::string>().rfind("Error ", 0), 0u) << lines[1];
+  EXPECT_TRUE(rows[1]["width"].is_null());
+  EXPECT_EQ(rows[2]["status"], 3);
+  EXPECT_NE(rows[2]["error"].get<std::string>().find("Error 9"), std::string::npos) << lines[2];
+  EXPECT_EQ(rows[2]["width"], 4);
+  EXPECT_TRUE(rows[2]["frameNs"].is_null());
+  // Each failure is named on stderr, one line per map.
+  EXPECT_NE(r.err.find("ai_test sweep: " + missing_ + ": Error "), std::string::npos) << r.err;
+  EXPECT_NE(r.err.find("ai_test sweep: " + edge_ + ": Error 9"), std::string::npos) << r.err;
+}
+
+TEST_F(SweepCommand, TableHasAHeaderAndOneLinePerMap) {
+  const RunResult r = RunAiTest({"sweep", missing_, ring_, "--seconds", "1"});
+  EXPECT_EQ(r.status, 1) << r.err;
+  const std::vector<std::string> lines = OutputLines(r.out);
+  ASSERT_EQ(lines.size(), 3u) << r.out;
+  EXPECT_EQ(lines[0].rfind("map ", 0), 0u);
+  EXPECT_EQ(lines[1].rfind(missing_ + "  error: Error ", 0), 0u) << lines[1];
+  EXPECT_EQ(lines[2].rfind(ring_, 0), 0u) << lines[2];
+  EXPECT_NE(lines[2].find("6x5"), std::string::npos) << lines[2];
+}
+
+// Width and height from a PNG file's header; 0 0 when it is no PNG.
+std::pair<int, int> PngSize(const std::string& path) {
+  const std::string bytes = ReadAll(path);
+  if (bytes.size() < 24 || bytes.compare(1, 3, "PNG") != 0 || bytes.compare(12, 4, "IHDR") != 0) return {0, 0};
+  const auto be32 = [&](std::size_t at) {
+    int v = 0;
+    for (std::size_t i = 0; i < 4; ++i) v = v * 256 + static_cast<unsigned char>(bytes[at + i]);
+    return v;
+  };
+  return {be32(16), be32(20)};
+}
+
+TEST_F(SweepCommand, PlotIsAPngOfTheSizeAsked) {
+  const std::string png = (dir_.path() / "plot.png").string();
+  const RunResult r = RunAiTest({"sweep", ring_, missing_, "--seconds", "1", "--plot", png, "--plot-size", "500x300"});
+  EXPECT_EQ(r.status, 1) << r.err;
+  EXPECT_EQ(PngSize(png), std::make_pair(500, 300));
+}
+
+TEST_F(SweepCommand, PlotThatCannotBeWrittenEndsWithFourAfterTheTable) {
+  const std::string png = (dir_.path() / "no-such-folder" / "plot.png").string();
+  const RunResult r = RunAiTest({"sweep", ring_, "--seconds", "1", "--plot", png});
+  EXPECT_EQ(r.status, 4) << r.err;
+  EXPECT_EQ(OutputLines(r.out).size(), 2u) << r.out;
+  EXPECT_NE(r.err.find("cannot write the plot"), std::string::npos) << r.err;
+}
+
+TEST_F(SweepCommand, NothingMeasuredLeavesNothingToPlot) {
+  const std::string png = (dir_.path() / "plot.png").string();
+  const RunResult r = RunAiTest({"sweep", missing_, "--seconds", "1", "--plot", png});
+  EXPECT_EQ(r.status, 4) << r.err;
+  EXPECT_NE(r.err.find("nothing to plot"), std::string::npos) << r.err;
+  EXPECT_FALSE(std::filesystem::exists(png));
+}
+
+}  // namespace
+}  // namespace vorlent::testing
