@@ -30,7 +30,10 @@ bool SaveSweepPlot(const std::vector<PlotPoint>& points, PlotSize size, const st
     error = "cannot draw the plot " + path;
     return false;
   }
-  return WriteWholeFile(path, {png.constData(), static_cast<std::size_t>(png.size())}, error);
+  std::string reason;  // "cannot write PATH: why"
+  if (WriteWholeFile(path, {png.constData(), static_cast<std::size_t>(png.size())}, reason)) return true;
+  error = "cannot write the plot " + reason.substr(std::string_view("cannot write ").size());
+  return false;
 }
 
 }  // namespace vorlent
