@@ -20,5 +20,7 @@ int CompareCommand(int argc, char** argv);
 
 // The main window; `argc`/`argv` are the program's own. Needs a display.
 int WindowCommand(int argc, char** argv);
+// ai_test view [SCENARIO.json | MAP]: the world painted as it runs.
+int ViewCommand(int argc, char** argv);
 
 }  // namespace vorlent

@@ -28,11 +28,14 @@ void PrintUsage(std::FILE* out) {
       "       ai_test map show FILE        print a binary map as text\n"
       "       ai_test map import SRC OUT [--ring] [--author NAME]\n"
       "                                    a grid map of the path-finding benchmark sets into the binary format\n"
-      "       ai_test run SCENARIO.json    run frames of a scenario and print the state as JSON\n"
+      "       ai_test run SCENARIO.json [--png FILE] [--every N --frames DIR] [--route T] [--scale S]\n"
+      "                                    run frames of a scenario and print the state as JSON\n"
       "       ai_test sweep MAP... [--seconds S] [--json] [--plot FILE.png] [--plot-size WxH]\n"
       "                                    the headless bench on each map, then a table of costs\n"
       "       ai_test trace MAP --tank X,Y [--target C,R] [--png FILE]\n"
-      "                                    trace one route and print the wave grid\n",
+      "                                    trace one route and print the wave grid\n"
+      "       ai_test view [SCENARIO.json | MAP]\n"
+      "                                    watch the world run and steer its tanks\n",
       out);
 }
 
@@ -77,6 +80,14 @@ int Dispatch(int argc, char** argv) {
   if (std::strcmp(sub, "run") == 0) return vorlent::RunCommand(argc - 1, argv + 1);
   if (std::strcmp(sub, "sweep") == 0) return vorlent::SweepCommand(argc - 1, argv + 1);
   if (std::strcmp(sub, "trace") == 0) return vorlent::TraceCommand(argc - 1, argv + 1);
+  if (std::strcmp(sub, "view") == 0) {
+#ifdef VORLENT_HAVE_WINDOW
+    return vorlent::ViewCommand(argc - 1, argv + 1);
+#else
+    std::fputs("ai_test: this build has no view window.\n", stderr);
+    return vorlent::kExitBadArguments;
+#endif
+  }
   if (std::strcmp(sub, "--help") == 0 || std::strcmp(sub, "-h") == 0) {
     PrintUsage(stdout);
     return vorlent::kExitOk;

@@ -17,7 +17,9 @@ bool KeyStateFilter::eventFilter(QObject* watched, QEvent* event) {
     const auto* key_event = static_cast<const QKeyEvent*>(event);
     const quint32 scan = key_event->nativeScanCode();
     int virtual_key = VirtualKeyOf(key_event->key(), key_event->modifiers().testFlag(Qt::KeypadModifier));
-    if (scan < key_of_scan_code_.size()) {
+    // Scan code 0 means the platform gave none (synthetic events): such
+    // keys are released by their own code.
+    if (scan != 0 && scan < key_of_scan_code_.size()) {
       if (type == QEvent::KeyPress) {
         key_of_scan_code_[scan] = virtual_key;
       } else if (key_of_scan_code_[scan] != 0) {

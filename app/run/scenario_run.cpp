@@ -1,9 +1,35 @@
 #include "app/run/scenario_run.h"
 
 #include "ai/route_trace.h"
+#include "app/cli/file_text.h"
 #include "sim/frame_step.h"
+#include "world/map_loader.h"
 
 namespace vorlent {
+
+namespace {
+
+// The frames of a run; `after_frame` is inlined, so the plain run pays
+// nothing for the observed one.
+template <class AfterFrame>
+RunOutcome RunFramesThen(World& world, ScriptPlatform& platform, std::int32_t frames, const AfterFrame& after_frame) {
+  RunOutcome outcome;
+  try {
+    while (outcome.frames < frames) {
+      platform.SetFrame(outcome.frames + 1);
+      FrameStep(world, platform);
+      ++outcome.frames;
+      after_frame(outcome.frames);
+    }
+  } catch (const RunError& error) {
+    outcome.failure = FailureOf(error);
+  } catch (const ProgramEnded& ended) {
+    outcome.failure = FailureOf(ended, platform);
+  }
+  return outcome;
+}
+
+}  // namespace
 
 void PlaceMap(World& world, const MapImage& map) {
   world.Map.Recreate(map.width, map.height);
@@ -13,24 +39,48 @@ void PlaceMap(World& world, const MapImage& map) {
     for (int r = 1; r <= map.height; ++r) world.Map.Set(c, r, map.tile(c, r));
 }
 
-RunOutcome RunFrames(World& world, ScriptPlatform& platform, std::int32_t frames) {
-  RunOutcome outcome;
-  try {
-    while (outcome.frames < frames) {
-      platform.SetFrame(outcome.frames + 1);
-      FrameStep(world, platform);
-      ++outcome.frames;
-    }
-  } catch (const RunError& error) {
-    outcome.failure = RunFailure{error.code(), UnhandledErrorReport(error)};
-  } catch (const ProgramEnded& ended) {
-    // The tracer's handler showed its report, then ended the program.
-    RunFailure failure;
-    if (ended.cause) failure = RunFailure{ended.cause->code(), TraceErrorReport(*ended.cause)};
-    if (!platform.boxes.empty()) failure.report = platform.boxes.back();
-    outcome.failure = failure;
+std::optional<Scenario> ReadScenarioFile(const std::string& path, std::string& refusal) {
+  // Scenarios are written by hand or by tools for single cases; one larger
+  // than this is no scenario, and reading it would only cost memory.
+  constexpr std::uint64_t kMaxScenarioBytes = 64 * 1024 * 1024;
+  std::string text, reason;
+  if (!ReadWholeFile(path, kMaxScenarioBytes, text, reason)) {
+    refusal = "cannot read " + path + ": " + reason;
+    return std::nullopt;
   }
-  return outcome;
+  try {
+    return ParseScenario(text);
+  } catch (const ScenarioRefused& refused) {
+    refusal = path + ": " + refused.what();
+    return std::nullopt;
+  }
+}
+
+bool SetUpScenarioMap(const Scenario& scenario, World& world, ScriptPlatform& platform,
+                      const std::filesystem::path& folder) {
+  if (const auto* file = std::get_if<std::string>(&scenario.map))
+    return LoadMap(world, platform, (folder / *file).string());
+  if (const auto* image = std::get_if<MapImage>(&scenario.map)) PlaceMap(world, *image);
+  return true;
+}
+
+RunOutcome RunFrames(World& world, ScriptPlatform& platform, std::int32_t frames) {
+  return RunFramesThen(world, platform, frames, [](std::int32_t) {});
+}
+
+RunOutcome RunFrames(World& world, ScriptPlatform& platform, std::int32_t frames,
+                     const std::function<void(std::int32_t frame)>& after_frame) {
+  return RunFramesThen(world, platform, frames, after_frame);
+}
+
+RunFailure FailureOf(const RunError& error) { return RunFailure{error.code(), UnhandledErrorReport(error)}; }
+
+RunFailure FailureOf(const ProgramEnded& ended, const ScriptPlatform& platform) {
+  // The tracer's handler showed its report, then ended the program.
+  RunFailure failure;
+  if (ended.cause) failure = RunFailure{ended.cause->code(), TraceErrorReport(*ended.cause)};
+  if (!platform.boxes.empty()) failure.report = platform.boxes.back();
+  return failure;
 }
 
 }  // namespace vorlent

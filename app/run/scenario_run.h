@@ -2,6 +2,8 @@
 #pragma once
 
 #include <cstdint>
+#include <filesystem>
+#include <functional>
 #include <optional>
 
 #include "app/run/scenario.h"
@@ -21,9 +23,29 @@ struct RunOutcome {
 // the grid cannot be allocated.
 void PlaceMap(World& world, const MapImage& map);
 
+// Reads and parses the scenario file at `path`; nullopt with the one-line
+// reason in `refusal` ("cannot read PATH" or "PATH: " and what was refused).
+std::optional<Scenario> ReadScenarioFile(const std::string& path, std::string& refusal);
+
+// Loads the scenario's map file (relative to `folder`) or places its tiles.
+// False when the file did not load: the loader's message is then the last
+// of platform.messages(). Placing raises 7 when the grid cannot be allocated.
+bool SetUpScenarioMap(const Scenario& scenario, World& world, ScriptPlatform& platform,
+                      const std::filesystem::path& folder);
+
 // Runs `frames` frame steps, frame f seeing the keys the script lists for
 // f. A run-time error ends the run: its number and report are returned
 // (the tracer's report as its message box showed it), never raised.
 RunOutcome RunFrames(World& world, ScriptPlatform& platform, std::int32_t frames);
+// The same, calling `after_frame` with the number (from 1) of each frame
+// once it has completed.
+RunOutcome RunFrames(World& world, ScriptPlatform& platform, std::int32_t frames,
+                     const std::function<void(std::int32_t frame)>& after_frame);
+
+// How the runner reports what ended a frame: a run-time error raised to it,
+// or the program ended by the tracer's handler (whose report is the last
+// message shown).
+RunFailure FailureOf(const RunError& error);
+RunFailure FailureOf(const ProgramEnded& ended, const ScriptPlatform& platform);
 
 }  // namespace vorlent

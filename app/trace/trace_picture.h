@@ -21,11 +21,9 @@ struct TracePictureInfo {
 // Pixel size of one cell: 32 for small maps, down to 1 for large ones.
 int TraceCellPixels(const ByteGrid& grid);
 // The picture of `grid` (must exist). Cell (col, row) is the square at
-// (margin + col * px, margin + row * px). Needs a QGuiApplication for text;
-// TraceGuiReady() provides one.
+// (margin + col * px, margin + row * px). Needs a QGuiApplication for text
+// (shell/offscreen_gui.h).
 QImage DrawTracePicture(const ByteGrid& grid, const TracePictureInfo& info);
-// Makes sure a QGuiApplication exists (offscreen unless a platform is set).
-void TraceGuiReady();
 // Whether the picture of a grid with these highest indexes stays within the
 // size a picture may have; false with a one-line reason in `error`. Asked
 // before the trace, so a map too large is refused before any work.

@@ -278,6 +278,11 @@ TEST_F(CommandLineBadInput, OutputsThatCannotBeWritten) {
                   "fifo.map",
                   Limited(std::chrono::seconds(10))});
   rows.push_back({"pack OUT a directory", {"map", "pack", "@good.txt", "@dir.map"}, kExitOutputFailed, "dir.map"});
+  rows.push_back({"run --png /dev/full",
+                  {"run", "@good.json", "--png", "/dev/full"},
+                  kExitOutputFailed,
+                  "/dev/full: No space left",
+                  StdoutTo("/dev/null")});
   rows.push_back({"sweep --plot /dev/full",
                   {"sweep", "@good.map", "--seconds", "1", "--plot", "/dev/full"},
                   kExitOutputFailed,

@@ -55,5 +55,21 @@ TEST(KeyStateLayer, PressesAndReleasesReachingTheWindowSetTheStateWords) {
   }
 }
 
+TEST(KeyStateLayer, KeysWithoutAScanCodeAreReleasedByTheirOwnCode) {
+  // Synthetic key events carry scan code 0: releasing one of two held keys
+  // releases that key, not the one pressed last.
+  WindowRig rig;
+  rig.window.Load();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&rig.window));
+  QTest::keyPress(&rig.window, Qt::Key_Down);
+  QTest::keyPress(&rig.window, Qt::Key_A);
+  QTest::keyRelease(&rig.window, Qt::Key_Down);
+  rig.platform.GetAsyncKeyState(0x28);  // clears the "pressed since" bit
+  EXPECT_EQ(rig.platform.GetAsyncKeyState(0x28), 0);
+  EXPECT_NE(rig.platform.GetAsyncKeyState('A') & kKeyIsDown, 0);
+  QTest::keyRelease(&rig.window, Qt::Key_A);
+  EXPECT_EQ(rig.platform.GetAsyncKeyState('A') & kKeyIsDown, 0);
+}
+
 }  // namespace
 }  // namespace vorlent::testing

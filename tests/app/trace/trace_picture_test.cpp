@@ -7,6 +7,7 @@
 #include <QImage>
 
 #include "ai/route_trace.h"
+#include "shell/offscreen_gui.h"
 
 namespace vorlent {
 namespace {
@@ -23,7 +24,7 @@ double Luminance(const QColor& c) { return 0.2126 * c.redF() + 0.7152 * c.greenF
 
 class TracePicture : public ::testing::Test {
  protected:
-  void SetUp() override { TraceGuiReady(); }
+  void SetUp() override { EnsureGuiApplication(); }
 };
 
 TEST_F(TracePicture, OneSquarePerCellWithKnownColours) {

@@ -1,0 +1,129 @@
+// ai_test view [SCENARIO.json | MAP] [--scale S] [--paused]: the view window.
+#include <CLI/CLI.hpp>
+#include <QApplication>
+#include <algorithm>
+#include <filesystem>
+#include <iostream>
+#include <optional>
+
+#include "app/cli/app_path.h"
+#include "app/cli/decimal_option.h"
+#include "app/cli/exit_status.h"
+#include "app/commands.h"
+#include "app/run/scenario.h"
+#include "app/run/scenario_run.h"
+#include "app/view/frm_view.h"
+#include "app/view/sandbox.h"
+#include "app/window/display_probe.h"
+#include "sim/test_run.h"
+#include "world/map_loader.h"
+
+namespace vorlent {
+
+namespace {
+
+struct ViewArgs {
+  std::string path;  // empty: the default map
+  int scale = 0;     // 0: as large as fits a usual screen
+  bool paused = false;
+};
+
+// What the view starts from: a world set up from a scenario or a sandbox on
+// a map, with the keys of the scenario's script.
+struct ViewStart {
+  World world;
+  KeyScript keys;
+  std::int32_t frames = 0;  // the scenario's frames; 0 for a sandbox
+};
+
+bool IsScenarioPath(const std::string& path) {
+  std::string ext = std::filesystem::path(path).extension().string();
+  std::transform(ext.begin(), ext.end(), ext.begin(),
+                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+  return ext == ".json";
+}
+
+// The start world, or the exit status after the reason was printed.
+int LoadStart(const std::string& path, ViewStart& start) {
+  const KeyScript no_keys;
+  ScriptPlatform platform(no_keys);
+  if (!IsScenarioPath(path)) {
+    if (!LoadMap(start.world, platform, path)) {
+      for (const std::string& message : platform.boxes) std::cerr << message << "\n";
+      return kExitLoadFailed;
+    }
+    SetUpSandbox(start.world);
+    return kExitOk;
+  }
+  std::string refusal;
+  std::optional<Scenario> scenario = ReadScenarioFile(path, refusal);
+  if (!scenario) {
+    std::cerr << "ai_test view: " << refusal << "\n";
+    return kExitBadArguments;
+  }
+  try {
+    start.world = scenario->world;
+    if (!SetUpScenarioMap(*scenario, start.world, platform, std::filesystem::path(path).parent_path())) {
+      for (const std::string& message : platform.boxes) std::cerr << message << "\n";
+      return kExitLoadFailed;
+    }
+  } catch (const RunError& error) {
+    std::cerr << FailureOf(error).report << "\n";
+    return kExitRunError;
+  }
+  start.keys = std::move(scenario->keys);
+  start.frames = scenario->frames;
+  return kExitOk;
+}
+
+// The largest scale at which the picture stays within about 800 pixels.
+int FittingScale(const World& world) {
+  const int side = std::max(std::max<int>(world.MapWidth, 1) * 32, std::max<int>(world.MapHeight, 1) * 32 + 20);
+  return std::clamp(800 / side, 1, 4);
+}
+
+bool PathExists(const std::string& path) {
+  std::error_code ec;
+  return std::filesystem::exists(path, ec);
+}
+
+}  // namespace
+
+int ViewCommand(int argc, char** argv) {
+  CLI::App app{"A window that runs and paints the world; the keyboard steers the player slots", "ai_test view"};
+  ViewArgs args;
+  app.add_option("PATH", args.path, "a scenario (.json) or a map file; default: the default map, as a sandbox");
+  app.add_option("--scale", args.scale, "picture pixels per game pixel")
+      ->check(DecimalInteger())
+      ->check(CLI::Range(1, kMaxWorldScale));
+  app.add_flag("--paused", args.paused, "start paused");
+  try {
+    app.parse(argc, argv);
+  } catch (const CLI::CallForHelp& e) {
+    return app.exit(e);
+  } catch (const CLI::ParseError& e) {
+    std::cerr << "ai_test view: " << e.what() << "\n";
+    return kExitBadArguments;
+  }
+  if (!DisplayAvailable(CurrentDisplayEnv(), PathExists)) {
+    std::cerr << kNoDisplayHint;
+    return kExitBadArguments;
+  }
+  const std::string path = args.path.empty() ? DefaultMapPath(AppPath()) : args.path;
+  auto start = std::make_unique<ViewStart>();
+  if (const int status = LoadStart(path, *start); status != kExitOk) return status;
+
+  int qt_argc = 1;
+  char* qt_argv[] = {argv[0], nullptr};
+  QApplication qt(qt_argc, qt_argv);
+  ViewOptions options;
+  options.name = std::filesystem::path(path).filename().string() + (start->frames == 0 ? " (sandbox)" : "");
+  options.pause_at = start->frames;
+  options.play = !args.paused;
+  options.scale = args.scale > 0 ? args.scale : FittingScale(start->world);
+  FrmView window(start->world, std::move(start->keys), options);
+  window.show();
+  return qt.exec();
+}
+
+}  // namespace vorlent

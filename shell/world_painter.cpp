@@ -1,0 +1,374 @@
+#include "shell/world_painter.h"
+
+#include <QFont>
+#include <QPainter>
+#include <QPainterPath>
+#include <algorithm>
+#include <array>
+
+#include "ai/route_trace.h"
+#include "shell/offscreen_gui.h"
+#include "shell/png_bytes.h"
+#include "shell/route_palette.h"
+#include "world/geometry.h"
+
+namespace vorlent {
+
+namespace {
+
+constexpr int kTankHalf = 14;  // the box covers X - 14 .. X + 13
+constexpr int kTankSide = 28;
+constexpr int kTrackWidth = 4;
+constexpr int kMinStripWidth = 160;
+
+const QColor kFloor(222, 212, 186);
+const QColor kFloorLine(206, 195, 166);  // the top and left pixel line of each cell
+const QColor kStone(132, 126, 116);      // 3: blocks tanks, bullets fly through
+const QColor kSteel(58, 62, 74);         // 4: stops bullets, never changes
+const QColor kMortar(150, 138, 122);     // 5, 6, 7: bricks that bullets knock out
+const QColor kBrick(176, 82, 50);
+const QColor kNoTile(0, 0, 0);  // a cell the map does not hold
+const QColor kStrip(32, 32, 40);
+const QColor kStripText(235, 235, 235);
+const QColor kBarrel(36, 36, 36);
+const QColor kBulletOne(255, 224, 48);
+const QColor kBulletTwo(224, 48, 208);
+const QColor kBulletOther(160, 160, 160);
+
+// Twelve teams; team numbers beyond repeat. Team 0, the default, is grey.
+constexpr std::array<std::array<int, 3>, 12> kTeams{{{128, 128, 128},
+                                                     {31, 119, 180},
+                                                     {255, 127, 14},
+                                                     {44, 160, 44},
+                                                     {214, 39, 40},
+                                                     {148, 103, 189},
+                                                     {140, 86, 75},
+                                                     {227, 119, 194},
+                                                     {188, 189, 34},
+                                                     {23, 190, 207},
+                                                     {57, 59, 121},
+                                                     {0, 128, 128}}};
+
+// A wall of tile 5 is ten bricks in four courses of 8 pixels, every other
+// course shifted by half a brick.
+struct Brick {
+  int x, y, w;
+};
+constexpr std::array<Brick, 10> kBricks{{{0, 0, 16},
+                                         {16, 0, 16},
+                                         {0, 8, 8},
+                                         {8, 8, 16},
+                                         {24, 8, 8},
+                                         {0, 16, 16},
+                                         {16, 16, 16},
+                                         {0, 24, 8},
+                                         {8, 24, 16},
+                                         {24, 24, 8}}};
+// Bricks already knocked out at 6 and at 7 (bit k: brick k missing).
+constexpr int kMissingAt6 = (1 << 3) | (1 << 6);
+constexpr int kMissingAt7 = kMissingAt6 | (1 << 0) | (1 << 4) | (1 << 8) | (1 << 9);
+
+int WorldWidth(const World& world) { return std::max<int>(world.MapWidth, 0) * kTilePixels; }
+int WorldHeight(const World& world) { return std::max<int>(world.MapHeight, 0) * kTilePixels; }
+
+void Bevel(QPainter& p, const QRect& cell, const QColor& base) {
+  p.fillRect(cell, base);
+  p.fillRect(cell.x(), cell.y(), cell.width(), 2, base.lighter(130));
+  p.fillRect(cell.x(), cell.y(), 2, cell.height(), base.lighter(130));
+  p.fillRect(cell.x(), cell.bottom() - 1, cell.width(), 2, base.darker(140));
+  p.fillRect(cell.right() - 1, cell.y(), 2, cell.height(), base.darker(140));
+}
+
+void DrawBricks(QPainter& p, const QRect& cell, std::uint8_t tile) {
+  const int missing = tile == 5 ? 0 : tile == 6 ? kMissingAt6 : kMissingAt7;
+  p.fillRect(cell, kMortar);
+  for (std::size_t k = 0; k < kBricks.size(); ++k) {
+    const Brick& b = kBricks[k];
+    const QRect brick(cell.x() + b.x, cell.y() + b.y, b.w, 8);
+    if ((missing >> k) & 1) {
+      p.fillRect(brick, kFloor);  // knocked out: the floor shows through
+    } else {
+      p.fillRect(brick.adjusted(1, 1, -1, -1), kBrick);
+    }
+  }
+  if (tile >= 6) {
+    // Cracks, more of them the more bullets the wall has taken.
+    p.setPen(QPen(kBrick.darker(220), 1));
+    p.drawLine(cell.x() + 4, cell.y() + 2, cell.x() + 12, cell.y() + 13);
+    if (tile == 7) p.drawLine(cell.x() + 27, cell.y() + 17, cell.x() + 18, cell.y() + 30);
+  }
+}
+
+// Codes that neither block nor stop bullets besides 0: a tinted floor that
+// carries its code.
+void DrawOtherFloor(QPainter& p, const QRect& cell, std::uint8_t tile) {
+  const QColor tint = QColor::fromHsv((tile * 47) % 360, 70, 225);
+  p.fillRect(cell, tint);
+  p.setPen(tint.darker(250));
+  p.drawText(cell.adjusted(2, 1, 0, 0), Qt::AlignLeft | Qt::AlignTop, QString::number(tile));
+}
+
+void DrawTile(QPainter& p, const QRect& cell, const std::uint8_t* tile) {
+  if (tile == nullptr) {
+    p.fillRect(cell, kNoTile);
+    return;
+  }
+  switch (*tile) {
+    case 0:
+      p.fillRect(cell, kFloor);
+      p.fillRect(cell.x(), cell.y(), cell.width(), 1, kFloorLine);
+      p.fillRect(cell.x(), cell.y(), 1, cell.height(), kFloorLine);
+      break;
+    case 3: Bevel(p, cell, kStone); break;
+    case kHardWallTile:
+      Bevel(p, cell, kSteel);
+      p.setPen(Qt::NoPen);
+      p.setBrush(kSteel.lighter(170));
+      for (const QPoint corner : {QPoint(6, 6), QPoint(24, 6), QPoint(6, 24), QPoint(24, 24)})
+        p.drawRect(cell.x() + corner.x(), cell.y() + corner.y(), 2, 2);
+      break;
+    case 5:
+    case 6:
+    case 7: DrawBricks(p, cell, *tile); break;
+    default: DrawOtherFloor(p, cell, *tile); break;
+  }
+}
+
+// The half of the box behind the centre, where the index goes: the pixel
+// column or row of the centre stays the body's colour.
+QRect RearHalf(const Tank& tank) {
+  const int x = tank.X, y = tank.Y;
+  switch (tank.Direction) {
+    case kRight: return QRect(x - kTankHalf + 1, y - 9, 13, 19);
+    case kLeft: return QRect(x + 1, y - 9, 13, 19);
+    case kDown: return QRect(x - 9, y - kTankHalf + 1, 19, 13);
+    case kUp: return QRect(x - 9, y + 1, 19, 13);
+    default: return QRect(x - kTankHalf + 1, y - 9, 13, 19);
+  }
+}
+
+void DrawLiveTank(QPainter& p, const Tank& tank, int index) {
+  const QColor body = TeamColour(tank.Team);
+  const QRect box(tank.X - kTankHalf, tank.Y - kTankHalf, kTankSide, kTankSide);
+  p.fillRect(box, body);
+  // Tracks along the sides parallel to the facing, and the barrel ahead.
+  const bool across = tank.Direction == kRight || tank.Direction == kLeft;
+  const QColor track = body.darker(190);
+  if (across) {
+    p.fillRect(box.x(), box.y(), kTankSide, kTrackWidth, track);
+    p.fillRect(box.x(), box.bottom() - kTrackWidth + 1, kTankSide, kTrackWidth, track);
+  } else {
+    p.fillRect(box.x(), box.y(), kTrackWidth, kTankSide, track);
+    p.fillRect(box.right() - kTrackWidth + 1, box.y(), kTrackWidth, kTankSide, track);
+  }
+  switch (tank.Direction) {
+    case kRight: p.fillRect(tank.X + 4, tank.Y - 2, 16, 4, kBarrel); break;
+    case kLeft: p.fillRect(tank.X - 19, tank.Y - 2, 16, 4, kBarrel); break;
+    case kDown: p.fillRect(tank.X - 2, tank.Y + 4, 4, 16, kBarrel); break;
+    case kUp: p.fillRect(tank.X - 2, tank.Y - 19, 4, 16, kBarrel); break;
+    default: break;  // no facing to show
+  }
+  p.setPen(body.lightnessF() > 0.55 ? Qt::black : Qt::white);
+  p.drawText(RearHalf(tank), Qt::AlignCenter, QString::number(index));
+  if (tank.Timers.at_unchecked(1) != 0) {
+    // Spawn protection: a dashed ring just outside the box.
+    p.setPen(QPen(Qt::white, 1, Qt::DashLine));
+    p.setBrush(Qt::NoBrush);
+    p.drawRect(box.adjusted(-2, -2, 1, 1));
+  }
+}
+
+// A dead tank where it stands, faint, with the frames to its next respawn
+// attempt.
+void DrawDeadTank(QPainter& p, const Tank& tank) {
+  QColor ghost = TeamColour(tank.Team);
+  ghost.setAlpha(70);
+  const QRect box(tank.X - kTankHalf, tank.Y - kTankHalf, kTankSide, kTankSide);
+  p.fillRect(box, ghost);
+  p.setPen(QPen(TeamColour(tank.Team).darker(150), 1, Qt::DashLine));
+  p.setBrush(Qt::NoBrush);
+  p.drawRect(box.adjusted(0, 0, -1, -1));
+  p.setPen(Qt::black);
+  p.drawText(box, Qt::AlignCenter, QString::number(tank.RespawnTimer));
+}
+
+void DrawBullet(QPainter& p, const Bullet& b) {
+  p.setPen(QPen(QColor(40, 30, 0), 1));
+  if (b.Weapon == 1) {
+    // A short trail behind shows the flight direction.
+    const int dx = b.Direction == kRight ? -1 : b.Direction == kLeft ? 1 : 0;
+    const int dy = b.Direction == kDown ? -1 : b.Direction == kUp ? 1 : 0;
+    p.fillRect(QRect(QPoint(b.X + dx * 9, b.Y + dy * 9), QPoint(b.X + dx * 3, b.Y + dy * 3)).normalized(),
+               kBulletOne.darker(130));
+    p.setBrush(kBulletOne);
+    p.drawEllipse(b.X - 3, b.Y - 3, 6, 6);
+  } else if (b.Weapon == 2) {
+    // Weapon 2 never moves: a diamond where it was placed.
+    const QPoint diamond[4] = {{b.X, b.Y - 5}, {b.X + 5, b.Y}, {b.X, b.Y + 5}, {b.X - 5, b.Y}};
+    p.setBrush(kBulletTwo);
+    p.drawPolygon(diamond, 4);
+  } else {
+    p.setBrush(kBulletOther);
+    p.drawRect(b.X - 3, b.Y - 3, 6, 6);
+  }
+}
+
+void DrawStrip(QPainter& p, const World& world, const WorldPictureOptions& options, int width) {
+  const QRect strip(0, WorldHeight(world), width, kStatusStripPixels);
+  p.fillRect(strip, kStrip);
+  QString text = "frame " + QString::number(options.frame);
+  if (options.route_tank != 0) text += "  wave of tank " + QString::number(options.route_tank);
+  if (!options.status.empty()) text += "  " + QString::fromStdString(options.status);
+  p.setPen(kStripText);
+  p.drawText(strip.adjusted(4, 0, -2, 0), Qt::AlignLeft | Qt::AlignVCenter, text);
+}
+
+QFont PixelFont(int pixels, bool bold) {
+  QFont font;
+  font.setPixelSize(pixels);
+  font.setBold(bold);
+  return font;
+}
+
+// The grid's cells of columns 1..MapWidth and rows 1..MapHeight, as bytes:
+// what the overlay shows, and what tells it apart from the last one.
+std::string OverlayCodes(const World& world, const ByteGrid& grid) {
+  std::string codes;
+  codes.reserve(static_cast<std::size_t>(std::max<int>(world.MapWidth, 0)) * std::max<int>(world.MapHeight, 0));
+  for (std::int32_t c = 1; c <= world.MapWidth; ++c) {
+    for (std::int32_t r = 1; r <= world.MapHeight; ++r) {
+      const std::uint8_t* code = grid.Find(c, r);
+      codes.push_back(static_cast<char>(code != nullptr ? *code : kGridWall));
+    }
+  }
+  return codes;
+}
+
+}  // namespace
+
+QColor FloorColour() { return kFloor; }
+
+QColor TeamColour(i16 team) {
+  const auto& rgb = kTeams[static_cast<std::size_t>(((team % 12) + 12) % 12)];
+  return QColor(rgb[0], rgb[1], rgb[2]);
+}
+
+QSize WorldPictureSize(const World& world, const WorldPictureOptions& options) {
+  const int width = world.MapWidth > 0 && world.MapHeight > 0 ? WorldWidth(world) : kMinStripWidth;
+  const int height = WorldHeight(world) + kStatusStripPixels;
+  return QSize(width * options.scale, height * options.scale);
+}
+
+std::string WorldPictureRefusal(const World& world, const WorldPictureOptions& options) {
+  if (options.scale < 1 || options.scale > kMaxWorldScale)
+    return "the scale must be 1.." + std::to_string(kMaxWorldScale);
+  const std::int64_t limit = kMaxWorldPicturePixels / options.scale;
+  if (std::int64_t{std::max<int>(world.MapWidth, 0)} * kTilePixels > limit ||
+      std::int64_t{std::max<int>(world.MapHeight, 0)} * kTilePixels + kStatusStripPixels > limit) {
+    return "the map is too large for a picture (at most " + std::to_string(kMaxWorldPicturePixels) + " pixels a side)";
+  }
+  return "";
+}
+
+bool WorldPainter::RefreshTiles(const World& world, int scale) {
+  const QSize size(WorldWidth(world) * scale, WorldHeight(world) * scale);
+  if (tiles_.size() == size && tiles_revision_ == world.Map.revision() && tiles_scale_ == scale) return false;
+  tiles_ = QImage(size, QImage::Format_RGB32);
+  tiles_revision_ = world.Map.revision();
+  tiles_scale_ = scale;
+  if (size.isEmpty()) return true;
+  QPainter p(&tiles_);
+  p.scale(scale, scale);
+  p.setFont(PixelFont(9, false));
+  for (std::int32_t c = 1; c <= world.MapWidth; ++c) {
+    for (std::int32_t r = 1; r <= world.MapHeight; ++r) {
+      const QRect cell((c - 1) * kTilePixels, (r - 1) * kTilePixels, kTilePixels, kTilePixels);
+      DrawTile(p, cell, world.Map.Find(c, r));
+    }
+  }
+  return true;
+}
+
+bool WorldPainter::RefreshOverlay(const World& world, const WorldPictureOptions& options) {
+  const ByteGrid& grid = world.RouteTable.at_unchecked(options.route_tank).Grid;
+  std::string codes = OverlayCodes(world, grid);
+  const QSize size(WorldWidth(world) * options.scale, WorldHeight(world) * options.scale);
+  if (overlay_.size() == size && overlay_scale_ == options.scale && overlay_codes_ == codes) return false;
+  overlay_ = QImage(size, QImage::Format_ARGB32_Premultiplied);
+  overlay_.fill(Qt::transparent);
+  overlay_scale_ = options.scale;
+  overlay_codes_ = std::move(codes);
+  if (size.isEmpty()) return true;
+  QPainter p(&overlay_);
+  p.scale(options.scale, options.scale);
+  p.setFont(PixelFont(11, true));
+  const int largest = LargestRouteDistance(grid);
+  std::size_t k = 0;
+  for (std::int32_t c = 1; c <= world.MapWidth; ++c) {
+    for (std::int32_t r = 1; r <= world.MapHeight; ++r) {
+      const auto code = static_cast<std::uint8_t>(overlay_codes_[k++]);
+      if (code == kGridWall) continue;  // walls keep their own look
+      QColor colour = RouteCodeColour(code, largest);
+      const QRect square((c - 1) * kTilePixels + 3, (r - 1) * kTilePixels + 3, kTilePixels - 6, kTilePixels - 6);
+      colour.setAlpha(190);
+      p.fillRect(square, colour);
+      if (code >= 1 && code <= 129) {
+        p.setPen(colour.lightnessF() > 0.5 ? Qt::black : Qt::white);
+        p.drawText(square, Qt::AlignCenter, QString::number(code));
+      }
+    }
+  }
+  return true;
+}
+
+void WorldPainter::Paint(QPainter& p, const World& world, const WorldPictureOptions& options) {
+  const QSize size = WorldPictureSize(world, options);
+  RefreshTiles(world, options.scale);
+  p.save();
+  p.fillRect(QRect(QPoint(0, 0), size), kStrip);
+  p.drawImage(0, 0, tiles_);
+  const bool overlay =
+      world.RouteTable.InRange(options.route_tank) && world.RouteTable.at_unchecked(options.route_tank).Grid.exists();
+  if (overlay) {
+    RefreshOverlay(world, options);
+    p.drawImage(0, 0, overlay_);
+  }
+  p.scale(options.scale, options.scale);
+  p.setClipRect(0, 0, WorldWidth(world), WorldHeight(world));
+  p.setFont(PixelFont(10, true));
+  for (int i = world.TankTable.kLower; i <= world.TankTable.kUpper; ++i) {
+    const Tank& tank = world.TankTable.at_unchecked(i);
+    if (tank.Alive == 0) DrawDeadTank(p, tank);
+  }
+  for (int i = world.TankTable.kLower; i <= world.TankTable.kUpper; ++i) {
+    const Tank& tank = world.TankTable.at_unchecked(i);
+    if (tank.Alive != 0) DrawLiveTank(p, tank, i);
+  }
+  for (int i = world.BulletTable.kLower; i <= world.BulletTable.kUpper; ++i) {
+    const Bullet& bullet = world.BulletTable.at_unchecked(i);
+    if (bullet.Active != 0) DrawBullet(p, bullet);
+  }
+  p.setClipping(false);
+  p.setFont(PixelFont(12, false));
+  DrawStrip(p, world, options, size.width() / options.scale);
+  p.restore();
+}
+
+QImage DrawWorld(const World& world, const WorldPictureOptions& options) {
+  QImage image(WorldPictureSize(world, options), QImage::Format_RGB32);
+  QPainter p(&image);
+  WorldPainter painter;
+  painter.Paint(p, world, options);
+  return image;
+}
+
+bool EncodeWorldPicture(const World& world, const WorldPictureOptions& options, std::string& png, std::string& error) {
+  error = WorldPictureRefusal(world, options);
+  if (!error.empty()) return false;
+  EnsureGuiApplication();
+  if (EncodePng(DrawWorld(world, options), png)) return true;
+  error = "cannot draw the picture";
+  return false;
+}
+
+}  // namespace vorlent

@@ -1,0 +1,73 @@
+// Pictures of the world: tiles, tanks, bullets, optionally one tank's route
+// grid, and a status strip with the frame number. One image pixel is one
+// game pixel times the scale: cell (c, r) covers x (c - 1) * 32 .. c * 32 - 1
+// and y (r - 1) * 32 .. r * 32 - 1, so the world area is MapWidth * 32 x
+// MapHeight * 32 at the top left; the strip lies below it.
+#pragma once
+
+#include <QColor>
+#include <QImage>
+#include <QSize>
+#include <cstdint>
+#include <string>
+
+#include "world/world.h"
+
+class QPainter;
+
+namespace vorlent {
+
+inline constexpr int kMaxWorldScale = 8;
+inline constexpr int kStatusStripPixels = 20;         // game pixels, scaled with the world
+inline constexpr int kMaxWorldPicturePixels = 16384;  // per side
+
+struct WorldPictureOptions {
+  int scale = 1;           // image pixels per game pixel, 1..kMaxWorldScale
+  i16 route_tank = 0;      // 1..12: that tank's route grid over the tiles
+  std::int32_t frame = 0;  // shown in the strip
+  std::string status;      // more text for the strip, after the frame
+};
+
+// Size of the picture: the world area (at least the strip's own width when
+// the map is empty) and the strip below it.
+QSize WorldPictureSize(const World& world, const WorldPictureOptions& options);
+// Empty when a picture of that size can be made, else the reason.
+std::string WorldPictureRefusal(const World& world, const WorldPictureOptions& options);
+
+// Colours the painter uses, for its legend and its tests.
+QColor FloorColour();
+QColor TeamColour(i16 team);
+
+// Paints the world. Keeps the tile layer and the route overlay between calls
+// and redraws them only when the map or the grid changed, so that a window
+// can paint every screen refresh cheaply. Text needs a QGuiApplication.
+class WorldPainter {
+ public:
+  // Paints into `painter` at its origin; the target must be at least
+  // WorldPictureSize large.
+  void Paint(QPainter& painter, const World& world, const WorldPictureOptions& options);
+
+ private:
+  // Each true when its layer was redrawn.
+  bool RefreshTiles(const World& world, int scale);
+  bool RefreshOverlay(const World& world, const WorldPictureOptions& options);
+
+  // The tiles with the overlay on them: one opaque image to copy per paint.
+  QImage background_;
+  i16 background_tank_ = -1;
+  QImage tiles_;
+  std::uint64_t tiles_revision_ = 0;
+  int tiles_scale_ = 0;
+  QImage overlay_;
+  std::string overlay_codes_;  // the grid cells the overlay was drawn from
+  int overlay_scale_ = 0;
+};
+
+// A picture of the world (needs a QGuiApplication).
+QImage DrawWorld(const World& world, const WorldPictureOptions& options);
+// Draws the picture as the bytes of a PNG file (the caller writes them, each
+// write checked); false with a one-line reason in `error`. Starts an
+// offscreen QGuiApplication when none exists.
+bool EncodeWorldPicture(const World& world, const WorldPictureOptions& options, std::string& png, std::string& error);
+
+}  // namespace vorlent

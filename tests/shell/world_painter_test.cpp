@@ -1,0 +1,173 @@
+// The world painter: where things land in the picture and that each kind of
+// thing can be told from the floor and from each other.
+#include "shell/world_painter.h"
+
+#include <gtest/gtest.h>
+
+#include <QImage>
+#include <set>
+
+#include "ai/route_trace.h"
+#include "shell/offscreen_gui.h"
+#include "shell/route_palette.h"
+#include "tests/support/ascii_map.h"
+#include "world/geometry.h"
+
+namespace vorlent {
+namespace {
+
+using testing::DrawMap;
+
+class WorldPainterTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    EnsureGuiApplication();
+    DrawMap(world, {
+                       "@@@@@@@",
+                       "@.....@",
+                       "@.567.@",
+                       "@.#12.@",
+                       "@@@@@@@",
+                   });
+  }
+  QImage Draw(int scale = 1, i16 route_tank = 0) {
+    WorldPictureOptions options;
+    options.scale = scale;
+    options.route_tank = route_tank;
+    options.frame = 42;
+    return DrawWorld(world, options);
+  }
+  World world;
+};
+
+// Every pixel of cell (c, r) at scale 1.
+std::vector<QRgb> CellPixels(const QImage& image, int c, int r) {
+  std::vector<QRgb> pixels;
+  for (int y = (r - 1) * 32; y < r * 32; ++y)
+    for (int x = (c - 1) * 32; x < c * 32; ++x) pixels.push_back(image.pixel(x, y));
+  return pixels;
+}
+
+TEST_F(WorldPainterTest, WorldAreaIsThirtyTwoPixelsPerCellWithTheStripBelow) {
+  for (const int scale : {1, 3}) {
+    const QImage image = Draw(scale);
+    EXPECT_EQ(image.width(), 7 * 32 * scale);
+    EXPECT_EQ(image.height(), (5 * 32 + kStatusStripPixels) * scale);
+    // Cell (2, 2) is open floor: its centre is the floor colour at every scale.
+    EXPECT_EQ(image.pixelColor((32 + 16) * scale, (32 + 16) * scale), FloorColour());
+  }
+}
+
+TEST_F(WorldPainterTest, EveryTileCodeDrawsDifferently) {
+  const QImage image = Draw();
+  // Floor 0, wall 3, hard wall 4, breakable 5 -> 6 -> 7, and the other
+  // codes 1 and 2: seven different cell pictures.
+  const std::vector<std::pair<int, int>> cells = {{2, 2}, {3, 4}, {1, 1}, {3, 3}, {4, 3}, {5, 3}, {4, 4}, {5, 4}};
+  std::set<std::vector<QRgb>> seen;
+  for (const auto& [c, r] : cells) seen.insert(CellPixels(image, c, r));
+  EXPECT_EQ(seen.size(), cells.size());
+  // A damaged wall differs from an intact one more at each stage: it shows
+  // more floor through its missing bricks.
+  auto floor_share = [&](int c, int r) {
+    int n = 0;
+    for (const QRgb p : CellPixels(image, c, r)) n += QColor(p) == FloorColour() ? 1 : 0;
+    return n;
+  };
+  EXPECT_EQ(floor_share(3, 3), 0);
+  EXPECT_GT(floor_share(4, 3), 0);
+  EXPECT_GT(floor_share(5, 3), floor_share(4, 3));
+}
+
+TEST_F(WorldPainterTest, LiveTankIsItsTeamColourAtItsCentreWithinItsBox) {
+  // Each facing, and centres not on a cell centre.
+  for (const i16 direction : {i16{kRight}, i16{kDown}, i16{kUp}, i16{kLeft}}) {
+    SCOPED_TRACE(direction);
+    Tank& tank = world.TankTable(5);
+    tank = Tank{};
+    tank.Alive = kTrue;
+    tank.X = 83;
+    tank.Y = 61;
+    tank.Team = 3;
+    tank.Direction = direction;
+    const QImage image = Draw();
+    EXPECT_EQ(image.pixelColor(83, 61), TeamColour(3));
+    // The box covers X - 14 .. X + 13; beside it, away from the barrel, the
+    // floor shows again.
+    EXPECT_NE(image.pixelColor(83 - 14, 61 - 14), FloorColour());
+    EXPECT_NE(image.pixelColor(83 + 13, 61 + 13), FloorColour());
+    if (direction != kLeft) {
+      EXPECT_EQ(image.pixelColor(83 - 16, 61), FloorColour());
+    }
+    if (direction != kRight) {
+      EXPECT_EQ(image.pixelColor(83 + 16, 61), FloorColour());
+    }
+  }
+  EXPECT_NE(TeamColour(1), TeamColour(2));
+}
+
+TEST_F(WorldPainterTest, DeadTankIsFaintAndBulletsShowByWeapon) {
+  Tank& dead = world.TankTable(2);
+  dead.X = 48;
+  dead.Y = 48;
+  dead.Team = 3;
+  dead.RespawnTimer = 60;
+  Bullet& one = world.BulletTable(1);
+  one = Bullet{kTrue, 150, 48, 0, 0, kRight, 1, 1};
+  Bullet& two = world.BulletTable(2);
+  two = Bullet{kTrue, 176, 48, 0, 0, kLeft, 1, 2};
+  Bullet& gone = world.BulletTable(3);
+  gone = Bullet{kFalse, 112, 48, 0, 0, kRight, 1, 1};
+  const QImage image = Draw();
+  const QColor ghost = image.pixelColor(48 - 10, 48 - 10);
+  EXPECT_NE(ghost, FloorColour());
+  EXPECT_NE(ghost, TeamColour(3));
+  EXPECT_NE(image.pixelColor(150, 48), FloorColour());
+  EXPECT_NE(image.pixelColor(176, 48), FloorColour());
+  EXPECT_NE(image.pixelColor(150, 48), image.pixelColor(176, 48));
+  EXPECT_EQ(image.pixelColor(112, 48), FloorColour()) << "a free bullet slot is not drawn";
+}
+
+TEST_F(WorldPainterTest, RouteOverlayUsesTheTracePalette) {
+  ByteGrid& grid = world.RouteTable(3).Grid;
+  grid.Recreate(7, 5);
+  for (int c = 0; c <= 7; ++c)
+    for (int r = 0; r <= 5; ++r) grid.Set(c, r, kGridWall);
+  grid.Set(2, 2, kGridTarget);
+  grid.Set(3, 2, 1);
+  grid.Set(4, 2, 2);
+  grid.Set(5, 2, kGridOpen);
+  grid.Set(6, 2, kGridTank);
+  const QImage plain = Draw();
+  const QImage overlaid = Draw(1, 3);
+  // Near a square's corner, clear of the distance text: the palette's
+  // colour blended over the floor.
+  auto at = [&](const QImage& image, int c) { return image.pixelColor((c - 1) * 32 + 5, 32 + 5); };
+  EXPECT_NE(at(overlaid, 3), at(plain, 3));
+  EXPECT_NE(at(overlaid, 3), at(overlaid, 4)) << "distances 1 and 2 differ";
+  EXPECT_GT(at(overlaid, 6).red(), at(overlaid, 6).green() + 60) << "the tank's cell is red";
+  EXPECT_GT(at(overlaid, 2).lightness(), at(overlaid, 5).lightness()) << "the target is white";
+  // Walls keep their own look.
+  EXPECT_EQ(CellPixels(overlaid, 1, 1), CellPixels(plain, 1, 1));
+  // Tank 3's wave only: another tank without a grid draws nothing over the
+  // world area (the strip names the tank).
+  const QRect area(0, 0, 7 * 32, 5 * 32);
+  EXPECT_EQ(Draw(1, 4).copy(area), plain.copy(area));
+}
+
+TEST_F(WorldPainterTest, EmptyMapStillGivesAPictureOfTheStrip) {
+  World empty;
+  WorldPictureOptions options;
+  const QImage image = DrawWorld(empty, options);
+  EXPECT_FALSE(image.isNull());
+  EXPECT_EQ(image.height(), kStatusStripPixels);
+  EXPECT_EQ(WorldPictureRefusal(empty, options), "");
+  World huge;
+  huge.MapWidth = 32767;
+  huge.MapHeight = 1;
+  EXPECT_NE(WorldPictureRefusal(huge, options), "");
+  options.scale = kMaxWorldScale + 1;
+  EXPECT_NE(WorldPictureRefusal(empty, options), "");
+}
+
+}  // namespace
+}  // namespace vorlent
