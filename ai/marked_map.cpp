@@ -5,6 +5,7 @@
 
 #include "ai/route_trace.h"
 #include "ai/trace_marking.h"
+#include "world/column_major.h"
 #include "world/geometry.h"
 
 namespace vorlent {
@@ -34,8 +35,11 @@ const MarkedMap* RefreshMarkedMap(const World& world) {
     for (std::int32_t y = 1; y <= height; ++y) dst[y] = IsBlockingTile(src[y]) ? kGridWall : kGridOpen;
   }
   marked.far_edge_open = false;
-  for (std::int32_t x = 1; x <= width; ++x) marked.far_edge_open |= marked.cells[x * stride + height] == kGridOpen;
-  for (std::int32_t y = 1; y <= height; ++y) marked.far_edge_open |= marked.cells[width * stride + y] == kGridOpen;
+  const auto at = [&](std::int32_t col, std::int32_t row) {
+    return marked.cells[ColumnMajorIndex(static_cast<std::size_t>(col), static_cast<std::size_t>(row), stride)];
+  };
+  for (std::int32_t x = 1; x <= width; ++x) marked.far_edge_open |= at(x, height) == kGridOpen;
+  for (std::int32_t y = 1; y <= height; ++y) marked.far_edge_open |= at(width, y) == kGridOpen;
   marked.valid = true;
   marked.map_revision = map.revision();
   marked.width = width;
@@ -50,12 +54,13 @@ void MarkFromCopy(const MarkedMap& marked, RouteRecord& route, std::int32_t tank
   std::memcpy(cells, marked.cells.data(), marked.cells.size());
   const std::size_t stride = grid.stride();
   if (InsideMap(marked.width, marked.height, tank_col, tank_row)) {
-    cells[static_cast<std::size_t>(tank_col) * stride + static_cast<std::size_t>(tank_row)] = kGridTank;
+    cells[ColumnMajorIndex(static_cast<std::size_t>(tank_col), static_cast<std::size_t>(tank_row), stride)] = kGridTank;
     route.CellX = static_cast<i16>(tank_col);
     route.CellY = static_cast<i16>(tank_row);
   }
   if (InsideMap(marked.width, marked.height, target.Col, target.Row)) {
-    std::uint8_t& cell = cells[static_cast<std::size_t>(target.Col) * stride + static_cast<std::size_t>(target.Row)];
+    std::uint8_t& cell =
+        cells[ColumnMajorIndex(static_cast<std::size_t>(target.Col), static_cast<std::size_t>(target.Row), stride)];
     if (cell == kGridOpen) cell = kGridTarget;
   }
 }

@@ -6,16 +6,27 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <filesystem>
 #include <new>
-#include <string>
+#include <string_view>
 
 #include "app/cli/exit_status.h"
 #include "app/cli/output.h"
 #include "app/commands.h"
-#include "app/window/display_probe.h"
 
 namespace {
+
+constexpr const char* kVersion = VORLENT_VERSION;  // set once, in CMake's project()
+
+struct Subcommand {
+  std::string_view name;
+  int (*run)(int argc, char** argv);
+};
+
+constexpr Subcommand kSubcommands[] = {
+    {"bench", vorlent::BenchCommand}, {"compare", vorlent::CompareCommand}, {"map", vorlent::MapCommand},
+    {"run", vorlent::RunCommand},     {"sweep", vorlent::SweepCommand},     {"trace", vorlent::TraceCommand},
+    {"view", vorlent::ViewCommand},
+};
 
 void PrintUsage(std::FILE* out) {
   std::fputs(
@@ -35,26 +46,10 @@ void PrintUsage(std::FILE* out) {
       "       ai_test trace MAP --tank X,Y [--target C,R] [--png FILE]\n"
       "                                    trace one route and print the wave grid\n"
       "       ai_test view [SCENARIO.json | MAP]\n"
-      "                                    watch the world run and steer its tanks\n",
+      "                                    watch the world run and steer its tanks\n"
+      "       ai_test --version            print the version\n"
+      "Each command takes --help; `--` ends a command's options.\n",
       out);
-}
-
-bool PathExists(const std::string& path) {
-  std::error_code ec;
-  return std::filesystem::exists(path, ec);
-}
-
-// The window where a display exists; otherwise how to run without one.
-int OpenWindow(int argc, char** argv) {
-#ifdef VORLENT_HAVE_WINDOW
-  if (vorlent::DisplayAvailable(vorlent::CurrentDisplayEnv(), PathExists)) return vorlent::WindowCommand(argc, argv);
-#else
-  (void)argc;
-  (void)argv;
-  std::fputs("ai_test: this build has no main window.\n", stderr);
-#endif
-  std::fputs(vorlent::kNoDisplayHint, stderr);
-  return vorlent::kExitBadArguments;
 }
 
 // A closed standard stream would be handed to the next file opened, and the
@@ -72,27 +67,24 @@ void GuardStandardStreams() {
 }
 
 int Dispatch(int argc, char** argv) {
-  if (argc < 2) return OpenWindow(argc, argv);
-  const char* sub = argv[1];
-  if (std::strcmp(sub, "bench") == 0) return vorlent::BenchCommand(argc - 1, argv + 1);
-  if (std::strcmp(sub, "compare") == 0) return vorlent::CompareCommand(argc - 1, argv + 1);
-  if (std::strcmp(sub, "map") == 0) return vorlent::MapCommand(argc - 1, argv + 1);
-  if (std::strcmp(sub, "run") == 0) return vorlent::RunCommand(argc - 1, argv + 1);
-  if (std::strcmp(sub, "sweep") == 0) return vorlent::SweepCommand(argc - 1, argv + 1);
-  if (std::strcmp(sub, "trace") == 0) return vorlent::TraceCommand(argc - 1, argv + 1);
-  if (std::strcmp(sub, "view") == 0) {
-#ifdef VORLENT_HAVE_WINDOW
-    return vorlent::ViewCommand(argc - 1, argv + 1);
-#else
-    std::fputs("ai_test: this build has no view window.\n", stderr);
-    return vorlent::kExitBadArguments;
-#endif
+  if (argc < 2) return vorlent::WindowCommand(argc, argv);
+  const std::string_view sub = argv[1];
+  for (const Subcommand& command : kSubcommands) {
+    if (sub == command.name) return command.run(argc - 1, argv + 1);
   }
-  if (std::strcmp(sub, "--help") == 0 || std::strcmp(sub, "-h") == 0) {
+  if (sub == "--help" || sub == "-h") {
     PrintUsage(stdout);
     return vorlent::kExitOk;
   }
-  std::fprintf(stderr, "ai_test: unknown command '%s'\n", sub);
+  if (sub == "--version") {
+    if (argc > 2) {
+      std::fputs("ai_test: --version takes no arguments\n", stderr);
+      return vorlent::kExitBadArguments;
+    }
+    std::printf("ai_test %s\n", kVersion);
+    return vorlent::kExitOk;
+  }
+  std::fprintf(stderr, "ai_test: unknown command '%s'\n", argv[1]);
   PrintUsage(stderr);
   return vorlent::kExitBadArguments;
 }

@@ -17,6 +17,7 @@
 #include <string>
 
 #include "tests/support/fake_platform.h"
+#include "world/map_format.h"
 #include "world/map_loader.h"
 
 namespace {
@@ -25,6 +26,7 @@ using vorlent::ErrorDescription;
 using vorlent::ErrorNumber;
 using vorlent::i16;
 using vorlent::World;
+namespace format = vorlent::map_format;
 
 [[noreturn]] void Finding(const char* what) {
   std::fprintf(stderr, "map_loader_fuzz: %s\n", what);
@@ -43,19 +45,15 @@ struct Expected {
   std::size_t tiles_at = 0;  // offset of the first tile byte
 };
 
-i16 Int16At(const std::uint8_t* data, std::size_t at) {
-  return static_cast<i16>(static_cast<std::uint16_t>(data[at] | (data[at + 1] << 8)));
-}
-
 Expected Model(const std::uint8_t* data, std::size_t size) {
   Expected e;
-  if (size < 10 || data[0] != 0x4D) return e;
-  e.width = Int16At(data, 1);
-  e.height = Int16At(data, 3);
+  if (size < format::kMinFileBytes || data[0] != format::kSignature) return e;
+  e.width = format::Int16At(data, format::kWidthAt);
+  e.height = format::Int16At(data, format::kHeightAt);
   e.outcome = Expected::kBadName;
-  // The terminator must be among the first 127 name bytes and inside the file.
-  for (std::size_t at = 5; at < 5 + 127 && at < size; ++at) {
-    if (data[at] != 0x80) continue;
+  // The end mark must be inside the name field and inside the file.
+  for (std::size_t at = format::kNameAt; at < format::kNameAt + format::kMaxNameField && at < size; ++at) {
+    if (data[at] != format::kNameEnd) continue;
     e.tiles_at = at + 1;
     e.outcome = e.width < 0 || e.height < 0 ? Expected::kBadSize : Expected::kLoaded;
     break;

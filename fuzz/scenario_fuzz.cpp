@@ -21,18 +21,11 @@ namespace {
 }
 
 void RunAccepted(vorlent::Scenario& scenario) {
-  vorlent::World& world = scenario.world;
   vorlent::ScriptPlatform platform(scenario.keys);
-  vorlent::RunOutcome outcome;
-  try {
-    if (const auto* image = std::get_if<vorlent::MapImage>(&scenario.map)) vorlent::PlaceMap(world, *image);
-  } catch (const vorlent::RunError& error) {
-    outcome.failure = vorlent::RunFailure{error.code(), vorlent::UnhandledErrorReport(error)};
-  }
   const std::int32_t frames = scenario.frames < 0 ? 0 : scenario.frames > 3 ? 3 : scenario.frames;
-  if (!outcome.failure) outcome = vorlent::RunFrames(world, platform, frames);
+  const vorlent::RunOutcome outcome = vorlent::RunScenario(scenario, platform, frames);
   if (outcome.frames < 0 || outcome.frames > frames) Finding("frame count outside the frames run");
-  const std::string text = vorlent::StateJsonText(world, outcome.frames, outcome.failure);
+  const std::string text = vorlent::StateJsonText(scenario.world, outcome.frames, outcome.failure);
   if (text.empty() || text.front() != '{' || text.find('\n') != std::string::npos) Finding("state is not one line");
 }
 

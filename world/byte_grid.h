@@ -8,6 +8,7 @@
 #include <memory>
 #include <utility>
 
+#include "world/column_major.h"
 #include "world/int16.h"
 
 namespace vorlent {
@@ -51,7 +52,7 @@ class ByteGrid {
   }
 
   // Columns are stored one after another, each from row 0 down: the cell
-  // (col, row) sits at col * stride() + row.
+  // (col, row) sits at ColumnMajorIndex(col, row, stride()).
   std::size_t stride() const { return static_cast<std::size_t>(max_row_) + 1; }
   std::size_t cell_count() const { return exists_ ? stride() * (static_cast<std::size_t>(max_col_) + 1) : 0; }
   std::uint8_t* data() { return data_.get(); }
@@ -63,7 +64,7 @@ class ByteGrid {
 
  private:
   std::size_t Offset(std::int32_t col, std::int32_t row) const {
-    return static_cast<std::size_t>(col) * stride() + static_cast<std::size_t>(row);
+    return ColumnMajorIndex(static_cast<std::size_t>(col), static_cast<std::size_t>(row), stride());
   }
   void Touch();
   void Reshape(std::int32_t max_col, std::int32_t max_row, bool zero_fill);

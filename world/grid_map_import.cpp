@@ -1,9 +1,9 @@
 #include "world/grid_map_import.h"
 
 #include <charconv>
-#include <cstdio>
 #include <vector>
 
+#include "world/hex_escape.h"
 #include "world/int16.h"
 #include "world/text_lines.h"
 
@@ -38,8 +38,8 @@ int TileOf(char c) {
 std::string Shown(char c) {
   const auto b = static_cast<unsigned char>(c);
   if (b >= 0x21 && b < 0x7F) return std::string("'") + c + "'";
-  char text[8];
-  std::snprintf(text, sizeof text, "\\x%02X", b);
+  std::string text;
+  AppendHexEscape(text, b);
   return text;
 }
 
@@ -158,15 +158,12 @@ class Reader {
     map.author = options_.author;
     map.width = static_cast<i16>(width_ + 2 * ring);
     map.height = static_cast<i16>(height_ + 2 * ring);
-    const std::size_t column_cells = static_cast<std::size_t>(map.height);
-    map.tiles.assign(static_cast<std::size_t>(map.width) * column_cells, static_cast<std::uint8_t>(kRingTile));
+    map.tiles.assign(static_cast<std::size_t>(map.width) * static_cast<std::size_t>(map.height),
+                     static_cast<std::uint8_t>(kRingTile));
     for (int row = 1; row <= height_; ++row) {
       const std::string_view line = *Line(kHeaderLines + row);
-      for (int col = 1; col <= width_; ++col) {
-        const std::size_t index =
-            static_cast<std::size_t>(col + ring - 1) * column_cells + static_cast<std::size_t>(row + ring - 1);
-        map.tiles[index] = static_cast<std::uint8_t>(TileOf(line[static_cast<std::size_t>(col - 1)]));
-      }
+      for (int col = 1; col <= width_; ++col)
+        map.tile(col + ring, row + ring) = static_cast<std::uint8_t>(TileOf(line[static_cast<std::size_t>(col - 1)]));
     }
     return map;
   }

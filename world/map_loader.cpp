@@ -5,15 +5,13 @@
 #include <optional>
 
 #include "world/file_read.h"
+#include "world/map_format.h"
 
 namespace vorlent {
 
 namespace {
 
-constexpr long kMinFileLength = 10;
-constexpr std::uint8_t kSignature = 0x4D;  // "M"
-constexpr std::uint8_t kNameTerminator = 0x80;
-constexpr int kNameByteLimit = 128;  // the terminator must come before this count
+namespace format = map_format;
 
 // A format failure: no error, so the message is "Error " and nothing else.
 struct FormatFailure {};
@@ -70,20 +68,20 @@ class MapFileReader {
 };
 
 void ReadInto(World& world, Platform& platform, MapFileReader& file) {
-  if (file.length() < kMinFileLength) throw FormatFailure{};
-  if (file.ReadByte() != kSignature) throw FormatFailure{};
+  if (file.length() < static_cast<long long>(format::kMinFileBytes)) throw FormatFailure{};
+  if (file.ReadByte() != format::kSignature) throw FormatFailure{};
   // Both sizes are stored before the name is looked at, so a bad name leaves
   // them disagreeing with the previous Map.
   world.MapWidth = file.ReadInt16();
   world.MapHeight = file.ReadInt16();
 
-  // The author name is read and dropped; the count test comes first, so a
-  // terminator read as the 128th byte does not save the load.
-  for (int count = 1;; ++count) {
+  // The author name is read and dropped; the count test comes first, so an
+  // end mark read as the byte after the name field does not save the load.
+  for (std::size_t count = 1;; ++count) {
     const std::uint8_t byte = file.ReadByte();
     platform.Yield();
-    if (count == kNameByteLimit) throw FormatFailure{};
-    if (byte == kNameTerminator && !file.at_end()) break;
+    if (count > format::kMaxNameField) throw FormatFailure{};
+    if (byte == format::kNameEnd && !file.at_end()) break;
   }
 
   world.Map.Recreate(world.MapWidth, world.MapHeight);

@@ -2,16 +2,18 @@
 
 #include <charconv>
 
+#include "world/hex_escape.h"
+#include "world/map_format.h"
 #include "world/text_lines.h"
 
 namespace vorlent {
 
 namespace {
 
-constexpr std::uint8_t kSignature = 0x4D;
-constexpr std::uint8_t kTerminator = 0x80;
-constexpr std::size_t kMaxAuthor = 126;
-constexpr std::size_t kMinFileBytes = 10;
+using map_format::kMaxNameBytes;
+using map_format::kMinFileBytes;
+using map_format::kNameEnd;
+using map_format::kSignature;
 
 std::size_t CellCount(const MapImage& map) {
   return static_cast<std::size_t>(map.width) * static_cast<std::size_t>(map.height);
@@ -19,8 +21,8 @@ std::size_t CellCount(const MapImage& map) {
 
 void CheckPackable(const MapImage& map) {
   if (map.width < 0 || map.height < 0) throw MapFormatError("width and height must not be negative");
-  if (map.author.size() > kMaxAuthor) throw MapFormatError("author name longer than 126 bytes");
-  if (map.author.find(static_cast<char>(kTerminator)) != std::string::npos)
+  if (map.author.size() > kMaxNameBytes) throw MapFormatError("author name longer than 126 bytes");
+  if (map.author.find(static_cast<char>(kNameEnd)) != std::string::npos)
     throw MapFormatError("author name holds the byte 0x80");
   if (map.tiles.size() != CellCount(map)) throw MapFormatError("tile count is not width x height");
 }
@@ -43,17 +45,14 @@ int CharTile(char c) {
 }
 
 std::string QuoteAuthor(const std::string& author) {
-  static const char kHex[] = "0123456789ABCDEF";
   std::string out = "\"";
   for (const char ch : author) {
     const auto b = static_cast<unsigned char>(ch);
     if (ch == '\\' || ch == '"') {
       out += '\\';
       out += ch;
-    } else if (b < 0x20 || b >= 0x7F) {
-      out += "\\x";
-      out += kHex[b >> 4];
-      out += kHex[b & 15];
+    } else if (!IsPrintableAscii(b)) {
+      AppendHexEscape(out, b);
     } else {
       out += ch;
     }
@@ -117,19 +116,19 @@ std::vector<std::string_view> SplitBlanks(std::string_view s) {
   return out;
 }
 
-// The signature, sizes and name from the file's first bytes `bytes` of a
-// file of `file_length` bytes; the offset of the first tile. Raises
-// MapFormatError, also when the file is too short for its tiles.
+// The signature, sizes and name from `bytes`, the first bytes of a file of
+// `file_length` bytes; the offset of the first tile. Raises MapFormatError,
+// also when the file is too short for its tiles.
 std::size_t ReadHead(const std::vector<std::uint8_t>& bytes, std::uint64_t file_length, MapImage& map) {
   if (file_length < kMinFileBytes || bytes.size() < kMinFileBytes) throw MapFormatError("file shorter than 10 bytes");
   if (bytes[0] != kSignature) throw MapFormatError("first byte is not the signature 0x4D");
-  map.width = static_cast<i16>(static_cast<std::uint16_t>(bytes[1] | (bytes[2] << 8)));
-  map.height = static_cast<i16>(static_cast<std::uint16_t>(bytes[3] | (bytes[4] << 8)));
+  map.width = map_format::Int16At(bytes.data(), map_format::kWidthAt);
+  map.height = map_format::Int16At(bytes.data(), map_format::kHeightAt);
   if (map.width < 0 || map.height < 0) throw MapFormatError("negative width or height");
-  std::size_t pos = 5;
-  while (pos < bytes.size() && bytes[pos] != kTerminator && map.author.size() <= kMaxAuthor)
+  std::size_t pos = map_format::kNameAt;
+  while (pos < bytes.size() && bytes[pos] != kNameEnd && map.author.size() <= kMaxNameBytes)
     map.author += static_cast<char>(bytes[pos++]);
-  if (pos >= bytes.size() || bytes[pos] != kTerminator || map.author.size() > kMaxAuthor)
+  if (pos >= bytes.size() || bytes[pos] != kNameEnd || map.author.size() > kMaxNameBytes)
     throw MapFormatError("no name terminator among the first 127 name bytes");
   ++pos;
   if (file_length - pos < CellCount(map)) throw MapFormatError("file ends before the last tile");
@@ -141,15 +140,12 @@ std::size_t ReadHead(const std::vector<std::uint8_t>& bytes, std::uint64_t file_
 std::vector<std::uint8_t> EncodeMapFile(const MapImage& map) {
   CheckPackable(map);
   std::vector<std::uint8_t> out;
-  out.reserve(6 + map.author.size() + map.tiles.size() + kMinFileBytes);
+  out.reserve(map_format::kNameAt + map.author.size() + 1 + map.tiles.size() + kMinFileBytes);
   out.push_back(kSignature);
-  for (const i16 v : {map.width, map.height}) {
-    const auto u = static_cast<std::uint16_t>(v);
-    out.push_back(static_cast<std::uint8_t>(u & 0xFF));
-    out.push_back(static_cast<std::uint8_t>(u >> 8));
-  }
+  map_format::AppendInt16(out, map.width);
+  map_format::AppendInt16(out, map.height);
   out.insert(out.end(), map.author.begin(), map.author.end());
-  out.push_back(kTerminator);
+  out.push_back(kNameEnd);
   out.insert(out.end(), map.tiles.begin(), map.tiles.end());
   if (out.size() < kMinFileBytes) out.resize(kMinFileBytes, 0);
   return out;
@@ -158,9 +154,8 @@ std::vector<std::uint8_t> EncodeMapFile(const MapImage& map) {
 MapImage DecodeMapFile(const std::vector<std::uint8_t>& bytes) {
   MapImage map;
   const std::size_t pos = ReadHead(bytes, bytes.size(), map);
-  const std::size_t cells = CellCount(map);
   map.tiles.assign(bytes.begin() + static_cast<std::ptrdiff_t>(pos),
-                   bytes.begin() + static_cast<std::ptrdiff_t>(pos + cells));
+                   bytes.begin() + static_cast<std::ptrdiff_t>(pos + CellCount(map)));
   return map;
 }
 
@@ -198,17 +193,14 @@ std::string FormatMapText(const MapImage& map) {
   return out;
 }
 
-MapImage ParseMapText(const NextLine& next_line) {
-  int line_no = 0;
-  std::string line;
-  const auto next = [&] {
-    if (!next_line(line)) return false;
-    ++line_no;
-    return true;
-  };
-  MapImage map;
+namespace {
+
+// The author and size lines (and comments) up to the "tiles" line, which
+// is left in `line`; `line_no` counts the lines read.
+void ReadHeader(const NextLine& next_line, std::string& line, int& line_no, MapImage& map) {
   bool have_author = false, have_size = false, have_tiles = false;
-  while (next()) {
+  while (next_line(line)) {
+    ++line_no;
     if (line.empty() || line.front() == ';') continue;
     const std::string_view text = line;
     if (text.starts_with("author ")) {
@@ -229,39 +221,57 @@ MapImage ParseMapText(const NextLine& next_line) {
   }
   if (!have_author || !have_size || !have_tiles)
     throw MapFormatError("a map needs author, size and tiles lines, in that order");
+}
+
+// The tile codes of one row, drawn as characters or written as numbers.
+std::vector<int> RowCodes(std::string_view line, bool chars, int line_no) {
+  std::vector<int> codes;
+  if (chars) {
+    for (const char c : line) {
+      const int code = CharTile(c);
+      if (code < 0) LineError(line_no, std::string("unknown tile character '") + c + "'");
+      codes.push_back(code);
+    }
+    return codes;
+  }
+  for (const std::string_view token : SplitBlanks(line)) {
+    int code = -1;
+    const auto [end, ec] = std::from_chars(token.data(), token.data() + token.size(), code);
+    if (ec != std::errc() || end != token.data() + token.size() || code < 0 || code > 255)
+      LineError(line_no, "tile codes are numbers 0..255");
+    codes.push_back(code);
+  }
+  return codes;
+}
+
+}  // namespace
+
+MapImage ParseMapText(const NextLine& next_line) {
+  MapImage map;
+  std::string line;
+  int line_no = 0;
+  ReadHeader(next_line, line, line_no, map);
   const bool chars = line == "tiles chars";
   // The rows as they come, row by row: only rows the text holds take memory.
   std::vector<std::uint8_t> rows;
-  std::vector<int> codes;
   for (int row = 1; row <= map.height; ++row) {
-    if (!next()) LineError(line_no + 1, "missing tile row " + std::to_string(row));
-    codes.clear();
-    if (chars) {
-      for (const char c : line) {
-        const int code = CharTile(c);
-        if (code < 0) LineError(line_no, std::string("unknown tile character '") + c + "'");
-        codes.push_back(code);
-      }
-    } else {
-      for (const std::string_view token : SplitBlanks(line)) {
-        int code = -1;
-        const auto [end, ec] = std::from_chars(token.data(), token.data() + token.size(), code);
-        if (ec != std::errc() || end != token.data() + token.size() || code < 0 || code > 255)
-          LineError(line_no, "tile codes are numbers 0..255");
-        codes.push_back(code);
-      }
-    }
+    if (!next_line(line)) LineError(line_no + 1, "missing tile row " + std::to_string(row));
+    ++line_no;
+    const std::vector<int> codes = RowCodes(line, chars, line_no);
     if (codes.size() != static_cast<std::size_t>(map.width))
       LineError(line_no, "row " + std::to_string(row) + " has " + std::to_string(codes.size()) + " cells, not " +
                              std::to_string(map.width));
     for (const int code : codes) rows.push_back(static_cast<std::uint8_t>(code));
   }
-  while (next())
+  while (next_line(line)) {
+    ++line_no;
     if (!line.empty()) LineError(line_no, "text after the last tile row");
-  const auto w = static_cast<std::size_t>(map.width), h = static_cast<std::size_t>(map.height);
-  map.tiles.resize(w * h);
-  for (std::size_t r = 0; r < h; ++r)
-    for (std::size_t c = 0; c < w; ++c) map.tiles[c * h + r] = rows[r * w + c];
+  }
+  map.tiles.resize(CellCount(map));
+  const auto width = static_cast<std::size_t>(map.width);
+  for (int row = 1; row <= map.height; ++row)
+    for (int col = 1; col <= map.width; ++col)
+      map.tile(col, row) = rows[static_cast<std::size_t>(row - 1) * width + static_cast<std::size_t>(col - 1)];
   CheckPackable(map);
   return map;
 }

@@ -2,7 +2,6 @@
 // that the packer turns into the binary file and back.
 #pragma once
 
-#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <stdexcept>
@@ -10,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include "world/column_major.h"
 #include "world/int16.h"
 
 namespace vorlent {
@@ -20,9 +20,12 @@ struct MapImage {
   i16 height = 0;
   std::vector<std::uint8_t> tiles;  // column by column: column 1 rows 1..H, column 2, ...
 
-  std::uint8_t tile(int col, int row) const {
-    return tiles[static_cast<std::size_t>(col - 1) * static_cast<std::size_t>(height) +
-                 static_cast<std::size_t>(row - 1)];
+  // Tile (col, row), both counted from 1.
+  std::uint8_t tile(int col, int row) const { return tiles[TileIndex(col, row)]; }
+  std::uint8_t& tile(int col, int row) { return tiles[TileIndex(col, row)]; }
+  std::size_t TileIndex(int col, int row) const {
+    return ColumnMajorIndex(static_cast<std::size_t>(col - 1), static_cast<std::size_t>(row - 1),
+                            static_cast<std::size_t>(height));
   }
 };
 
@@ -36,14 +39,11 @@ struct MapFormatError : std::runtime_error {
 std::vector<std::uint8_t> EncodeMapFile(const MapImage& map);
 // Reads a complete map file (trailing bytes ignored); raises MapFormatError.
 MapImage DecodeMapFile(const std::vector<std::uint8_t>& bytes);
-
-// The first bytes of a map file that hold its header and name, whatever
-// the name's length.
-inline constexpr std::size_t kMapFileHeadBytes = 132;
-// The bytes a map occupies (header, name, terminator, W x H tiles), judged
-// from `head`, the file's first kMapFileHeadBytes bytes (all of a shorter
-// file), and the file's length. Raises MapFormatError as DecodeMapFile does,
-// also for a file too short for its tiles, so nothing need be read beyond.
+// The bytes a map occupies (header, name, end mark, W x H tiles), judged
+// from `head`, the file's first map_format::kHeadBytes bytes (all of a
+// shorter file), and the file's length. Raises MapFormatError as
+// DecodeMapFile does, also for a file too short for its tiles, so that
+// nothing need be read beyond the header to refuse it.
 std::uint64_t MapFileExtent(const std::vector<std::uint8_t>& head, std::uint64_t file_length);
 
 // Text form, for example:

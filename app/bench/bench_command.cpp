@@ -1,5 +1,4 @@
 // ai_test bench [--map FILE] [--seconds S] [--phases] [--json] [--pin CPU]
-#include <CLI/CLI.hpp>
 #include <cerrno>
 #include <chrono>
 #include <csignal>
@@ -15,7 +14,7 @@
 #include "app/bench/machine_check.h"
 #include "app/bench/phase_clock.h"
 #include "app/cli/app_path.h"
-#include "app/cli/decimal_option.h"
+#include "app/cli/command_line.h"
 #include "app/cli/exit_status.h"
 #include "app/cli/output.h"
 #include "app/commands.h"
@@ -124,16 +123,8 @@ int BenchCommand(int argc, char** argv) {
   app.add_flag("--phases", options.phases, "at the end, the average cost of each phase of a frame");
   app.add_flag("--json", options.json, "JSON lines: one object per second and a summary object");
   int pin_cpu = 0;
-  CLI::Option* pin =
-      app.add_option("--pin", pin_cpu, "run on this one CPU (0-based), for steadier figures")->check(DecimalInteger());
-  try {
-    app.parse(argc, argv);
-  } catch (const CLI::CallForHelp& e) {
-    return app.exit(e);
-  } catch (const CLI::ParseError& e) {
-    std::fprintf(stderr, "ai_test bench: %s\n", e.what());
-    return kExitBadArguments;
-  }
+  CLI::Option* pin = app.add_option("--pin", pin_cpu, "run on this one CPU (0-based), for steadier figures");
+  if (const auto status = ParseCommandLine(app, argc, argv)) return *status;
   if (pin->count() > 0) options.pin_cpu = pin_cpu;
   return RunBench(options);
 }

@@ -1,5 +1,7 @@
 #include "app/cli/file_text.h"
 
+#include <cstdio>
+
 #include "app/cli/output.h"
 #include "world/file_read.h"
 
@@ -13,6 +15,13 @@ bool ReadWholeFile(const std::string& path, std::uint64_t max_bytes, std::string
     reason = e.what();
     return false;
   }
+}
+
+bool ReadInputFile(const char* command, const std::string& path, std::uint64_t max_bytes, std::string& out) {
+  std::string reason;
+  if (ReadWholeFile(path, max_bytes, out, reason)) return true;
+  std::fprintf(stderr, "%s: cannot read %s: %s\n", command, path.c_str(), reason.c_str());
+  return false;
 }
 
 bool WriteWholeFile(const std::string& path, std::string_view bytes, std::string& reason) {

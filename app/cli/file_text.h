@@ -14,6 +14,10 @@ namespace vorlent {
 // error). Never throws for those, and never waits on the open.
 bool ReadWholeFile(const std::string& path, std::uint64_t max_bytes, std::string& out, std::string& reason);
 
+// ReadWholeFile; on failure also writes "<command>: cannot read <path>:
+// <reason>" as one line on stderr.
+bool ReadInputFile(const char* command, const std::string& path, std::uint64_t max_bytes, std::string& out);
+
 // Replaces the file with `bytes`, every write and the close checked; false
 // with "cannot write PATH: reason" in `reason` when it cannot be created or
 // written in full. The open never waits (a FIFO without a reader fails).

@@ -1,7 +1,7 @@
 // ai_test compare OLD NEW [--threshold PCT] [--fail-slower PCT] [--json]
-#include <CLI/CLI.hpp>
 #include <cstdio>
 
+#include "app/cli/command_line.h"
 #include "app/cli/exit_status.h"
 #include "app/cli/file_text.h"
 #include "app/cli/output.h"
@@ -29,11 +29,8 @@ struct CompareOptions {
 constexpr std::uint64_t kMaxFigureFileBytes = 64 * 1024 * 1024;
 
 bool ReadFigures(const std::string& path, FigureFile& file) {
-  std::string text, error, reason;
-  if (!ReadWholeFile(path, kMaxFigureFileBytes, text, reason)) {
-    std::fprintf(stderr, "ai_test compare: cannot read %s: %s\n", path.c_str(), reason.c_str());
-    return false;
-  }
+  std::string text, error;
+  if (!ReadInputFile("ai_test compare", path, kMaxFigureFileBytes, text)) return false;
   if (!ParseFigureFile(path, text, file, error)) {
     std::fprintf(stderr, "ai_test compare: %s\n", error.c_str());
     return false;
@@ -104,14 +101,7 @@ int CompareCommand(int argc, char** argv) {
                                      "exit 1 when NEW is significantly slower by more than this many percent")
                           ->check(CLI::Range(0.0, 100.0));
   app.add_flag("--json", options.json, "one JSON object per map");
-  try {
-    app.parse(argc, argv);
-  } catch (const CLI::CallForHelp& e) {
-    return app.exit(e);
-  } catch (const CLI::ParseError& e) {
-    std::fprintf(stderr, "ai_test compare: %s\n", e.what());
-    return kExitBadArguments;
-  }
+  if (const auto status = ParseCommandLine(app, argc, argv)) return *status;
   options.fail_slower = fail->count() > 0;
   return RunCompare(options);
 }

@@ -1,16 +1,17 @@
 // ai_test map pack SRC OUT | ai_test map show FILE |
 // ai_test map import SRC OUT [--ring] [--author NAME]
-#include <CLI/CLI.hpp>
 #include <cstdio>
 #include <iostream>
 #include <optional>
 
+#include "app/cli/command_line.h"
 #include "app/cli/exit_status.h"
 #include "app/cli/file_text.h"
 #include "app/cli/output.h"
 #include "app/commands.h"
 #include "world/file_read.h"
 #include "world/grid_map_import.h"
+#include "world/map_format.h"
 #include "world/map_text.h"
 
 namespace vorlent {
@@ -61,7 +62,8 @@ int Pack(const std::string& src, const std::string& out_path) {
 // tiles it declares, and those only once the file is known to hold them.
 MapImage ReadMapFile(const std::string& path) {
   RegularFile file(path);
-  std::vector<std::uint8_t> bytes(static_cast<std::size_t>(std::min<std::uint64_t>(file.size(), kMapFileHeadBytes)));
+  std::vector<std::uint8_t> bytes(
+      static_cast<std::size_t>(std::min<std::uint64_t>(file.size(), map_format::kHeadBytes)));
   std::size_t have = 0;
   const auto fill = [&] {
     while (have < bytes.size()) {
@@ -79,11 +81,8 @@ MapImage ReadMapFile(const std::string& path) {
 }
 
 int Import(const std::string& src, const std::string& out_path, const GridImportOptions& options) {
-  std::string text, reason;
-  if (!ReadWholeFile(src, kMaxGridMapBytes, text, reason)) {
-    std::cerr << "ai_test map import: cannot read " << src << ": " << reason << "\n";
-    return kExitLoadFailed;
-  }
+  std::string text;
+  if (!ReadInputFile("ai_test map import", src, kMaxGridMapBytes, text)) return kExitLoadFailed;
   const GridImport imported = ImportGridMap(text, options);
   if (!imported.map) {
     std::cerr << "ai_test map import: " << src << ": " << FormatRefusal(imported.refusal) << "\n";
@@ -131,14 +130,7 @@ int MapCommand(int argc, char** argv) {
   import->add_option("OUT", out, "binary map to write")->required();
   import->add_flag("--ring", import_options.ring, "add a ring of hard walls (tile 4) around the map");
   import->add_option("--author", import_options.author, "author name (default: \"Moving AI Lab benchmark\")");
-  try {
-    app.parse(argc, argv);
-  } catch (const CLI::CallForHelp& e) {
-    return app.exit(e);
-  } catch (const CLI::ParseError& e) {
-    std::cerr << "ai_test map: " << e.what() << "\n";
-    return kExitBadArguments;
-  }
+  if (const auto status = ParseCommandLine(app, argc, argv)) return *status;
   if (import->parsed()) return Import(src, out, import_options);
   return pack->parsed() ? Pack(src, out) : Show(file);
 }

@@ -8,6 +8,10 @@
 
 namespace vorlent {
 
+static_assert(kMaxPictureScale == kMaxWorldScale, "the command offers the scales the painter draws");
+
+bool RunPicturesAvailable() { return true; }
+
 std::filesystem::path FramePicturePath(const std::filesystem::path& dir, std::int32_t frame) {
   char name[32];
   std::snprintf(name, sizeof name, "frame-%06d.png", static_cast<int>(frame));

@@ -13,6 +13,14 @@
 
 namespace vorlent {
 
+// False in a build that cannot draw (no Qt); the command then refuses the
+// picture options with kNoRunPictures.
+bool RunPicturesAvailable();
+inline constexpr const char* kNoRunPictures = "this build cannot draw pictures (no Qt)";
+
+// The largest --scale: image pixels per game pixel.
+inline constexpr int kMaxPictureScale = 8;
+
 struct PictureArgs {
   std::string png;         // the final picture; empty: none
   std::int32_t every = 0;  // frame pictures after every N-th frame; 0: none

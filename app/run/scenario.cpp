@@ -7,6 +7,10 @@
 #include <nlohmann/json.hpp>
 #include <set>
 
+#include "app/run/scenario_fields.h"
+#include "world/column_major.h"
+#include "world/hex_escape.h"
+
 namespace vorlent {
 
 using nlohmann::json;
@@ -55,22 +59,9 @@ const json& Array(const json& v, const std::string& path) {
 }
 
 // A name from the scenario as it goes into a one-line message: bytes that
-// are not printable ASCII (line breaks, UTF-8) become \xNN.
-std::string Printable(const std::string& name) {
-  static const char kHex[] = "0123456789ABCDEF";
-  std::string out;
-  for (const char ch : name) {
-    const auto b = static_cast<unsigned char>(ch);
-    if (b >= 0x20 && b < 0x7F && ch != '\\') {
-      out += ch;
-    } else {
-      out += "\\x";
-      out += kHex[b >> 4];
-      out += kHex[b & 15];
-    }
-  }
-  return out;
-}
+// are not printable ASCII (line breaks, UTF-8) and the backslash become \xNN,
+// so that the message reads back unambiguously.
+std::string Printable(const std::string& name) { return HexEscaped(name, "\\"); }
 
 // A typo in a member name would otherwise be ignored without a word.
 template <class Known>
@@ -89,62 +80,28 @@ void OnlyMembers(const json& v, const std::string& path, std::initializer_list<c
   });
 }
 
-// One 16-bit field of a record as the scenario names it; a missing field
-// stays 0 / false.
-template <class T>
-struct FieldSpec {
-  const char* name;
-  i16 T::*field;
-  bool boolean;
-};
-
-constexpr FieldSpec<Tank> kTankFields[] = {
-    {"x", &Tank::X, false},
-    {"y", &Tank::Y, false},
-    {"direction", &Tank::Direction, false},
-    {"frags", &Tank::Frags, false},
-    {"team", &Tank::Team, false},
-    {"alive", &Tank::Alive, true},
-    {"reload1", &Tank::Reload1, false},
-    {"reload2", &Tank::Reload2, false},
-    {"respawnTimer", &Tank::RespawnTimer, false},
-    {"spawnX", &Tank::SpawnX, false},
-    {"spawnY", &Tank::SpawnY, false},
-    {"stepPhase", &Tank::StepPhase, false},
-};
-constexpr FieldSpec<PlayerSlot> kPlayerFields[] = {
-    {"active", &PlayerSlot::Active, true},      {"keyUp", &PlayerSlot::KeyUp, false},
-    {"keyDown", &PlayerSlot::KeyDown, false},   {"keyLeft", &PlayerSlot::KeyLeft, false},
-    {"keyRight", &PlayerSlot::KeyRight, false}, {"heldKey", &PlayerSlot::HeldKey, false},
-    {"keyFire", &PlayerSlot::KeyFire, false},
-};
-constexpr FieldSpec<Bullet> kBulletFields[] = {
-    {"active", &Bullet::Active, true},        {"x", &Bullet::X, false},         {"y", &Bullet::Y, false},
-    {"direction", &Bullet::Direction, false}, {"owner", &Bullet::Owner, false}, {"weapon", &Bullet::Weapon, false},
-};
-
 // The records of one table: each names its index (required, within the
 // table, not repeated) and any of `fields`; `extra_name` is one more member
 // that `extra` reads.
 template <class T, int Lo, int Hi, std::size_t N, class Extra>
 void ReadRecords(const json& list, const std::string& table_name, Table<T, Lo, Hi>& table,
-                 const FieldSpec<T> (&fields)[N], const char* extra_name, Extra extra) {
+                 const RecordField<T> (&fields)[N], const char* extra_name, Extra extra) {
   std::vector<bool> seen(static_cast<std::size_t>(Hi - Lo + 1), false);
   const std::string range = "the table's range " + std::to_string(Lo) + ".." + std::to_string(Hi);
   for (std::size_t k = 0; k < Array(list, table_name).size(); ++k) {
     const std::string path = Item(table_name, k);
     const json& v = list[k];
     OnlyKnownMembers(v, path, [&](const std::string& name) {
-      if (name == "index" || (extra_name != nullptr && name == extra_name)) return true;
-      return std::any_of(std::begin(fields), std::end(fields), [&](const FieldSpec<T>& f) { return name == f.name; });
+      if (name == kIndexMember || (extra_name != nullptr && name == extra_name)) return true;
+      return std::any_of(std::begin(fields), std::end(fields), [&](const RecordField<T>& f) { return name == f.name; });
     });
-    const std::string at = Member(path, "index");
-    if (!v.contains("index")) Refuse(at, "missing");
-    const int index = static_cast<int>(IntIn(v["index"], at, Lo, Hi, range.c_str()));
+    const std::string at = Member(path, kIndexMember);
+    if (!v.contains(kIndexMember)) Refuse(at, "missing");
+    const int index = static_cast<int>(IntIn(v[kIndexMember], at, Lo, Hi, range.c_str()));
     if (seen[static_cast<std::size_t>(index - Lo)]) Refuse(at, std::to_string(index) + " is given twice");
     seen[static_cast<std::size_t>(index - Lo)] = true;
     T& record = table(index);
-    for (const FieldSpec<T>& f : fields) {
+    for (const RecordField<T>& f : fields) {
       if (!v.contains(f.name)) continue;
       const json& value = v[f.name];
       record.*f.field = f.boolean ? Bool(value, Member(path, f.name)) : Int16(value, Member(path, f.name));
@@ -163,13 +120,13 @@ template <class T>
 void NoExtra(T&, const json&, const std::string&) {}
 
 MapImage ReadTiles(const json& v) {
-  OnlyMembers(v, "map", {"width", "height", "tiles"});
-  for (const char* name : {"width", "height", "tiles"})
+  OnlyMembers(v, "map", {kMapWidth, kMapHeight, kMapTiles});
+  for (const char* name : {kMapWidth, kMapHeight, kMapTiles})
     if (!v.contains(name)) Refuse(Member("map", name), "missing");
   MapImage map;
-  map.width = static_cast<i16>(IntIn(v["width"], "map.width", 0, kInt16Max, "0..32767"));
-  map.height = static_cast<i16>(IntIn(v["height"], "map.height", 0, kInt16Max, "0..32767"));
-  const json& rows = Array(v["tiles"], "map.tiles");
+  map.width = static_cast<i16>(IntIn(v[kMapWidth], "map.width", 0, kInt16Max, "0..32767"));
+  map.height = static_cast<i16>(IntIn(v[kMapHeight], "map.height", 0, kInt16Max, "0..32767"));
+  const json& rows = Array(v[kMapTiles], "map.tiles");
   if (rows.size() != static_cast<std::size_t>(map.height))
     Refuse("map.tiles", "has " + std::to_string(rows.size()) + " rows, height is " + std::to_string(map.height));
   const auto w = static_cast<std::size_t>(map.width);
@@ -187,7 +144,8 @@ MapImage ReadTiles(const json& v) {
     const std::string row_path = Item("map.tiles", r);
     const json& row = rows[r];
     for (std::size_t c = 0; c < w; ++c)
-      map.tiles[c * h + r] = static_cast<std::uint8_t>(IntIn(row[c], Item(row_path, c), 0, 255, "a tile 0..255"));
+      map.tiles[ColumnMajorIndex(c, r, h)] =
+          static_cast<std::uint8_t>(IntIn(row[c], Item(row_path, c), 0, 255, "a tile 0..255"));
   }
   return map;
 }
@@ -298,7 +256,7 @@ Scenario ParseScenario(std::string_view json_text) {
         IntIn(root["frames"], "frames", 0, std::numeric_limits<std::int32_t>::max(), "frame counts 0..2147483647"));
   if (root.contains("ownerImmune")) scenario.world.OwnerImmune = Bool(root["ownerImmune"], "ownerImmune");
   World& w = scenario.world;
-  if (root.contains("tanks")) ReadRecords(root["tanks"], "tanks", w.TankTable, kTankFields, "timers", ReadTimers);
+  if (root.contains("tanks")) ReadRecords(root["tanks"], "tanks", w.TankTable, kTankFields, kTimersMember, ReadTimers);
   if (root.contains("players"))
     ReadRecords(root["players"], "players", w.PlayerTable, kPlayerFields, nullptr, NoExtra<PlayerSlot>);
   if (root.contains("bullets"))

@@ -9,12 +9,15 @@ namespace vorlent {
 
 namespace {
 
-// The frames of a run; `after_frame` is inlined, so the plain run pays
-// nothing for the observed one.
+// The frames of a run, after placing `tiles` (when not null) in the same
+// try, so that an error of either is reported alike; `after_frame` is
+// inlined, so the plain run pays nothing for the observed one.
 template <class AfterFrame>
-RunOutcome RunFramesThen(World& world, ScriptPlatform& platform, std::int32_t frames, const AfterFrame& after_frame) {
+RunOutcome RunFramesThen(World& world, ScriptPlatform& platform, std::int32_t frames, const MapImage* tiles,
+                         const AfterFrame& after_frame) {
   RunOutcome outcome;
   try {
+    if (tiles != nullptr) PlaceMap(world, *tiles);
     while (outcome.frames < frames) {
       platform.SetFrame(outcome.frames + 1);
       FrameStep(world, platform);
@@ -56,21 +59,35 @@ std::optional<Scenario> ReadScenarioFile(const std::string& path, std::string& r
   }
 }
 
+bool LoadScenarioMapFile(const Scenario& scenario, World& world, ScriptPlatform& platform,
+                         const std::filesystem::path& folder) {
+  const auto* file = std::get_if<std::string>(&scenario.map);
+  return file == nullptr || LoadMap(world, platform, (folder / *file).string());
+}
+
 bool SetUpScenarioMap(const Scenario& scenario, World& world, ScriptPlatform& platform,
                       const std::filesystem::path& folder) {
-  if (const auto* file = std::get_if<std::string>(&scenario.map))
-    return LoadMap(world, platform, (folder / *file).string());
+  if (!LoadScenarioMapFile(scenario, world, platform, folder)) return false;
   if (const auto* image = std::get_if<MapImage>(&scenario.map)) PlaceMap(world, *image);
   return true;
 }
 
 RunOutcome RunFrames(World& world, ScriptPlatform& platform, std::int32_t frames) {
-  return RunFramesThen(world, platform, frames, [](std::int32_t) {});
+  return RunFramesThen(world, platform, frames, nullptr, [](std::int32_t) {});
 }
 
 RunOutcome RunFrames(World& world, ScriptPlatform& platform, std::int32_t frames,
                      const std::function<void(std::int32_t frame)>& after_frame) {
-  return RunFramesThen(world, platform, frames, after_frame);
+  return RunFramesThen(world, platform, frames, nullptr, after_frame);
+}
+
+RunOutcome RunScenario(Scenario& scenario, ScriptPlatform& platform, std::int32_t frames) {
+  return RunFramesThen(scenario.world, platform, frames, std::get_if<MapImage>(&scenario.map), [](std::int32_t) {});
+}
+
+RunOutcome RunScenario(Scenario& scenario, ScriptPlatform& platform, std::int32_t frames,
+                       const std::function<void(std::int32_t frame)>& after_frame) {
+  return RunFramesThen(scenario.world, platform, frames, std::get_if<MapImage>(&scenario.map), after_frame);
 }
 
 RunFailure FailureOf(const RunError& error) { return RunFailure{error.code(), UnhandledErrorReport(error)}; }

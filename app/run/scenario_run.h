@@ -27,9 +27,15 @@ void PlaceMap(World& world, const MapImage& map);
 // reason in `refusal` ("cannot read PATH" or "PATH: " and what was refused).
 std::optional<Scenario> ReadScenarioFile(const std::string& path, std::string& refusal);
 
+// Loads the scenario's map file (relative to `folder`), when it names one;
+// false when the file did not load (the loader's message is then the last
+// of platform.boxes). Never raises.
+bool LoadScenarioMapFile(const Scenario& scenario, World& world, ScriptPlatform& platform,
+                         const std::filesystem::path& folder);
+
 // Loads the scenario's map file (relative to `folder`) or places its tiles.
 // False when the file did not load: the loader's message is then the last
-// of platform.messages(). Placing raises 7 when the grid cannot be allocated.
+// of platform.boxes. Placing raises 7 when the grid cannot be allocated.
 bool SetUpScenarioMap(const Scenario& scenario, World& world, ScriptPlatform& platform,
                       const std::filesystem::path& folder);
 
@@ -41,6 +47,13 @@ RunOutcome RunFrames(World& world, ScriptPlatform& platform, std::int32_t frames
 // once it has completed.
 RunOutcome RunFrames(World& world, ScriptPlatform& platform, std::int32_t frames,
                      const std::function<void(std::int32_t frame)>& after_frame);
+
+// RunFrames on the scenario's world after placing the scenario's tiles when
+// it gives them (a map file is LoadScenarioMapFile's); an error placing them
+// ends the run before its first frame and is returned the same way.
+RunOutcome RunScenario(Scenario& scenario, ScriptPlatform& platform, std::int32_t frames);
+RunOutcome RunScenario(Scenario& scenario, ScriptPlatform& platform, std::int32_t frames,
+                       const std::function<void(std::int32_t frame)>& after_frame);
 
 // How the runner reports what ended a frame: a run-time error raised to it,
 // or the program ended by the tracer's handler (whose report is the last

@@ -3,6 +3,7 @@
 #include <nlohmann/json.hpp>
 
 #include "app/cli/json_text.h"
+#include "app/run/scenario_fields.h"
 
 namespace vorlent {
 
@@ -10,32 +11,26 @@ using nlohmann::json;
 
 namespace {
 
+// The record's index and every field of `fields`.
+template <class T, std::size_t N>
+json RecordJson(const T& record, int index, const RecordField<T> (&fields)[N]) {
+  json out = {{kIndexMember, index}};
+  for (const RecordField<T>& f : fields) {
+    const i16 value = record.*f.field;
+    out[f.name] = f.boolean ? json(value != 0) : json(value);
+  }
+  return out;
+}
+
 json TankJson(const Tank& t, int index) {
-  return {{"index", index},
-          {"x", t.X},
-          {"y", t.Y},
-          {"timers", {t.Timers(1), t.Timers(2), t.Timers(3)}},
-          {"direction", t.Direction},
-          {"frags", t.Frags},
-          {"team", t.Team},
-          {"alive", t.Alive != 0},
-          {"reload1", t.Reload1},
-          {"reload2", t.Reload2},
-          {"respawnTimer", t.RespawnTimer},
-          {"spawnX", t.SpawnX},
-          {"spawnY", t.SpawnY},
-          {"stepPhase", t.StepPhase}};
+  json out = RecordJson(t, index, kTankFields);
+  out[kTimersMember] = {t.Timers(1), t.Timers(2), t.Timers(3)};
+  return out;
 }
 
-json PlayerJson(const PlayerSlot& p, int index) {
-  return {{"index", index},       {"active", p.Active != 0}, {"keyUp", p.KeyUp},     {"keyDown", p.KeyDown},
-          {"keyLeft", p.KeyLeft}, {"keyRight", p.KeyRight},  {"heldKey", p.HeldKey}, {"keyFire", p.KeyFire}};
-}
+json PlayerJson(const PlayerSlot& p, int index) { return RecordJson(p, index, kPlayerFields); }
 
-json BulletJson(const Bullet& b, int index) {
-  return {{"index", index},           {"active", b.Active != 0}, {"x", b.X},          {"y", b.Y},
-          {"direction", b.Direction}, {"owner", b.Owner},        {"weapon", b.Weapon}};
-}
+json BulletJson(const Bullet& b, int index) { return RecordJson(b, index, kBulletFields); }
 
 template <class T, int Lo, int Hi, class F>
 json TableJson(const Table<T, Lo, Hi>& table, F record) {
@@ -45,6 +40,8 @@ json TableJson(const Table<T, Lo, Hi>& table, F record) {
 }
 
 using Sink = std::function<void(std::string_view)>;
+
+std::string Quoted(const char* name) { return std::string("\"") + name + "\": "; }
 
 // "[a, b, c]": cells (col, row) for col = first..last of one row, 0 where
 // the grid has no cell.
@@ -59,19 +56,19 @@ void WriteRow(const ByteGrid& grid, int row, int first, int last, std::string& l
   write(line);
 }
 
-// {"height", "tiles": rows 1..MapHeight of columns 1..MapWidth, "width"},
-// as a scenario gives them, a row at a time.
+// {height, tiles: rows 1..MapHeight of columns 1..MapWidth, width}, as a
+// scenario gives them, a row at a time; members in JsonText's name order.
 void WriteMap(const World& world, const Sink& write) {
   std::string line;
-  write("{\"height\": " + std::to_string(world.MapHeight) + ", \"tiles\": [");
+  write("{" + Quoted(kMapHeight) + std::to_string(world.MapHeight) + ", " + Quoted(kMapTiles) + "[");
   for (int r = 1; r <= world.MapHeight; ++r) {
     if (r != 1) write(", ");
     WriteRow(world.Map, r, 1, world.MapWidth, line, write);
   }
-  write("], \"width\": " + std::to_string(world.MapWidth) + "}");
+  write("], " + Quoted(kMapWidth) + std::to_string(world.MapWidth) + "}");
 }
 
-// {"cellX", "cellY", "grid": null (never traced) or rows 0..max_row, "index"}.
+// {"cellX", "cellY", "grid": null (never traced) or rows 0..max_row, index}.
 void WriteRoute(const RouteRecord& route, int index, const Sink& write) {
   write("{\"cellX\": " + std::to_string(route.CellX) + ", \"cellY\": " + std::to_string(route.CellY) + ", \"grid\": ");
   if (!route.Grid.exists()) {
@@ -85,7 +82,7 @@ void WriteRoute(const RouteRecord& route, int index, const Sink& write) {
     }
     write("]");
   }
-  write(", \"index\": " + std::to_string(index) + "}");
+  write(", " + Quoted(kIndexMember) + std::to_string(index) + "}");
 }
 
 }  // namespace
@@ -104,7 +101,7 @@ void WriteStateJson(const World& world, std::int32_t frames, const std::optional
   write(std::string(", \"ownerImmune\": ") + (world.OwnerImmune != 0 ? "true" : "false"));
   write(", \"players\": " + JsonText(TableJson(world.PlayerTable, PlayerJson)));
   write(", \"routes\": [");
-  for (int i = 1; i <= 12; ++i) {
+  for (int i = 1; i <= kTanks; ++i) {
     if (i != 1) write(", ");
     WriteRoute(world.RouteTable(i), i, write);
   }

@@ -1,9 +1,8 @@
 // ai_test sweep MAP... [--seconds S] [--json] [--plot FILE.png] [--plot-size WxH]
-#include <CLI/CLI.hpp>
 #include <algorithm>
 #include <cstdio>
 
-#include "app/cli/decimal_option.h"
+#include "app/cli/command_line.h"
 #include "app/cli/exit_status.h"
 #include "app/cli/output.h"
 #include "app/commands.h"
@@ -70,23 +69,12 @@ int SweepCommand(int argc, char** argv) {
   app.add_flag("--json", options.json, "one JSON object per map instead of the table");
   app.add_option("--plot", options.plot, "also draw frame cost against grid cells into this PNG file");
   app.add_option("--plot-size", options.plot_size, "the plot's size in pixels (default 960x640)");
-  try {
-    app.parse(argc, argv);
-  } catch (const CLI::CallForHelp& e) {
-    return app.exit(e);
-  } catch (const CLI::ParseError& e) {
-    std::fprintf(stderr, "ai_test sweep: %s\n", e.what());
-    return kExitBadArguments;
-  }
+  if (const auto status = ParseCommandLine(app, argc, argv)) return *status;
   PlotSize plot_size;
-  if (!ParsePlotSize(options.plot_size, plot_size)) {
-    std::fprintf(stderr, "ai_test sweep: --plot-size must be WxH, each 100..8192\n");
-    return kExitBadArguments;
-  }
-  if (!options.plot.empty() && !SweepPlotAvailable()) {
-    std::fprintf(stderr, "ai_test sweep: this build cannot draw (no Qt Charts)\n");
-    return kExitBadArguments;
-  }
+  if (!ParsePlotSize(options.plot_size, plot_size))
+    return RefuseArguments(app, "--plot-size must be WxH, each 100..8192");
+  if (!options.plot.empty() && !SweepPlotAvailable())
+    return RefuseArguments(app, "this build cannot draw (no Qt Charts)");
   return Sweep(options, plot_size);
 }
 

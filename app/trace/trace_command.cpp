@@ -4,25 +4,21 @@
 #include <string>
 
 #include "ai/route_trace.h"
+#include "app/cli/command_line.h"
 #include "app/cli/exit_status.h"
 #include "app/cli/output.h"
 #include "app/commands.h"
-#include "app/trace/trace_args.h"
+#include "app/trace/trace_options.h"
+#include "app/trace/trace_picture.h"
+#include "world/column_major.h"
 #include "world/headless_platform.h"
 #include "world/map_loader.h"
-#ifdef VORLENT_TRACE_PICTURE
-#include "app/trace/trace_picture.h"
-#endif
 
 namespace vorlent {
 
 namespace {
 
 constexpr i16 kTracedTank = 1;
-
-void PrintUsage(std::FILE* out) {
-  std::fputs("usage: ai_test trace MAP --tank X,Y [--target C,R] [--png FILE]\n", out);
-}
 
 // "cell CX CY", "scans N", then rows 0..MapHeight of columns 0..MapWidth,
 // written a row at a time so that a large grid is never held as text.
@@ -37,7 +33,7 @@ void WriteTrace(Output& out, const RouteRecord& route, int scans) {
     line.clear();
     for (std::int32_t c = 0; c < cols; ++c) {
       if (c > 0) line += ' ';
-      line += std::to_string(grid.data()[static_cast<std::size_t>(c) * grid.stride() + static_cast<std::size_t>(r)]);
+      line += std::to_string(grid.data()[ColumnMajorIndex(c, r, grid.stride())]);
     }
     line += '\n';
     out.Write(line);
@@ -47,47 +43,30 @@ void WriteTrace(Output& out, const RouteRecord& route, int scans) {
 // The picture, when asked for; false after reporting why it failed.
 bool WritePicture(const TraceArgs& args, const RouteRecord& route, const std::string& caption) {
   if (args.png_path.empty() || !route.Grid.exists()) return true;
-#ifdef VORLENT_TRACE_PICTURE
   std::string error;
   if (SaveTracePicture(route.Grid, TracePictureInfo{args.target, caption}, args.png_path, error)) return true;
   std::fprintf(stderr, "ai_test trace: %s\n", error.c_str());
-#else
-  (void)caption;
-  std::fputs("ai_test trace: this build cannot draw pictures (no Qt)\n", stderr);
-#endif
   return false;
 }
 
 }  // namespace
 
 int TraceCommand(int argc, char** argv) {
-  std::string error;
-  const auto args = ParseTraceArgs(argc, argv, error);
-  if (!args) {
-    std::fprintf(stderr, "ai_test trace: %s (see ai_test trace --help)\n", error.c_str());
-    return kExitBadArguments;
-  }
-  if (args->help) {
-    PrintUsage(stdout);
-    return kExitOk;
-  }
-#ifndef VORLENT_TRACE_PICTURE
-  if (!args->png_path.empty()) {
-    std::fputs("ai_test trace: this build cannot draw pictures (no Qt)\n", stderr);
-    return kExitBadArguments;
-  }
-#endif
+  TraceCommandLine line;
+  if (const auto status = ParseCommandLine(line.app, argc, argv)) return *status;
+  std::string reason;
+  const auto args = TraceArgsFrom(line, reason);
+  if (!args) return RefuseArguments(line.app, reason);
+  // Refused before the trace, so that nothing is printed for a picture that
+  // cannot be drawn.
+  if (!args->png_path.empty() && !TracePicturesAvailable()) return RefuseArguments(line.app, kNoPictures);
 
   World world;
   HeadlessPlatform platform(stderr);
   if (!LoadMap(world, platform, args->map_path)) return kExitLoadFailed;  // the loader wrote its message
-#ifdef VORLENT_TRACE_PICTURE
   // A picture that cannot be drawn is refused before the trace and its grid.
-  if (!args->png_path.empty() && !TracePictureFits(world.MapWidth, world.MapHeight, error)) {
-    std::fprintf(stderr, "ai_test trace: %s\n", error.c_str());
-    return kExitBadArguments;
-  }
-#endif
+  if (!args->png_path.empty() && !TracePictureFits(world.MapWidth, world.MapHeight, reason))
+    return RefuseArguments(line.app, reason);
   Tank& tank = world.TankTable(kTracedTank);
   tank.X = args->tank_x;
   tank.Y = args->tank_y;

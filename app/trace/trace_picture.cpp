@@ -1,5 +1,3 @@
-#include "app/trace/trace_picture.h"
-
 #include <QFont>
 #include <QImage>
 #include <QPainter>
@@ -7,9 +5,11 @@
 #include <array>
 
 #include "app/cli/file_text.h"
+#include "app/trace/trace_drawing.h"
 #include "shell/offscreen_gui.h"
 #include "shell/png_bytes.h"
 #include "shell/route_palette.h"
+#include "world/column_major.h"
 
 namespace vorlent {
 
@@ -25,7 +25,7 @@ QColor CellColour(std::int32_t col, std::int32_t row, std::uint8_t code, int lar
 }
 
 std::uint8_t CodeAt(const ByteGrid& grid, std::int32_t col, std::int32_t row) {
-  return grid.data()[static_cast<std::size_t>(col) * grid.stride() + static_cast<std::size_t>(row)];
+  return grid.data()[ColumnMajorIndex(col, row, grid.stride())];
 }
 
 void DrawLegend(QPainter& p, int left, int top, const TracePictureInfo& info, int largest) {
@@ -59,6 +59,8 @@ void DrawLegend(QPainter& p, int left, int top, const TracePictureInfo& info, in
 }
 
 }  // namespace
+
+bool TracePicturesAvailable() { return true; }
 
 namespace {
 
@@ -127,9 +129,8 @@ QImage DrawTracePicture(const ByteGrid& grid, const TracePictureInfo& info) {
 bool SaveTracePicture(const ByteGrid& grid, const TracePictureInfo& info, const std::string& path, std::string& error) {
   if (!TracePictureFits(grid.max_col(), grid.max_row(), error)) return false;
   EnsureGuiApplication();
-  const QImage image = DrawTracePicture(grid, info);
   std::string png;
-  if (!EncodePng(image, png)) {
+  if (!EncodePng(DrawTracePicture(grid, info), png)) {
     error = "cannot draw the picture " + path;
     return false;
   }

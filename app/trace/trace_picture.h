@@ -1,6 +1,6 @@
-// A picture of a traced wave grid: one square per cell, walls dark, unreached
-// cells light grey, reached cells coloured by distance with a legend, the
-// target and the tank's cell marked.
+// A picture of a traced wave grid, as the trace command asks for it. The Qt
+// build draws it (trace_drawing.h); a build without Qt links a stand-in that
+// says it cannot.
 #pragma once
 
 #include <cstdint>
@@ -9,8 +9,6 @@
 #include "world/byte_grid.h"
 #include "world/world.h"
 
-class QImage;
-
 namespace vorlent {
 
 struct TracePictureInfo {
@@ -18,20 +16,19 @@ struct TracePictureInfo {
   std::string caption;  // one line under the legend, e.g. "scans 4"
 };
 
-// Pixel size of one cell: 32 for small maps, down to 1 for large ones.
-int TraceCellPixels(const ByteGrid& grid);
-// The picture of `grid` (must exist). Cell (col, row) is the square at
-// (margin + col * px, margin + row * px). Needs a QGuiApplication for text
-// (shell/offscreen_gui.h).
-QImage DrawTracePicture(const ByteGrid& grid, const TracePictureInfo& info);
+// False in a build that cannot draw; the command then refuses --png.
+bool TracePicturesAvailable();
+
 // Whether the picture of a grid with these highest indexes stays within the
 // size a picture may have; false with a one-line reason in `error`. Asked
 // before the trace, so a map too large is refused before any work.
 bool TracePictureFits(std::int32_t max_col, std::int32_t max_row, std::string& error);
+
 // Draws and writes a PNG file, every write and the close checked; false
 // with a one-line reason in `error`.
 bool SaveTracePicture(const ByteGrid& grid, const TracePictureInfo& info, const std::string& path, std::string& error);
 
-inline constexpr int kTracePictureMargin = 8;
+// The reason SaveTracePicture gives in a build that cannot draw.
+inline constexpr const char* kNoPictures = "this build cannot draw pictures (no Qt)";
 
 }  // namespace vorlent

@@ -1,5 +1,4 @@
 // ai_test view [SCENARIO.json | MAP] [--scale S] [--paused]: the view window.
-#include <CLI/CLI.hpp>
 #include <QApplication>
 #include <algorithm>
 #include <filesystem>
@@ -7,7 +6,7 @@
 #include <optional>
 
 #include "app/cli/app_path.h"
-#include "app/cli/decimal_option.h"
+#include "app/cli/command_line.h"
 #include "app/cli/exit_status.h"
 #include "app/commands.h"
 #include "app/run/scenario.h"
@@ -82,11 +81,6 @@ int FittingScale(const World& world) {
   return std::clamp(800 / side, 1, 4);
 }
 
-bool PathExists(const std::string& path) {
-  std::error_code ec;
-  return std::filesystem::exists(path, ec);
-}
-
 }  // namespace
 
 int ViewCommand(int argc, char** argv) {
@@ -97,15 +91,12 @@ int ViewCommand(int argc, char** argv) {
       ->check(DecimalInteger())
       ->check(CLI::Range(1, kMaxWorldScale));
   app.add_flag("--paused", args.paused, "start paused");
-  try {
-    app.parse(argc, argv);
-  } catch (const CLI::CallForHelp& e) {
-    return app.exit(e);
-  } catch (const CLI::ParseError& e) {
-    std::cerr << "ai_test view: " << e.what() << "\n";
-    return kExitBadArguments;
-  }
-  if (!DisplayAvailable(CurrentDisplayEnv(), PathExists)) {
+  if (const auto status = ParseCommandLine(app, argc, argv)) return *status;
+  int qt_argc = 1;
+  char* qt_argv[] = {argv[0], nullptr};
+  // An unknown QT_QPA_PLATFORM or a display that cannot be reached would
+  // make the toolkit abort: its start is tried in a child first.
+  if (!WindowCanOpen([&] { QApplication probe(qt_argc, qt_argv); })) {
     std::cerr << kNoDisplayHint;
     return kExitBadArguments;
   }
@@ -113,8 +104,6 @@ int ViewCommand(int argc, char** argv) {
   auto start = std::make_unique<ViewStart>();
   if (const int status = LoadStart(path, *start); status != kExitOk) return status;
 
-  int qt_argc = 1;
-  char* qt_argv[] = {argv[0], nullptr};
   QApplication qt(qt_argc, qt_argv);
   ViewOptions options;
   options.name = std::filesystem::path(path).filename().string() + (start->frames == 0 ? " (sandbox)" : "");

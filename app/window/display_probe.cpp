@@ -9,6 +9,7 @@
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <thread>
 
 namespace vorlent {
@@ -82,6 +83,15 @@ bool SucceedsInChild(const std::function<void()>& start, std::chrono::millisecon
     }
     std::this_thread::sleep_for(std::chrono::milliseconds(5));
   }
+}
+
+bool WindowCanOpen(const std::function<void()>& start_toolkit) {
+  constexpr std::chrono::seconds kProbeTimeout{10};
+  const auto exists = [](const std::string& path) {
+    std::error_code ec;
+    return std::filesystem::exists(path, ec);
+  };
+  return DisplayAvailable(CurrentDisplayEnv(), exists) && SucceedsInChild(start_toolkit, kProbeTimeout);
 }
 
 }  // namespace vorlent

@@ -30,6 +30,11 @@ bool DisplayAvailable(const DisplayEnv& env, const std::function<bool(const std:
 // tried this way before the program itself depends on it.
 bool SucceedsInChild(const std::function<void()>& start, std::chrono::milliseconds timeout);
 
+// DisplayAvailable for this process's environment and file system, then
+// SucceedsInChild(start_toolkit): true when a window can open here.
+// `start_toolkit` constructs the toolkit's application object.
+bool WindowCanOpen(const std::function<void()>& start_toolkit);
+
 // The hint printed when there is no display.
 inline constexpr const char* kNoDisplayHint =
     "ai_test: no display to open the main window on.\n"

@@ -1,4 +1,4 @@
-// ai_test with no arguments: the main window.
+// ai_test with no arguments: the main window, where a display exists.
 #include <QApplication>
 #include <cstdio>
 #include <memory>
@@ -13,10 +13,10 @@
 namespace vorlent {
 
 int WindowCommand(int argc, char** argv) {
-  // An unknown QT_QPA_PLATFORM or a display that cannot be reached makes the
-  // toolkit abort the process: its start is tried in a child first.
-  constexpr std::chrono::seconds kProbeTimeout{10};
-  if (!SucceedsInChild([&] { QApplication probe(argc, argv); }, kProbeTimeout)) {
+  // Without a display Qt aborts, and so it does for an unknown
+  // QT_QPA_PLATFORM or a display that cannot be reached: its start is tried
+  // in a child first. The hint says how to run without a window.
+  if (!WindowCanOpen([&] { QApplication probe(argc, argv); })) {
     std::fputs(kNoDisplayHint, stderr);
     return kExitBadArguments;
   }

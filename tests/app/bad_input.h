@@ -6,14 +6,13 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <future>
 #include <string>
 #include <vector>
 
-#include "tests/support/run_program.h"
+#include "tests/app/run_ai_test.h"
 #include "tests/support/temp_dir.h"
 #include "tests/world/map_bytes.h"
 
@@ -40,7 +39,7 @@ class Fixtures {
  public:
   Fixtures() {
     dir_.Write("good.map", MapBytes(3, 3, "ok", {0, 0, 0, 0, 0, 0, 0, 0, 0}));
-    dir_.Write("short.map", {0x4D, 1, 0, 1, 0, 0x80, 0});
+    dir_.Write("short.map", MapBytes(1, 1, "", {0}));  // 7 bytes
     dir_.Write("negative.map", MapBytes(-1, 2, "", {0, 0, 0, 0}));
     dir_.Write("negative-height.map", MapBytes(2, -300, "", {0, 0, 0, 0}));
     // 32767 x 32767 declared, four tile bytes present.
@@ -65,6 +64,7 @@ class Fixtures {
   std::string Expand(const std::string& arg) const {
     return arg.starts_with("@") ? (dir_.path() / arg.substr(1)).string() : arg;
   }
+  const std::filesystem::path& dir() const { return dir_.path(); }
   std::string WriteText(const std::string& name, const std::string& text) const {
     return dir_.Write(name, std::vector<std::uint8_t>(text.begin(), text.end()));
   }
@@ -72,11 +72,6 @@ class Fixtures {
  private:
   TempDir dir_;
 };
-
-inline std::string AiTest() {
-  const char* path = std::getenv("VORLENT_AI_TEST");
-  return path != nullptr ? path : "";
-}
 
 // The error is stderr's first line; after it only a usage hint may follow.
 inline bool OnlyUsageAfterFirstLine(const std::string& err) {

@@ -39,13 +39,16 @@ inline std::string ReadWhole(const std::string& path) {
 
 // Runs argv[0] with the given arguments; stdout and stderr go to files in a
 // temporary folder, stdin is /dev/null. A run that outlives `timeout` is
-// killed and reported as timed out.
+// killed and reported as timed out. A non-empty `working_dir` is the child's
+// current folder (argv[0] must then be an absolute path).
 inline ProgramResult RunProgram(const std::vector<std::string>& argv,
-                                std::chrono::milliseconds timeout = std::chrono::seconds(20)) {
+                                std::chrono::milliseconds timeout = std::chrono::seconds(20),
+                                const std::string& working_dir = "") {
   TempDir dir;
   const std::string out_path = (dir.path() / "out").string(), err_path = (dir.path() / "err").string();
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
+  if (!working_dir.empty()) posix_spawn_file_actions_addchdir_np(&actions, working_dir.c_str());
   posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
   posix_spawn_file_actions_addopen(&actions, 1, out_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
   posix_spawn_file_actions_addopen(&actions, 2, err_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);

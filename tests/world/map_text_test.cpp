@@ -2,9 +2,10 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <fstream>
 #include <iterator>
+
+#include "tests/support/test_env.h"
 
 namespace vorlent {
 namespace {
@@ -71,10 +72,10 @@ TEST(MapText, MalformedTextNamesTheLine) {
 }
 
 TEST(DefaultMap, ShippedBinaryIsThePackedSource) {
-  const char* root = std::getenv("VORLENT_SOURCE_DIR");
-  ASSERT_NE(root, nullptr);
-  std::ifstream text_in(std::string(root) + "/maps/death.txt", std::ios::binary);
-  std::ifstream bin_in(std::string(root) + "/maps/death.map", std::ios::binary);
+  const std::string root = testing::SourceDir();
+  ASSERT_FALSE(root.empty());
+  std::ifstream text_in(root + "/maps/death.txt", std::ios::binary);
+  std::ifstream bin_in(root + "/maps/death.map", std::ios::binary);
   ASSERT_TRUE(text_in && bin_in);
   const std::string text((std::istreambuf_iterator<char>(text_in)), std::istreambuf_iterator<char>());
   const std::vector<std::uint8_t> shipped((std::istreambuf_iterator<char>(bin_in)), std::istreambuf_iterator<char>());

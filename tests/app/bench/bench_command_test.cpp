@@ -9,13 +9,14 @@
 #include <sstream>
 
 #include "tests/app/run_ai_test.h"
+#include "tests/world/map_bytes.h"
 #include "world/map_text.h"
 
 namespace vorlent::testing {
 namespace {
 
 // ai_test with `args` split at blanks.
-RunResult RunWords(const std::string& args) {
+ProgramResult RunWords(const std::string& args) {
   std::vector<std::string> words;
   std::istringstream in(args);
   for (std::string word; in >> word;) words.push_back(word);
@@ -64,7 +65,7 @@ const char* const kRing =
 
 TEST(BenchCommand, PrintsOneFigureASecondThenASummaryThatAddsThemUp) {
   const MapFile map(kRing);
-  const RunResult result = RunWords("bench --seconds 2 --map " + map.path);
+  const ProgramResult result = RunWords("bench --seconds 2 --map " + map.path);
   ASSERT_EQ(result.status, 0) << result.err;
   const std::vector<std::string> lines = Lines(result.out);
   ASSERT_EQ(lines.size(), 3u) << result.out;
@@ -87,7 +88,7 @@ TEST(BenchCommand, PrintsOneFigureASecondThenASummaryThatAddsThemUp) {
 
 TEST(BenchCommand, JsonLinesParseAndThePhasesAddUpToTheFrameTime) {
   const MapFile map(kRing);
-  const RunResult result = RunWords("bench --seconds 2 --json --phases --map " + map.path);
+  const ProgramResult result = RunWords("bench --seconds 2 --json --phases --map " + map.path);
   ASSERT_EQ(result.status, 0) << result.err;
   const std::vector<std::string> lines = Lines(result.out);
   ASSERT_EQ(lines.size(), 3u) << result.out;
@@ -117,7 +118,7 @@ TEST(BenchCommand, JsonLinesParseAndThePhasesAddUpToTheFrameTime) {
 
 TEST(BenchCommand, PhasesInTextComeAfterTheSummary) {
   const MapFile map(kRing);
-  const RunResult result = RunWords("bench --seconds 1 --phases --map " + map.path);
+  const ProgramResult result = RunWords("bench --seconds 1 --phases --map " + map.path);
   ASSERT_EQ(result.status, 0) << result.err;
   const std::vector<std::string> lines = Lines(result.out);
   ASSERT_EQ(lines.size(), 8u) << result.out;
@@ -133,7 +134,7 @@ TEST(BenchCommand, PhasesInTextComeAfterTheSummary) {
 
 TEST(BenchCommand, RefusesBadArgumentsWithOneLineAndStatusTwo) {
   for (const char* args : {"--seconds 0", "--seconds -3", "--seconds x", "--seconds", "--bogus", "extra"}) {
-    const RunResult result = RunWords(std::string("bench ") + args);
+    const ProgramResult result = RunWords(std::string("bench ") + args);
     EXPECT_EQ(result.status, 2) << args;
     EXPECT_TRUE(result.out.empty()) << args;
     EXPECT_EQ(Lines(result.err).size(), 1u) << args << ": " << result.err;
@@ -153,12 +154,12 @@ int SomeAllowedCpu() {
 
 TEST(BenchCommand, PinRunsOnAnAllowedCpuAndRefusesOneThatDoesNotExist) {
   const MapFile map(kRing);
-  const RunResult pinned =
+  const ProgramResult pinned =
       RunWords("bench --seconds 1 --json --pin " + std::to_string(SomeAllowedCpu()) + " --map " + map.path);
   ASSERT_EQ(pinned.status, 0) << pinned.err;
   EXPECT_EQ(Lines(pinned.out).size(), 2u) << "warnings stay off stdout: " << pinned.out;
   for (const char* cpu : {"4096", "100000", "-1"}) {
-    const RunResult refused = RunWords(std::string("bench --seconds 1 --pin ") + cpu + " --map " + map.path);
+    const ProgramResult refused = RunWords(std::string("bench --seconds 1 --pin ") + cpu + " --map " + map.path);
     EXPECT_EQ(refused.status, 2) << cpu;
     EXPECT_TRUE(refused.out.empty()) << cpu;
     EXPECT_EQ(Lines(refused.err).size(), 1u) << refused.err;
@@ -168,7 +169,7 @@ TEST(BenchCommand, PinRunsOnAnAllowedCpuAndRefusesOneThatDoesNotExist) {
 
 TEST(BenchCommand, JsonSummaryLeavesTheWarmUpOutOfTheNewMembers) {
   const MapFile map(kRing);
-  const RunResult result = RunWords("bench --seconds 2 --json --map " + map.path);
+  const ProgramResult result = RunWords("bench --seconds 2 --json --map " + map.path);
   ASSERT_EQ(result.status, 0) << result.err;
   const std::vector<std::string> lines = Lines(result.out);
   ASSERT_EQ(lines.size(), 3u) << result.out;
@@ -186,11 +187,11 @@ TEST(BenchCommand, AMapThatDoesNotLoadGivesTheLoadersMessageAndStatusOne) {
     const char* err;
   } cases[] = {
       {"missing", (dir.path() / "none.map").string(), "^Error .+\n$"},
-      {"short", dir.Write("short.map", {0x4D, 1, 0, 1, 0, 0x80}), "^Error \n$"},
+      {"short", dir.Write("short.map", testing::MapBytes(1, 1, "", {})), "^Error \n$"},
       {"a folder", dir.path().string(), "^Error .+\n$"},
   };
   for (const auto& c : cases) {
-    const RunResult result = RunWords("bench --seconds 1 --map " + c.path);
+    const ProgramResult result = RunWords("bench --seconds 1 --map " + c.path);
     EXPECT_EQ(result.status, 1) << c.what;
     EXPECT_TRUE(result.out.empty()) << c.what;
     EXPECT_TRUE(std::regex_match(result.err, std::regex(c.err))) << c.what << ": " << result.err;
@@ -199,7 +200,7 @@ TEST(BenchCommand, AMapThatDoesNotLoadGivesTheLoadersMessageAndStatusOne) {
 
 TEST(BenchCommand, TheTracersErrorEndsTheBenchWithItsReportAndStatusThree) {
   const MapFile map("author \"t\"\nsize 4 3\ntiles chars\n##..\n#...\n....\n");
-  const RunResult result = RunWords("bench --seconds 5 --map " + map.path);
+  const ProgramResult result = RunWords("bench --seconds 5 --map " + map.path);
   EXPECT_EQ(result.status, 3);
   EXPECT_TRUE(result.out.empty()) << result.out;
   EXPECT_NE(result.err.find("Error 9: "), std::string::npos) << result.err;
@@ -207,7 +208,7 @@ TEST(BenchCommand, TheTracersErrorEndsTheBenchWithItsReportAndStatusThree) {
 }
 
 TEST(BenchCommand, RunsTheDefaultMapBesideTheProgram) {
-  const RunResult result = RunWords("bench --seconds 1");
+  const ProgramResult result = RunWords("bench --seconds 1");
   ASSERT_EQ(result.status, 0) << result.err;
   const std::vector<std::string> lines = Lines(result.out);
   ASSERT_EQ(lines.size(), 2u) << result.out;
@@ -216,7 +217,7 @@ TEST(BenchCommand, RunsTheDefaultMapBesideTheProgram) {
 
 TEST(WindowCommand, WithoutADisplayPrintsHowToRunTheBenchAndExitsTwo) {
   const UnsetEnv display("DISPLAY"), wayland("WAYLAND_DISPLAY"), platform("QT_QPA_PLATFORM");
-  const RunResult result = RunWords("");
+  const ProgramResult result = RunWords("");
   EXPECT_EQ(result.status, 2);
   EXPECT_TRUE(result.out.empty());
   EXPECT_NE(result.err.find("ai_test bench --seconds 10"), std::string::npos) << result.err;

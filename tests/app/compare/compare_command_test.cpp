@@ -28,7 +28,7 @@ std::vector<int> SteadyRun(int base) {
 class CompareCommand : public ::testing::Test {
  protected:
   void SetUp() override {
-    if (std::getenv("VORLENT_AI_TEST") == nullptr) GTEST_SKIP() << "VORLENT_AI_TEST not set";
+    if (AiTest().empty()) GTEST_SKIP() << "VORLENT_AI_TEST not set";
   }
   std::string File(const std::string& name, const std::string& text) {
     return dir_.Write(name, std::vector<std::uint8_t>(text.begin(), text.end()));
@@ -63,7 +63,7 @@ TEST_F(CompareCommand, VerdictsAndExitStatuses) {
     SCOPED_TRACE(c.what);
     std::vector<std::string> args = {"compare", old_file, File("new.jsonl", c.new_text), "--json"};
     args.insert(args.end(), c.options.begin(), c.options.end());
-    const RunResult result = RunAiTest(args);
+    const ProgramResult result = RunAiTest(args);
     ASSERT_EQ(result.status, c.status) << result.err;
     const std::vector<std::string> lines = Lines(result.out);
     ASSERT_EQ(lines.size(), 1u) << result.out;
@@ -82,7 +82,7 @@ TEST_F(CompareCommand, TextLinesPerMapInTheOrderOfOld) {
                             BenchJsonLines(SteadyRun(5000), 8, 8));
   const std::string new_file =
       File("new.jsonl", BenchJsonLines(SteadyRun(100000)) + BenchJsonLines(SteadyRun(2000), 40, 30));
-  const RunResult result = RunAiTest({"compare", old_file, new_file});
+  const ProgramResult result = RunAiTest({"compare", old_file, new_file});
   ASSERT_EQ(result.status, 0) << result.err;
   const std::vector<std::string> lines = Lines(result.out);
   ASSERT_EQ(lines.size(), 2u) << result.out;
@@ -114,7 +114,7 @@ TEST_F(CompareCommand, RefusesBrokenAndEmptyFilesNamingTheLine) {
     SCOPED_TRACE(c.what);
     std::vector<std::string> args = {"compare"};
     args.insert(args.end(), c.args.begin(), c.args.end());
-    const RunResult result = RunAiTest(args);
+    const ProgramResult result = RunAiTest(args);
     EXPECT_EQ(result.status, 2) << result.err;
     EXPECT_TRUE(result.out.empty()) << result.out;
     EXPECT_NE(result.err.find(c.says), std::string::npos) << result.err;

@@ -2,7 +2,6 @@
 // their text sources give, and the command's exit statuses.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <filesystem>
 
 #include "tests/app/run_ai_test.h"
@@ -10,15 +9,10 @@
 namespace vorlent::testing {
 namespace {
 
-std::string SourceDir() {
-  const char* dir = std::getenv("VORLENT_SOURCE_DIR");
-  return dir != nullptr ? dir : "";
-}
-
 class MapImportCommand : public ::testing::Test {
  protected:
   void SetUp() override {
-    if (std::getenv("VORLENT_AI_TEST") == nullptr || SourceDir().empty()) GTEST_SKIP() << "not run by CTest";
+    if (AiTest().empty() || SourceDir().empty()) GTEST_SKIP() << "not run by CTest";
   }
   std::string Text(const std::string& name, const std::string& text) const {
     return dir_.Write(name, std::vector<std::uint8_t>(text.begin(), text.end()));
@@ -32,20 +26,20 @@ TEST_F(MapImportCommand, ShippedMapsAreTheirTextSourcesWithTheRing) {
   for (const char* name : {"den201d-small", "den407-crop", "maze-63"}) {
     const std::string source = SourceDir() + "/maps/" + name;
     const std::string out = Out(std::string(name) + ".map");
-    const RunResult r = RunAiTest({"map", "import", source + ".txt", out, "--ring"});
+    const ProgramResult r = RunAiTest({"map", "import", source + ".txt", out, "--ring"});
     ASSERT_EQ(r.status, 0) << name << ": " << r.err;
     EXPECT_TRUE(r.out.empty() && r.err.empty()) << r.out << r.err;
-    EXPECT_EQ(ReadAll(out), ReadAll(source + ".map")) << name;
+    EXPECT_EQ(ReadWhole(out), ReadWhole(source + ".map")) << name;
   }
 }
 
 TEST_F(MapImportCommand, AuthorNameReachesTheFile) {
   const std::string src = Text("a.txt", "type octile\nheight 1\nwidth 1\nmap\nT\n");
-  const RunResult r = RunAiTest({"map", "import", src, Out("a.map"), "--author", "Ann"});
+  const ProgramResult r = RunAiTest({"map", "import", src, Out("a.map"), "--author", "Ann"});
   ASSERT_EQ(r.status, 0) << r.err;
-  EXPECT_EQ(ReadAll(Out("a.map")), std::string("M\x01\x00\x01\x00"
-                                               "Ann\x80\x03",
-                                               10));
+  EXPECT_EQ(ReadWhole(Out("a.map")), std::string("M\x01\x00\x01\x00"
+                                                 "Ann\x80\x03",
+                                                 10));
 }
 
 TEST_F(MapImportCommand, ExitStatusesAndWhatStderrSays) {
@@ -67,7 +61,7 @@ TEST_F(MapImportCommand, ExitStatusesAndWhatStderrSays) {
   for (const auto& c : cases) {
     std::vector<std::string> args{"map", "import"};
     args.insert(args.end(), c.args.begin(), c.args.end());
-    const RunResult r = RunAiTest(args);
+    const ProgramResult r = RunAiTest(args);
     EXPECT_EQ(r.status, c.status) << c.label << ": " << r.err;
     EXPECT_NE(r.err.find(c.says), std::string::npos) << c.label << ": " << r.err;
     EXPECT_FALSE(std::filesystem::exists(Out("o.map"))) << c.label << ": nothing written on a refusal";

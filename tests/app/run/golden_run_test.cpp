@@ -20,16 +20,13 @@ namespace fs = std::filesystem;
 using nlohmann::json;
 using testing::RunAiTest;
 
-bool HaveAiTest() { return std::getenv("VORLENT_AI_TEST") != nullptr; }
+bool HaveAiTest() { return !testing::AiTest().empty(); }
 
-std::string ReadFile(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
+std::string ReadFile(const fs::path& path) { return testing::ReadWhole(path.string()); }
 
 // Checks one run against its expected status and stdout file.
 void ExpectRun(const fs::path& scenario, int exit_status, const fs::path& expected_out) {
-  const testing::RunResult run = RunAiTest({"run", scenario.string()});
+  const testing::ProgramResult run = RunAiTest({"run", scenario.string()});
   EXPECT_EQ(run.status, exit_status) << run.err;
   if (expected_out.empty()) return;
   const std::string expected = ReadFile(expected_out);
@@ -96,7 +93,7 @@ TEST(ExampleRuns, MatchTheirRecordedOutput) {
 
 json RunExample(const char* name) {
   const fs::path file = fs::path(VORLENT_EXAMPLES_DIR) / name;
-  const testing::RunResult run = RunAiTest({"run", file.string()});
+  const testing::ProgramResult run = RunAiTest({"run", file.string()});
   EXPECT_EQ(run.status, 0) << run.err;
   return json::parse(run.out);
 }

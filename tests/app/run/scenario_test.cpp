@@ -154,7 +154,7 @@ TEST(RunFrames, TracerErrorCarriesTheTracerReport) {
 }
 
 TEST(RunCommand, ExitStatusesOfFailures) {
-  if (std::getenv("VORLENT_AI_TEST") == nullptr) GTEST_SKIP();
+  if (testing::AiTest().empty()) GTEST_SKIP();
   testing::TempDir dir;
   auto write = [&](const char* name, const std::string& text) {
     return dir.Write(name, std::vector<std::uint8_t>(text.begin(), text.end()));
@@ -173,7 +173,7 @@ TEST(RunCommand, ExitStatusesOfFailures) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.label);
-    const testing::RunResult run = testing::RunAiTest(c.args);
+    const testing::ProgramResult run = testing::RunAiTest(c.args);
     EXPECT_EQ(run.status, c.status);
     EXPECT_TRUE(run.out.empty());
     EXPECT_NE(run.err.find(c.err_part), std::string::npos) << run.err;

@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <nlohmann/json.hpp>
 
+#include "app/sweep/sweep_plot.h"
 #include "tests/app/run_ai_test.h"
 #include "tests/support/output_lines.h"
 #include "world/map_text.h"
@@ -31,7 +32,7 @@ const char* const kOpenEdge = "author \"t\"\nsize 4 2\ntiles chars\n....\n....\n
 class SweepCommand : public ::testing::Test {
  protected:
   void SetUp() override {
-    if (std::getenv("VORLENT_AI_TEST") == nullptr) GTEST_SKIP() << "VORLENT_AI_TEST not set";
+    if (AiTest().empty()) GTEST_SKIP() << "VORLENT_AI_TEST not set";
     ring_ = dir_.Write("ring.map", Packed(kRing));
     edge_ = dir_.Write("edge.map", Packed(kOpenEdge));
     missing_ = (dir_.path() / "missing.map").string();
@@ -41,7 +42,7 @@ class SweepCommand : public ::testing::Test {
 };
 
 TEST_F(SweepCommand, JsonLinesCarryEveryMemberAndABrokenMapDoesNotStopTheSweep) {
-  const RunResult r = RunAiTest({"sweep", ring_, missing_, edge_, ring_, "--seconds", "1", "--json"});
+  const ProgramResult r = RunAiTest({"sweep", ring_, missing_, edge_, ring_, "--seconds", "1", "--json"});
   EXPECT_EQ(r.status, 3) << "the worst status met: 1 for the missing map, 3 for the run-time error\n" << r.err;
   const std::vector<std::string> lines = OutputLines(r.out);
   ASSERT_EQ(lines.size(), 4u) << r.out;
@@ -82,7 +83,7 @@ TEST_F(SweepCommand, JsonLinesCarryEveryMemberAndABrokenMapDoesNotStopTheSweep) 
 }
 
 TEST_F(SweepCommand, TableHasAHeaderAndOneLinePerMap) {
-  const RunResult r = RunAiTest({"sweep", missing_, ring_, "--seconds", "1"});
+  const ProgramResult r = RunAiTest({"sweep", missing_, ring_, "--seconds", "1"});
   EXPECT_EQ(r.status, 1) << r.err;
   const std::vector<std::string> lines = OutputLines(r.out);
   ASSERT_EQ(lines.size(), 3u) << r.out;
@@ -94,7 +95,7 @@ TEST_F(SweepCommand, TableHasAHeaderAndOneLinePerMap) {
 
 // Width and height from a PNG file's header; 0 0 when it is no PNG.
 std::pair<int, int> PngSize(const std::string& path) {
-  const std::string bytes = ReadAll(path);
+  const std::string bytes = ReadWhole(path);
   if (bytes.size() < 24 || bytes.compare(1, 3, "PNG") != 0 || bytes.compare(12, 4, "IHDR") != 0) return {0, 0};
   const auto be32 = [&](std::size_t at) {
     int v = 0;
@@ -105,23 +106,38 @@ std::pair<int, int> PngSize(const std::string& path) {
 }
 
 TEST_F(SweepCommand, PlotIsAPngOfTheSizeAsked) {
+  if (!SweepPlotAvailable()) GTEST_SKIP() << "this build cannot draw the plot";
   const std::string png = (dir_.path() / "plot.png").string();
-  const RunResult r = RunAiTest({"sweep", ring_, missing_, "--seconds", "1", "--plot", png, "--plot-size", "500x300"});
+  const ProgramResult r =
+      RunAiTest({"sweep", ring_, missing_, "--seconds", "1", "--plot", png, "--plot-size", "500x300"});
   EXPECT_EQ(r.status, 1) << r.err;
   EXPECT_EQ(PngSize(png), std::make_pair(500, 300));
 }
 
 TEST_F(SweepCommand, PlotThatCannotBeWrittenEndsWithFourAfterTheTable) {
+  if (!SweepPlotAvailable()) GTEST_SKIP() << "this build cannot draw the plot";
   const std::string png = (dir_.path() / "no-such-folder" / "plot.png").string();
-  const RunResult r = RunAiTest({"sweep", ring_, "--seconds", "1", "--plot", png});
+  const ProgramResult r = RunAiTest({"sweep", ring_, "--seconds", "1", "--plot", png});
   EXPECT_EQ(r.status, 4) << r.err;
   EXPECT_EQ(OutputLines(r.out).size(), 2u) << r.out;
   EXPECT_NE(r.err.find("cannot write the plot"), std::string::npos) << r.err;
 }
 
-TEST_F(SweepCommand, NothingMeasuredLeavesNothingToPlot) {
+// Without Qt Charts the plot is refused before any map is measured.
+TEST_F(SweepCommand, BuildWithoutThePlotRefusesIt) {
+  if (SweepPlotAvailable()) GTEST_SKIP() << "this build draws the plot";
   const std::string png = (dir_.path() / "plot.png").string();
-  const RunResult r = RunAiTest({"sweep", missing_, "--seconds", "1", "--plot", png});
+  const ProgramResult r = RunAiTest({"sweep", ring_, "--seconds", "1", "--plot", png});
+  EXPECT_EQ(r.status, 2) << r.err;
+  EXPECT_EQ(r.out, "");
+  EXPECT_EQ(r.err, "ai_test sweep: this build cannot draw (no Qt Charts)\n");
+  EXPECT_FALSE(std::filesystem::exists(png));
+}
+
+TEST_F(SweepCommand, NothingMeasuredLeavesNothingToPlot) {
+  if (!SweepPlotAvailable()) GTEST_SKIP() << "this build cannot draw the plot";
+  const std::string png = (dir_.path() / "plot.png").string();
+  const ProgramResult r = RunAiTest({"sweep", missing_, "--seconds", "1", "--plot", png});
   EXPECT_EQ(r.status, 4) << r.err;
   EXPECT_NE(r.err.find("nothing to plot"), std::string::npos) << r.err;
   EXPECT_FALSE(std::filesystem::exists(png));

@@ -1,7 +1,11 @@
 // ai_test trace end to end: output format, exit statuses and the picture.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
+#include "app/trace/trace_picture.h"
 #include "tests/app/run_ai_test.h"
+#include "tests/world/map_bytes.h"
 #include "world/map_text.h"
 
 namespace vorlent {
@@ -50,7 +54,7 @@ TEST(TraceCommand, EdgeErrorPrintsTheReportAndExits3) {
 
 TEST(TraceCommand, FailedLoadExits1WithTheLoaderMessage) {
   TempDir dir;
-  const auto short_file = dir.Write("short.map", {0x4D, 1, 0, 1, 0, 0x80, 0});
+  const auto short_file = dir.Write("short.map", testing::MapBytes(1, 1, "", {0}));  // 7 bytes
   for (const std::string& path : {short_file, (dir.path() / "missing.map").string()}) {
     const auto r = RunAiTest({"trace", path, "--tank", "16,16"});
     EXPECT_EQ(r.status, 1) << path;
@@ -72,8 +76,8 @@ TEST(TraceCommand, BadArgumentsExit2WithOneLine) {
   }
 }
 
-#ifdef VORLENT_TRACE_PICTURE
 TEST(TraceCommand, PictureLeavesTheTextUnchanged) {
+  if (!TracePicturesAvailable()) GTEST_SKIP() << "this build cannot draw";
   TempDir dir;
   const auto map = WriteMap(dir, "ring.map", kRing5);
   const auto png = (dir.path() / "trace.png").string();
@@ -81,7 +85,7 @@ TEST(TraceCommand, PictureLeavesTheTextUnchanged) {
   const auto drawn = RunAiTest({"trace", map, "--tank", "112,112", "--png", png});
   EXPECT_EQ(drawn.status, 0) << drawn.err;
   EXPECT_EQ(drawn.out, plain.out);
-  EXPECT_EQ(testing::ReadAll(png).substr(0, 8), std::string("\x89PNG\r\n\x1a\n", 8));
+  EXPECT_EQ(testing::ReadWhole(png).substr(0, 8), std::string("\x89PNG\r\n\x1a\n", 8));
 
   const auto unwritable =
       RunAiTest({"trace", map, "--tank", "112,112", "--png", (dir.path() / "no/such.png").string()});
@@ -90,7 +94,19 @@ TEST(TraceCommand, PictureLeavesTheTextUnchanged) {
   EXPECT_EQ(unwritable.out, plain.out);
   EXPECT_NE(unwritable.err.find("no/such.png: No such file or directory"), std::string::npos) << unwritable.err;
 }
-#endif
+
+// Without Qt the picture is refused before the trace prints anything.
+TEST(TraceCommand, BuildWithoutPicturesRefusesPng) {
+  if (TracePicturesAvailable()) GTEST_SKIP() << "this build draws";
+  TempDir dir;
+  const auto map = WriteMap(dir, "ring.map", kRing5);
+  const auto png = (dir.path() / "trace.png").string();
+  const auto r = RunAiTest({"trace", map, "--tank", "112,112", "--png", png});
+  EXPECT_EQ(r.status, 2);
+  EXPECT_EQ(r.out, "");
+  EXPECT_EQ(r.err, std::string("ai_test trace: ") + kNoPictures + "\n");
+  EXPECT_FALSE(std::filesystem::exists(png));
+}
 
 }  // namespace
 }  // namespace vorlent

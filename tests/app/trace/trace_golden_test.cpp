@@ -12,7 +12,7 @@ namespace vorlent {
 namespace {
 
 namespace fs = std::filesystem;
-using testing::ReadAll;
+using testing::ReadWhole;
 using testing::RunAiTest;
 
 TEST(TraceGolden, EveryTraceCaseMatches) {
@@ -41,7 +41,7 @@ TEST(TraceGolden, EveryTraceCaseMatches) {
     const auto r = RunAiTest(args);
     EXPECT_EQ(r.status, c.at("exit").get<int>()) << r.err;
     if (c.contains("stdout")) {
-      EXPECT_TRUE(r.out == ReadAll((dir / c.at("stdout").get<std::string>()).string())) << "stdout differs";
+      EXPECT_TRUE(r.out == ReadWhole((dir / c.at("stdout").get<std::string>()).string())) << "stdout differs";
     }
     if (c.contains("error") && !c.at("error").is_null()) {
       EXPECT_EQ(r.err.rfind("Error " + std::to_string(c.at("error").get<int>()) + ": ", 0), 0u) << r.err;

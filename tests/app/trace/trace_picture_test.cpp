@@ -1,12 +1,11 @@
 // The trace picture: its size and the colours of known cells.
-#include "app/trace/trace_picture.h"
-
 #include <gtest/gtest.h>
 
 #include <QColor>
 #include <QImage>
 
 #include "ai/route_trace.h"
+#include "app/trace/trace_drawing.h"
 #include "shell/offscreen_gui.h"
 
 namespace vorlent {

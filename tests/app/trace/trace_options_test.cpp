@@ -1,4 +1,4 @@
-#include "app/trace/trace_args.h"
+#include "app/trace/trace_options.h"
 
 #include <gtest/gtest.h>
 
@@ -44,6 +44,12 @@ TEST(ParseTraceArgs, ReadsMapTankTargetAndPicture) {
   EXPECT_EQ(a->tank_x, 1);
   EXPECT_EQ(a->tank_y, 2);
   EXPECT_EQ(a->png_path, "p.png");
+
+  // After `--` a name starting with a dash is the map, not an option.
+  a = Parse({"--tank", "3,4", "--", "-m.map"}, error);
+  ASSERT_TRUE(a) << error;
+  EXPECT_EQ(a->map_path, "-m.map");
+  EXPECT_EQ(a->tank_x, 3);
 }
 
 TEST(ParseTraceArgs, RefusesBadArgumentsWithOneLineReason) {
@@ -66,6 +72,11 @@ TEST(ParseTraceArgs, RefusesBadArgumentsWithOneLineReason) {
       {"m.map", "--tank", "1,1", "--speed", "3"},
       {"m.map", "--tank", "1,1", "-t"},
       {"m.map", "other.map", "--tank", "1,1"},
+      {"m.map", "--tank", "1,1", "--tank", "1,1"},
+      {"m.map", "--tank", "1,1", "--target", "2,2", "--target", "3,3"},
+      {"m.map", "--tank", "1,1", "--png", "a.png", "--png=b.png"},
+      {"--tank", "1,1", "-m.map"},
+      {"--help"},
   };
   for (const auto& args : cases) {
     std::string error;

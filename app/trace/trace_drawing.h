@@ -1,0 +1,21 @@
+// The drawing behind the trace picture: one square per cell, walls dark,
+// unreached cells light grey, reached cells coloured by distance with a
+// legend, the target and the tank's cell marked. Qt build only.
+#pragma once
+
+#include "app/trace/trace_picture.h"
+
+class QImage;
+
+namespace vorlent {
+
+inline constexpr int kTracePictureMargin = 8;
+
+// Pixel size of one cell: 32 for small maps, down to 1 for large ones.
+int TraceCellPixels(const ByteGrid& grid);
+// The picture of `grid` (must exist). Cell (col, row) is the square at
+// (margin + col * px, margin + row * px). Needs a QGuiApplication for text
+// (shell/offscreen_gui.h).
+QImage DrawTracePicture(const ByteGrid& grid, const TracePictureInfo& info);
+
+}  // namespace vorlent

@@ -1,0 +1,158 @@
+// What every command's argument reader shares, through the real program:
+// the same --help, the same refusal of an option given twice, `--` before a
+// file whose name starts with a dash, and `ai_test --version`.
+#include <filesystem>
+#include <future>
+#include <map>
+
+#include "app/cli/exit_status.h"
+#include "tests/app/bad_input.h"
+
+namespace vorlent {
+namespace {
+
+using testing::AiTest;
+using testing::ExpectRows;
+using testing::Fixtures;
+using testing::ProgramResult;
+
+// A build without Qt has no view command, only a line saying so.
+bool NoViewHere(const std::string& command, const ProgramResult& r) {
+  return command == "view" && r.err == "ai_test: this build has no view window.\n";
+}
+
+class CommandLine : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (AiTest().empty()) GTEST_SKIP() << "VORLENT_AI_TEST not set";
+  }
+  // Runs ai_test in the fixture folder, so that a bare name such as
+  // "-dash.map" is a file there.
+  ProgramResult RunHere(const std::vector<std::string>& args) const {
+    std::vector<std::string> argv{AiTest()};
+    argv.insert(argv.end(), args.begin(), args.end());
+    return testing::RunProgram(argv, std::chrono::seconds(20), fx.dir().string());
+  }
+  Fixtures fx;
+};
+
+TEST_F(CommandLine, VersionIsOneLineFromTheBuild) {
+  const ProgramResult r = RunHere({"--version"});
+  EXPECT_EQ(r.status, kExitOk) << r.err;
+  EXPECT_EQ(r.out, std::string("ai_test ") + VORLENT_VERSION + "\n");
+  EXPECT_EQ(r.err, "");
+  ExpectRows(fx, {{"--version with an argument", {"--version", "x"}, kExitBadArguments, "--version"}});
+}
+
+TEST_F(CommandLine, EveryCommandHasTheSameHelp) {
+  const std::vector<std::vector<std::string>> commands = {
+      {"bench"},       {"compare"}, {"map"},   {"map", "import"}, {"map", "pack"},
+      {"map", "show"}, {"run"},     {"sweep"}, {"trace"},         {"view"},
+  };
+  for (const auto& command : commands) {
+    std::string name = "ai_test";
+    for (const std::string& word : command) name += " " + word;
+    SCOPED_TRACE(name);
+    for (const char* flag : {"--help", "-h"}) {
+      std::vector<std::string> args = command;
+      args.push_back(flag);
+      const ProgramResult r = RunHere(args);
+      if (NoViewHere(command[0], r)) continue;
+      EXPECT_EQ(r.status, kExitOk) << r.err;
+      EXPECT_EQ(r.err, "");
+      EXPECT_NE(r.out.find("\nUsage: " + name + " [OPTIONS]"), std::string::npos) << r.out;
+      EXPECT_NE(r.out.find("  -h,--help  "), std::string::npos) << r.out;
+    }
+  }
+}
+
+// Each row gives one option twice; every command refuses it in one line that
+// names the option, and all in the same words.
+TEST_F(CommandLine, EveryCommandRefusesARepeatedOptionAlike) {
+  struct Row {
+    std::vector<std::string> args;
+    std::string option;
+  };
+  const std::vector<Row> rows = {
+      {{"bench", "--seconds", "1", "--seconds", "2"}, "--seconds"},
+      {{"bench", "--seconds=1", "--seconds=1"}, "--seconds"},
+      {{"bench", "--map", "good.map", "--map", "good.map"}, "--map"},
+      {{"bench", "--json", "--json", "--seconds", "1"}, "--json"},
+      {{"bench", "--phases", "--seconds", "1", "--phases"}, "--phases"},
+      {{"bench", "--pin", "0", "--pin", "0", "--seconds", "1"}, "--pin"},
+      {{"compare", "a.json", "b.json", "--threshold", "1", "--threshold", "2"}, "--threshold"},
+      {{"compare", "a.json", "b.json", "--fail-slower", "1", "--fail-slower=1"}, "--fail-slower"},
+      {{"compare", "a.json", "b.json", "--json", "--json"}, "--json"},
+      {{"map", "import", "a.txt", "b.map", "--ring", "--ring"}, "--ring"},
+      {{"map", "import", "a.txt", "b.map", "--author", "x", "--author=y"}, "--author"},
+      {{"sweep", "good.map", "--seconds", "1", "--seconds", "1"}, "--seconds"},
+      {{"sweep", "good.map", "--json", "--json"}, "--json"},
+      {{"sweep", "good.map", "--plot", "a.png", "--plot", "a.png"}, "--plot"},
+      {{"trace", "good.map", "--tank", "48,48", "--tank", "48,48"}, "--tank"},
+      {{"view", "good.map", "--scale", "1", "--scale", "2"}, "--scale"},
+      {{"view", "good.map", "--paused", "--paused"}, "--paused"},
+      {{"trace", "good.map", "--tank", "48,48", "--target", "2,2", "--target=3,3"}, "--target"},
+      {{"trace", "good.map", "--tank", "48,48", "--png", "a.png", "--png", "b.png"}, "--png"},
+  };
+  std::string words;  // what follows "OPTION: " in the first row
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.args[0] + " " + row.option);
+    const ProgramResult r = RunHere(row.args);
+    if (NoViewHere(row.args[0], r)) continue;
+    EXPECT_EQ(r.status, kExitBadArguments) << r.err;
+    EXPECT_EQ(r.out, "");
+    ASSERT_FALSE(r.err.empty());
+    EXPECT_EQ(r.err.find('\n'), r.err.size() - 1) << r.err;
+    const std::string prefix = "ai_test " + row.args[0] + ": " + row.option + ": ";
+    ASSERT_EQ(r.err.rfind(prefix, 0), 0u) << r.err;
+    const std::string rest = r.err.substr(prefix.size());
+    if (words.empty()) words = rest;
+    EXPECT_EQ(rest, words);
+  }
+  EXPECT_FALSE(std::filesystem::exists(fx.dir() / "a.png"));
+}
+
+// A file whose name starts with a dash follows `--`; without it the name
+// reads as an option and the command line is refused.
+TEST_F(CommandLine, DoubleDashBeforeAFileNamedWithADash) {
+  std::filesystem::copy_file(fx.dir() / "good.map", fx.dir() / "-good.map");
+  fx.WriteText("-map.txt", "author \"d\"\nsize 2 1\ntiles chars\n.#\n");
+  fx.WriteText("-scenario.json", "{\"map\": \"-good.map\", \"frames\": 2}");
+  struct Row {
+    std::vector<std::string> args;
+    std::string out_starts;
+  };
+  const std::vector<Row> rows = {
+      {{"trace", "--tank", "48,48", "--", "-good.map"}, "cell 2 2\nscans "},
+      {{"map", "show", "--", "-good.map"}, "author \"ok\"\nsize 3 3\n"},
+      {{"map", "pack", "--", "-map.txt", "-packed.map"}, ""},
+      {{"run", "--", "-scenario.json"}, "{\"bullets\": ["},
+      // bench names its map as an option's value, which may start with a dash.
+      {{"bench", "--seconds", "1", "--map", "-good.map"}, ""},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.args[0] + " " + row.args[1]);
+    const ProgramResult r = RunHere(row.args);
+    EXPECT_EQ(r.status, kExitOk) << r.err;
+    EXPECT_EQ(r.out.rfind(row.out_starts, 0), 0u) << r.out.substr(0, 200);
+  }
+  EXPECT_TRUE(std::filesystem::exists(fx.dir() / "-packed.map"));
+  // compare takes both names as files: the first is then missing, by name.
+  const ProgramResult compared = RunHere({"compare", "--", "-old.json", "-new.json"});
+  EXPECT_EQ(compared.status, kExitBadArguments);
+  EXPECT_EQ(compared.err, "ai_test compare: cannot read -old.json\n");
+  const std::map<std::string, std::vector<std::string>> without = {
+      {"trace", {"trace", "--tank", "48,48", "-good.map"}},
+      {"map show", {"map", "show", "-good.map"}},
+      {"run", {"run", "-scenario.json"}},
+  };
+  for (const auto& [label, args] : without) {
+    SCOPED_TRACE(label + " without --");
+    const ProgramResult r = RunHere(args);
+    EXPECT_EQ(r.status, kExitBadArguments) << r.err;
+    EXPECT_EQ(r.err.find('\n'), r.err.size() - 1) << r.err;
+  }
+}
+
+}  // namespace
+}  // namespace vorlent
