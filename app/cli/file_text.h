@@ -19,8 +19,9 @@ bool ReadWholeFile(const std::string& path, std::uint64_t max_bytes, std::string
 bool ReadInputFile(const char* command, const std::string& path, std::uint64_t max_bytes, std::string& out);
 
 // Replaces the file with `bytes`, every write and the close checked; false
-// with "cannot write PATH: reason" in `reason` when it cannot be created or
-// written in full. The open never waits (a FIFO without a reader fails).
-bool WriteWholeFile(const std::string& path, std::string_view bytes, std::string& reason);
+// with "cannot write WHAT PATH: reason" in `reason` when it cannot be
+// created or written in full. The open never waits (a FIFO without a reader
+// fails).
+bool WriteWholeFile(const std::string& path, std::string_view bytes, std::string& reason, std::string_view what = "");
 
 }  // namespace vorlent

@@ -13,7 +13,7 @@ namespace vorlent {
 
 Output::Output() : file_(stdout), name_("the standard output") {}
 
-Output::Output(const std::string& path) : name_(path) {
+Output::Output(const std::string& path, std::string_view what) : name_(std::string(what) + path) {
   if (path.find('\0') != std::string::npos) {
     Fail(EINVAL);
     return;

@@ -15,8 +15,8 @@ class Output {
   Output();
   // The file at `path`, created or emptied. The open never waits: a FIFO
   // without a reader is refused at once. ok() is false when it cannot be
-  // opened.
-  explicit Output(const std::string& path);
+  // opened. `what` goes before the path in Failure() ("the picture ").
+  explicit Output(const std::string& path, std::string_view what = "");
   Output(const Output&) = delete;
   Output& operator=(const Output&) = delete;
   // Closes a file that Finish has not closed (a failed run's output).

@@ -24,10 +24,7 @@ bool SaveSweepPlot(const std::vector<PlotPoint>& points, PlotSize size, const st
     error = "cannot draw the plot " + path;
     return false;
   }
-  std::string reason;  // "cannot write PATH: why"
-  if (WriteWholeFile(path, png, reason)) return true;
-  error = "cannot write the plot " + reason.substr(std::string_view("cannot write ").size());
-  return false;
+  return WriteWholeFile(path, png, error, "the plot ");
 }
 
 }  // namespace vorlent

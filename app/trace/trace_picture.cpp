@@ -134,7 +134,7 @@ bool SaveTracePicture(const ByteGrid& grid, const TracePictureInfo& info, const 
     error = "cannot draw the picture " + path;
     return false;
   }
-  return WriteWholeFile(path, png, error);
+  return WriteWholeFile(path, png, error, "the picture ");
 }
 
 }  // namespace vorlent
