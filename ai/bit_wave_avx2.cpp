@@ -3,6 +3,8 @@
 // can pick up AVX2 instructions, and it runs only after the CPU check.
 #include <immintrin.h>
 
+#include <bit>
+
 #include "ai/bit_wave_kernel.h"
 
 namespace vorlent {
@@ -18,8 +20,10 @@ __attribute__((target("avx2"))) inline std::uint64_t OrLanes(__m256i v) {
   return static_cast<std::uint64_t>(_mm_cvtsi128_si64(half)) | static_cast<std::uint64_t>(_mm_extract_epi64(half, 1));
 }
 
-// The small wave with kVectors registers per mask.
-template <int kVectors>
+// The small wave with kVectors registers per mask. kAligned: the stride
+// divides 64, so every word starts at row 0, which is never open: a step up
+// or down never crosses a word and needs no carry.
+template <int kVectors, bool kAligned>
 __attribute__((target("avx2"))) std::int32_t SmallWave(const SmallBitWave& s) {
   __m256i f[kVectors], u[kVectors], ending[kVectors];
 #pragma GCC unroll 8
@@ -31,8 +35,13 @@ __attribute__((target("avx2"))) std::int32_t SmallWave(const SmallBitWave& s) {
   const __m128i r = _mm_cvtsi32_si128(s.stride);
   const __m128i r_carry = _mm_cvtsi32_si128(64 - s.stride);
   const __m256i zero = _mm256_setzero_si256();
+  for (int k = 0; k < 8; ++k) {
+#pragma GCC unroll 8
+    for (int i = 0; i < kVectors; ++i) _mm256_store_si256(reinterpret_cast<__m256i*>(s.planes[k]) + i, zero);
+  }
   std::int32_t result = -1;
-  for (std::int32_t j = 0; j < s.scans; ++j) {
+  std::int32_t j = 0;
+  for (; j < s.scans; ++j) {
     __m256i hit = zero;
 #pragma GCC unroll 8
     for (int i = 0; i < kVectors; ++i) hit = _mm256_or_si256(hit, _mm256_and_si256(f[i], ending[i]));
@@ -55,8 +64,12 @@ __attribute__((target("avx2"))) std::int32_t SmallWave(const SmallBitWave& s) {
       const __m256i next = _mm256_blend_epi32(rotated_down[i], i + 1 < kVectors ? rotated_down[i + 1] : zero, 0xC0);
       const __m256i from_left = _mm256_or_si256(_mm256_sll_epi64(f[i], r), _mm256_srl_epi64(prev, r_carry));
       const __m256i from_right = _mm256_or_si256(_mm256_srl_epi64(f[i], r), _mm256_sll_epi64(next, r_carry));
-      const __m256i from_above = _mm256_or_si256(_mm256_slli_epi64(f[i], 1), _mm256_srli_epi64(prev, 63));
-      const __m256i from_below = _mm256_or_si256(_mm256_srli_epi64(f[i], 1), _mm256_slli_epi64(next, 63));
+      __m256i from_above = _mm256_slli_epi64(f[i], 1);
+      __m256i from_below = _mm256_srli_epi64(f[i], 1);
+      if constexpr (!kAligned) {
+        from_above = _mm256_or_si256(from_above, _mm256_srli_epi64(prev, 63));
+        from_below = _mm256_or_si256(from_below, _mm256_slli_epi64(next, 63));
+      }
       const __m256i reached = _mm256_and_si256(
           _mm256_or_si256(_mm256_or_si256(from_left, from_right), _mm256_or_si256(from_above, from_below)), u[i]);
       _mm256_store_si256(plane + i, _mm256_xor_si256(_mm256_load_si256(plane + i), u[i]));
@@ -66,6 +79,7 @@ __attribute__((target("avx2"))) std::int32_t SmallWave(const SmallBitWave& s) {
     }
     if (_mm256_testz_si256(any, any)) break;
   }
+  *s.expanded = j;
 #pragma GCC unroll 8
   for (int i = 0; i < kVectors; ++i) {
     _mm256_storeu_si256(reinterpret_cast<__m256i*>(s.f + 4 * i), f[i]);
@@ -74,10 +88,88 @@ __attribute__((target("avx2"))) std::int32_t SmallWave(const SmallBitWave& s) {
   return result;
 }
 
+// The bits of `word` (broadcast to every lane) as 32 bytes, 0xFF for a set
+// bit: bits 0..31 with `order` BitsLow(), bits 32..63 with BitsHigh().
+__attribute__((target("avx2"))) inline __m256i ExpandBits(__m256i word, __m256i order) {
+  const __m256i select = _mm256_set1_epi64x(static_cast<long long>(0x8040201008040201ull));
+  return _mm256_cmpeq_epi8(_mm256_and_si256(_mm256_shuffle_epi8(word, order), select), select);
+}
+__attribute__((target("avx2"))) inline __m256i BitsLow() {
+  return _mm256_setr_epi64x(0, 0x0101010101010101, 0x0202020202020202, 0x0303030303030303);
+}
+__attribute__((target("avx2"))) inline __m256i BitsHigh() {
+  return _mm256_setr_epi64x(0x0404040404040404, 0x0505050505050505, 0x0606060606060606, 0x0707070707070707);
+}
+
+__attribute__((target("avx2"))) inline void XorBytes(const BitWaveDistances& d, std::size_t at, __m256i flip) {
+  if (at + 32 <= d.size) {
+    __m256i* out = reinterpret_cast<__m256i*>(d.cells + at);
+    _mm256_storeu_si256(out, _mm256_xor_si256(_mm256_loadu_si256(out), flip));
+    return;
+  }
+  alignas(32) std::uint8_t bytes[32];
+  _mm256_store_si256(reinterpret_cast<__m256i*>(bytes), flip);
+  for (std::size_t i = 0; at + i < d.size; ++i) d.cells[at + i] ^= bytes[i];
+}
+
+// The distances with kUsed planes: no distance reaches 1 << kUsed.
+template <int kUsed>
+__attribute__((target("avx2"))) void WriteDistancesWith(const BitWaveDistances& d) {
+  const __m256i open_code = _mm256_set1_epi8(static_cast<char>(0xFE));
+  const __m256i low = BitsLow(), high = BitsHigh();
+  for (std::int32_t w = d.lo; w <= d.hi; ++w) {
+    const std::uint64_t reached = d.open[w] & ~d.unreached[w];
+    if (reached == 0) continue;
+    __m256i value_low = _mm256_setzero_si256(), value_high = _mm256_setzero_si256();
+    // Gray to binary: each bit is the XOR of the bits above it.
+    std::uint64_t binary = 0;
+#pragma GCC unroll 8
+    for (int k = kUsed - 1; k >= 0; --k) {
+      binary ^= d.planes[k][w];
+      const __m256i word = _mm256_set1_epi64x(static_cast<long long>(binary));
+      const __m256i bit = _mm256_set1_epi8(static_cast<char>(1 << k));
+      value_low = _mm256_or_si256(value_low, _mm256_and_si256(ExpandBits(word, low), bit));
+      value_high = _mm256_or_si256(value_high, _mm256_and_si256(ExpandBits(word, high), bit));
+    }
+    // The grid holds 254 at the reached cells: XOR in distance ^ 254 there.
+    const __m256i cells = _mm256_set1_epi64x(static_cast<long long>(reached));
+    const std::size_t at = static_cast<std::size_t>(w) * 64;
+    XorBytes(d, at, _mm256_and_si256(_mm256_xor_si256(value_low, open_code), ExpandBits(cells, low)));
+    XorBytes(d, at + 32, _mm256_and_si256(_mm256_xor_si256(value_high, open_code), ExpandBits(cells, high)));
+  }
+}
+
+template <bool kAligned>
+__attribute__((target("avx2"))) std::int32_t SmallWaveOf(const SmallBitWave& wave) {
+  switch (wave.words / 4) {
+    case 1: return SmallWave<1, kAligned>(wave);
+    case 2: return SmallWave<2, kAligned>(wave);
+    case 3: return SmallWave<3, kAligned>(wave);
+    case 4: return SmallWave<4, kAligned>(wave);
+    case 5: return SmallWave<5, kAligned>(wave);
+    default: return SmallWave<6, kAligned>(wave);
+  }
+}
+
 }  // namespace
 
+__attribute__((target("avx2"))) void WriteDistancesAvx2(const BitWaveDistances& d) {
+  // Planes above the largest distance are empty: skip them.
+  switch (std::bit_width(static_cast<unsigned>(d.max_distance))) {
+    case 0:
+    case 1: return WriteDistancesWith<1>(d);
+    case 2: return WriteDistancesWith<2>(d);
+    case 3: return WriteDistancesWith<3>(d);
+    case 4: return WriteDistancesWith<4>(d);
+    case 5: return WriteDistancesWith<5>(d);
+    case 6: return WriteDistancesWith<6>(d);
+    case 7: return WriteDistancesWith<7>(d);
+    default: return WriteDistancesWith<8>(d);
+  }
+}
+
 __attribute__((target("avx2"))) std::int32_t SmallBitWaveAvx2(const SmallBitWave& wave) {
-  return wave.words <= 4 ? SmallWave<1>(wave) : SmallWave<2>(wave);
+  return 64 % wave.stride == 0 ? SmallWaveOf<true>(wave) : SmallWaveOf<false>(wave);
 }
 
 __attribute__((target("avx2"))) BitWaveStepResult BitWaveStepAvx2(const BitWaveStep& s) {

@@ -29,17 +29,20 @@ struct BitWaveStepResult {
 // Expands the frontier over the words [lo, hi].
 using BitWaveStepFn = BitWaveStepResult(const BitWaveStep& step);
 
-// A whole small map (kSmallWaveWords words at most, stride below 64) held
-// in registers from the first scan on.
+// A whole small map (kSmallWaveWords words at most in plain words,
+// kSmallWideWords with AVX2, stride below 64) held in registers from the
+// first scan on.
 inline constexpr std::int32_t kSmallWaveWords = 8;
+inline constexpr std::int32_t kSmallWideWords = 24;
 struct SmallBitWave {
   std::uint64_t* f;              // the target's bit in; the last scan's cells out
   std::uint64_t* unreached;      // in and out
   std::uint64_t* const* planes;  // eight planes, zero in
   const std::uint64_t* ending;   // cells that end a scan: far edges, beside the tank
-  std::int32_t words;            // a multiple of 4, at most kSmallWaveWords
+  std::int32_t words;            // at most kSmallWaveWords; for AVX2 a multiple of 4, at most kSmallWideWords
   std::int32_t stride;
-  std::int32_t scans;  // how many scans may run
+  std::int32_t scans;      // how many scans may run
+  std::int32_t* expanded;  // out: how many scans were expanded whole, so no distance exceeds it
 };
 
 // Runs scans from 0 on: returns the first scan j whose cells include an
@@ -47,11 +50,25 @@ struct SmallBitWave {
 // or used up its scans.
 using SmallBitWaveFn = std::int32_t(const SmallBitWave& wave);
 
+// The distances of the reached cells of the words [lo, hi] written over the
+// grid, which holds 254 at each of them: bit i of a word is byte i of its 64.
+struct BitWaveDistances {
+  const std::uint64_t* const* planes;  // eight planes, Gray-coded: scan j XORed into plane countr_zero(j + 1)
+  const std::uint64_t* open;
+  const std::uint64_t* unreached;
+  std::uint8_t* cells;
+  std::size_t size;  // bytes of the grid
+  std::int32_t lo;
+  std::int32_t hi;
+  std::int32_t max_distance;  // no reached cell lies farther
+};
+
 #if defined(__x86_64__)
 // The step four words at a time; lo and hi + 1 are multiples of 4 and every
 // array is 32-byte aligned at word 0. Only for a CPU with AVX2.
 BitWaveStepResult BitWaveStepAvx2(const BitWaveStep& step);
 std::int32_t SmallBitWaveAvx2(const SmallBitWave& wave);
+void WriteDistancesAvx2(const BitWaveDistances& d);
 #endif
 
 }  // namespace vorlent

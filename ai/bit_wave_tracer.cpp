@@ -59,6 +59,10 @@ struct BitWaveMap {
 };
 
 void SetBit(Word* words, std::int64_t bit) { words[bit / 64] |= Word{1} << (bit % 64); }
+// Bit -1 stands for no cell.
+void ClearBit(Word* words, std::int64_t bit) {
+  if (bit >= 0) words[bit / 64] &= ~(Word{1} << (bit % 64));
+}
 
 // Brings the bits up to date with the marked copy; false without memory.
 bool RefreshBitWaveMap(const MarkedMap& marked, BitWaveMap& m) {
@@ -130,14 +134,24 @@ BitWaveStepResult StepPortable(const BitWaveStep& s) {
   return {any, at_edge};
 }
 
-template <int kWords>
+// The small wave in plain words, each mask in kWords registers. A stride
+// below 64 bits keeps a step beside within the next word, so every shift
+// count is in 1..63. kAligned: the stride divides 64, so a step up or down
+// never crosses a word (each word starts at row 0, which is never open).
+template <int kWords, bool kAligned>
 std::int32_t SmallWavePortable(const SmallBitWave& s) {
   Word f[kWords], u[kWords], ending[kWords];
 #pragma GCC unroll 8
   for (int i = 0; i < kWords; ++i) f[i] = s.f[i], u[i] = s.unreached[i], ending[i] = s.ending[i];
   const int r = s.stride;
+  const int r_carry = 64 - r;
+  for (int k = 0; k < kPlanes; ++k) {
+#pragma GCC unroll 8
+    for (int i = 0; i < kWords; ++i) s.planes[k][i] = 0;
+  }
   std::int32_t result = -1;
-  for (std::int32_t j = 0; j < s.scans; ++j) {
+  std::int32_t j = 0;
+  for (; j < s.scans; ++j) {
     Word hit = 0;
 #pragma GCC unroll 8
     for (int i = 0; i < kWords; ++i) hit |= f[i] & ending[i];
@@ -146,32 +160,53 @@ std::int32_t SmallWavePortable(const SmallBitWave& s) {
       break;
     }
     Word* plane = s.planes[std::countr_zero(static_cast<unsigned>(j + 1))];
-    Word n[kWords];
+    // What each word passes to the words before and after it.
+    Word to_next[kWords], to_prev[kWords];
+#pragma GCC unroll 8
+    for (int i = 0; i < kWords; ++i) {
+      to_next[i] = f[i] >> r_carry;
+      to_prev[i] = f[i] << r_carry;
+      if constexpr (!kAligned) {
+        to_next[i] |= f[i] >> 63;
+        to_prev[i] |= f[i] << 63;
+      }
+    }
     Word any = 0;
 #pragma GCC unroll 8
     for (int i = 0; i < kWords; ++i) {
-      const Word prev = i > 0 ? f[i - 1] : 0;
-      const Word next = i + 1 < kWords ? f[i + 1] : 0;
-      const Word from_left = (f[i] << r) | CarryDown(prev, r);
-      const Word from_right = (f[i] >> r) | CarryUp(next, r);
-      const Word from_above = (f[i] << 1) | (prev >> 63);
-      const Word from_below = (f[i] >> 1) | (next << 63);
-      n[i] = (from_left | from_right | from_above | from_below) & u[i];
+      Word spread = (f[i] << r) | (f[i] >> r) | (f[i] << 1) | (f[i] >> 1);
+      if (i > 0) spread |= to_next[i - 1];
+      if (i + 1 < kWords) spread |= to_prev[i + 1];
+      const Word reached = spread & u[i];
       plane[i] ^= u[i];
-      u[i] &= ~n[i];
-      any |= n[i];
+      u[i] &= ~reached;
+      f[i] = reached;
+      any |= reached;
     }
-#pragma GCC unroll 8
-    for (int i = 0; i < kWords; ++i) f[i] = n[i];
     if (any == 0) break;
   }
+  *s.expanded = j;
 #pragma GCC unroll 8
   for (int i = 0; i < kWords; ++i) s.f[i] = f[i], s.unreached[i] = u[i];
   return result;
 }
 
+template <bool kAligned>
+std::int32_t SmallWavePortableOf(const SmallBitWave& s) {
+  switch (s.words) {
+    case 1: return SmallWavePortable<1, kAligned>(s);
+    case 2: return SmallWavePortable<2, kAligned>(s);
+    case 3: return SmallWavePortable<3, kAligned>(s);
+    case 4: return SmallWavePortable<4, kAligned>(s);
+    case 5: return SmallWavePortable<5, kAligned>(s);
+    case 6: return SmallWavePortable<6, kAligned>(s);
+    case 7: return SmallWavePortable<7, kAligned>(s);
+    default: return SmallWavePortable<8, kAligned>(s);
+  }
+}
+
 std::int32_t SmallWavePortableAny(const SmallBitWave& s) {
-  return s.words <= 4 ? SmallWavePortable<4>(s) : SmallWavePortable<8>(s);
+  return 64 % s.stride == 0 ? SmallWavePortableOf<true>(s) : SmallWavePortableOf<false>(s);
 }
 
 // One trace's wave over the words [lo, hi], grown `reach` words at a time.
@@ -189,6 +224,8 @@ struct BitWave {
   std::int64_t tank_bit = -1;
   std::int64_t target_bit = -1;
   std::int64_t beside[4] = {-1, -1, -1, -1};  // the tank's side neighbours inside the map
+  std::int32_t max_distance = 0;              // no reached cell lies farther
+  bool wide = false;                          // distances written with AVX2
 };
 
 Word MaskIn(std::int64_t bit, std::int32_t w) { return bit >= 0 && bit / 64 == w ? Word{1} << (bit % 64) : 0; }
@@ -284,6 +321,14 @@ void WriteDistances(const BitWave& t, ByteGrid& grid) {
   std::uint8_t* cells = grid.data();
   const std::size_t size = grid.cell_count();
   const std::int32_t last = t.hi < m.words - 1 ? t.hi : m.words - 1;
+#if defined(__x86_64__)
+  if (t.wide) {
+    WriteDistancesAvx2(BitWaveDistances{m.planes, m.open, m.unreached, cells, size, t.lo, last, t.max_distance});
+    if (t.tank_inside) cells[t.tank_bit] = kGridTank;
+    if (t.target_bit >= 0) cells[t.target_bit] = kGridTarget;
+    return;
+  }
+#endif
   for (std::int32_t w = t.lo; w <= last; ++w) {
     const Word reached = m.open[w] & ~m.unreached[w];
     if (reached == 0) continue;
@@ -335,6 +380,7 @@ int EndScan(BitWave& t, ByteGrid& grid, std::int32_t j) {
     t.f[w] &= (ending & (~ending + 1)) - 1;
   }
   Step(t, j);
+  t.max_distance = j + 1;
   WriteDistances(t, grid);
   const auto col = static_cast<std::int32_t>(first / t.m.stride);
   const auto row = static_cast<std::int32_t>(first % t.m.stride);
@@ -353,13 +399,20 @@ int SpreadSmallWave(BitWave& t, ByteGrid& grid, std::int32_t words) {
   BitWaveMap& m = t.m;
   t.lo = 0;
   t.hi = words - 1;
-  for (std::int32_t w = 0; w < words; ++w) {
-    m.unreached[w] = m.open[w] & ~MaskIn(t.tank_bit, w) & ~MaskIn(t.target_bit, w);
-    m.ending[w] = m.edge[w] | BesideTank(t, w);
-    t.f[w] = MaskIn(t.target_bit, w);
-    for (Word* plane : m.planes) plane[w] = 0;
+  const std::size_t bytes = static_cast<std::size_t>(words) * sizeof(Word);
+  std::memcpy(m.unreached, m.open, bytes);
+  std::memcpy(m.ending, m.edge, bytes);
+  std::memset(t.f, 0, bytes);
+  ClearBit(m.unreached, t.tank_bit);
+  ClearBit(m.unreached, t.target_bit);
+  for (const std::int64_t bit : t.beside) {
+    if (bit >= 0) SetBit(m.ending, bit);
   }
-  const std::int32_t j = t.small(SmallBitWave{t.f, m.unreached, m.planes, m.ending, words, m.stride, kMaxScans});
+  SetBit(t.f, t.target_bit);
+  std::int32_t expanded = 0;
+  const std::int32_t j =
+      t.small(SmallBitWave{t.f, m.unreached, m.planes, m.ending, words, m.stride, kMaxScans, &expanded});
+  t.max_distance = expanded;
   if (j >= 0) return EndScan(t, grid, j);
   WriteDistances(t, grid);
   return kMaxScans;
@@ -367,8 +420,10 @@ int SpreadSmallWave(BitWave& t, ByteGrid& grid, std::int32_t words) {
 
 int SpreadBitWave(BitWave& t, ByteGrid& grid) {
   if (t.target_bit < 0) return kMaxScans;  // no cell holds 0: nothing is ever expanded
-  const std::int32_t small_words = (t.m.words + kWideWords - 1) / kWideWords * kWideWords;
-  if (t.m.stride < 64 && small_words <= kSmallWaveWords) return SpreadSmallWave(t, grid, small_words);
+  const std::int32_t padded_words = (t.m.words + kWideWords - 1) / kWideWords * kWideWords;
+  if (t.m.stride < 64 && (t.wide ? padded_words <= kSmallWideWords : t.m.words <= kSmallWaveWords)) {
+    return SpreadSmallWave(t, grid, t.wide ? padded_words : t.m.words);
+  }
   const auto target_word = static_cast<std::int32_t>(t.target_bit / 64);
   const std::int32_t unit = t.step == StepPortable ? 1 : kWideWords;
   const std::int32_t first = target_word - target_word % unit;
@@ -381,6 +436,7 @@ int SpreadBitWave(BitWave& t, ByteGrid& grid) {
   for (std::int32_t j = 0; j < kMaxScans; ++j) {
     if (ScanEnds(t, at_edge)) return EndScan(t, grid, j);
     const BitWaveStepResult r = Step(t, j);
+    t.max_distance = j + 1;
     std::swap(t.f, t.n);
     // An empty scan stays empty: the remaining scans would change nothing.
     if (r.any == 0) break;
@@ -419,6 +475,7 @@ int TraceBitWave(World& world, i16 tank, const RouteTarget& target, bool wide) {
     t.step = BitWaveStepAvx2;
     t.reach = kWideWords;
     t.small = SmallBitWaveAvx2;
+    t.wide = true;
   }
 #else
   (void)wide;
@@ -450,9 +507,13 @@ bool BitWaveWideAvailable() {
 }
 
 int TraceRouteBitWave(World& world, i16 tank, const RouteTarget& target) {
-  // The portable step measures slower than the frontier tracer on the
-  // default map, so without the wide one the game keeps the frontier tracer.
-  if (!BitWaveWideAvailable()) return TraceRouteFast(world, tank, target);
+  // Measured against the frontier tracer: the wide form wins while the
+  // whole map stays in registers and loses beyond; the plain form loses on
+  // every map size, so without AVX2 the game keeps the frontier tracer.
+  const std::int64_t stride = std::int64_t{world.MapHeight} + 1;
+  const std::int64_t cells = stride * (std::int64_t{world.MapWidth} + 1);
+  const bool fits_registers = world.MapWidth >= 0 && stride >= 1 && stride < 64 && cells <= kSmallWideWords * 64;
+  if (!fits_registers || !BitWaveWideAvailable()) return TraceRouteFast(world, tank, target);
   return TraceBitWave(world, tank, target, true);
 }
 

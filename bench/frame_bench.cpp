@@ -9,7 +9,9 @@
 
 #include "sim/bullets.h"
 #include "sim/frame_step.h"
+#include "sim/tank_motion.h"
 #include "tests/support/allocation_counter.h"
+#include "tests/support/test_tank_reference.h"
 #include "world/headless_platform.h"
 #include "world/map_loader.h"
 
@@ -157,6 +159,25 @@ void BM_BenchTankUpkeep(benchmark::State& state) {
   RunFrames(state, world, [&] { TankUpkeep(world); });
 }
 BENCHMARK(BM_BenchTankUpkeep);
+
+// The collision tests of the bench's upkeep (twelve dead tanks at
+// (-16, -16)): TestTank against its first version, the baseline of the
+// same run.
+template <bool (*kTest)(const World&, i16)>
+void TestEveryTank(benchmark::State& state) {
+  BenchPlatform platform;
+  World& world = BenchWorld(platform);
+  TankUpkeep(world);
+  int hits = 0;
+  RunFrames(state, world, [&] {
+    for (int i = world.TankTable.kLower; i <= world.TankTable.kUpper; ++i) hits += kTest(world, static_cast<i16>(i));
+  });
+  benchmark::DoNotOptimize(hits);
+}
+void BM_BenchTestTanks(benchmark::State& state) { TestEveryTank<TestTank>(state); }
+BENCHMARK(BM_BenchTestTanks);
+void BM_BenchTestTanksReference(benchmark::State& state) { TestEveryTank<testing::TestTankReference>(state); }
+BENCHMARK(BM_BenchTestTanksReference);
 
 void BM_BenchProcessBullets(benchmark::State& state) {
   BenchPlatform platform;

@@ -1,6 +1,7 @@
-// Route tracing, literal against the frontier tracer and the bit wave (its
-// portable and its wide step): the default map as the test run traces it
-// (tank at (-16, -16), target (2, 2)) and open arenas with a wall ring.
+// Route tracing, literal against the frontier tracer and the bit wave (as
+// the game dispatches it, and its portable and its wide step): the default
+// map as the test run traces it (tank at (-16, -16), target (2, 2)) and open
+// arenas with a wall ring.
 // Reports time per trace, time per grid cell and heap allocations per trace.
 // The ratios against Fast in one run are the figures to compare.
 #include <benchmark/benchmark.h>
@@ -66,6 +67,8 @@ void Trace(benchmark::State& state, TraceRouteFn* trace, int arena) {
 
 void Literal(benchmark::State& state) { Trace(state, &TraceRouteLiteral, static_cast<int>(state.range(0))); }
 void Fast(benchmark::State& state) { Trace(state, &TraceRouteFast, static_cast<int>(state.range(0))); }
+// The tracer the game runs: the bit wave where it measured faster.
+void BitWave(benchmark::State& state) { Trace(state, &TraceRouteBitWave, static_cast<int>(state.range(0))); }
 void BitWavePortable(benchmark::State& state) {
   Trace(state, &TraceRouteBitWavePortable, static_cast<int>(state.range(0)));
 }
@@ -78,10 +81,15 @@ void BitWaveWide(benchmark::State& state) {
 }
 
 // Argument 0 is the default map, otherwise the arena's side.
-BENCHMARK(Literal)->Arg(0)->Arg(64)->Arg(256)->Arg(1024)->Unit(benchmark::kMicrosecond);
-BENCHMARK(Fast)->Arg(0)->Arg(64)->Arg(256)->Arg(1024)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BitWavePortable)->Arg(0)->Arg(64)->Arg(256)->Arg(1024)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BitWaveWide)->Arg(0)->Arg(64)->Arg(256)->Arg(1024)->Unit(benchmark::kMicrosecond);
+void Sizes(benchmark::internal::Benchmark* b) {
+  for (const int arena : {0, 16, 32, 48, 64, 256, 1024}) b->Arg(arena);
+  b->Unit(benchmark::kMicrosecond);
+}
+BENCHMARK(Literal)->Apply(Sizes);
+BENCHMARK(Fast)->Apply(Sizes);
+BENCHMARK(BitWave)->Apply(Sizes);
+BENCHMARK(BitWavePortable)->Apply(Sizes);
+BENCHMARK(BitWaveWide)->Apply(Sizes);
 
 }  // namespace
 }  // namespace vorlent

@@ -19,32 +19,41 @@ struct Checked {
 constexpr Checked Sum(std::int32_t a, std::int32_t b) { return {a + b, !Fits16(a + b)}; }
 constexpr Checked Product(std::int32_t a, std::int32_t b) { return {a * b, !Fits16(a * b)}; }
 
+// lo <= v <= hi as one unsigned comparison.
+constexpr bool Within(std::int32_t v, std::int32_t lo, std::int32_t hi) {
+  return static_cast<std::uint32_t>(v - lo) <= static_cast<std::uint32_t>(hi - lo);
+}
+
 // X - 14, X + 14, Y - 14 and Y + 14 of a tank all fit 16 bits.
 constexpr bool BoxFits(const Tank& t) {
-  return t.X >= kInt16Min + kHalfBox && t.X <= kInt16Max - kHalfBox && t.Y >= kInt16Min + kHalfBox &&
-         t.Y <= kInt16Max - kHalfBox;
+  return Within(t.X, kInt16Min + kHalfBox, kInt16Max - kHalfBox) &
+         Within(t.Y, kInt16Min + kHalfBox, kInt16Max - kHalfBox);
 }
 
 // Strict overlap of two 28-pixel boxes: centres less than 28 apart on both axes.
 constexpr bool BoxesOverlap(const Tank& a, const Tank& b) {
-  const std::int32_t dx = a.X - b.X, dy = a.Y - b.Y;
-  return dx < 2 * kHalfBox && dx > -2 * kHalfBox && dy < 2 * kHalfBox && dy > -2 * kHalfBox;
+  constexpr std::int32_t kApart = 2 * kHalfBox - 1;
+  return Within(a.X - b.X, -kApart, kApart) & Within(a.Y - b.Y, -kApart, kApart);
 }
 
 // The four reach conditions of the tank's box across its cell's boundaries.
 enum Reach : std::uint8_t { kNone, kNextCol, kPrevCol, kNextRow, kPrevRow };
 
-Checked ReachHolds(Reach reach, std::int32_t x, std::int32_t y, std::int32_t cx, std::int32_t cy) {
-  Checked edge{}, line{};
-  switch (reach) {
-    case kNone: return {1, false};
-    case kNextCol: edge = Sum(x, kHalfBox), line = Product(cx, kTilePixels); break;
-    case kPrevCol: edge = Sum(x, -kHalfBox), line = Product(cx - 1, kTilePixels); break;
-    case kNextRow: edge = Sum(y, kHalfBox), line = Product(cy, kTilePixels); break;
-    case kPrevRow: edge = Sum(y, -kHalfBox), line = Product(cy - 1, kTilePixels); break;
-  }
-  const bool holds = (reach == kNextCol || reach == kNextRow) ? edge.v > line.v : edge.v < line.v;
-  return {holds ? 1 : 0, edge.fault || line.fault};
+// Each reach condition of one box, worked out once for the three cell tests.
+struct Reaches {
+  Checked of[5];
+};
+
+Reaches ReachesOf(std::int32_t x, std::int32_t y, std::int32_t cx, std::int32_t cy) {
+  const auto beyond = [](Checked edge, Checked line) { return Checked{edge.v > line.v, edge.fault || line.fault}; };
+  const auto before = [](Checked edge, Checked line) { return Checked{edge.v < line.v, edge.fault || line.fault}; };
+  return {{
+      {1, false},
+      beyond(Sum(x, kHalfBox), Product(cx, kTilePixels)),
+      before(Sum(x, -kHalfBox), Product(cx - 1, kTilePixels)),
+      beyond(Sum(y, kHalfBox), Product(cy, kTilePixels)),
+      before(Sum(y, -kHalfBox), Product(cy - 1, kTilePixels)),
+  }};
 }
 
 // One cell test: the cell at (cx + dc, cy + dr) with its reach conditions.
@@ -63,11 +72,10 @@ constexpr CellTest kCellTests[4][3] = {
 
 // Every part is computed; a cell outside the grid (or no grid) is a hit
 // whether or not the box reaches toward it.
-bool CellTestHit(const ByteGrid& map, const CellTest& test, std::int32_t x, std::int32_t y, std::int32_t cx,
-                 std::int32_t cy) {
+bool CellTestHit(const ByteGrid& map, const CellTest& test, const Reaches& reaches, std::int32_t cx, std::int32_t cy) {
   const std::uint8_t* tile = map.Find(cx + test.dc, cy + test.dr);
-  const Checked a = ReachHolds(test.first, x, y, cx, cy);
-  const Checked b = ReachHolds(test.second, x, y, cx, cy);
+  const Checked a = reaches.of[test.first];
+  const Checked b = reaches.of[test.second];
   if (tile == nullptr || a.fault || b.fault) return true;
   return IsBlockingTile(*tile) && a.v != 0 && b.v != 0;
 }
@@ -93,20 +101,25 @@ void MoveTank(World& world, i16 Tnk, i16 VX, i16 VY) {
 bool TestTank(const World& world, i16 Tnk) {
   if (!world.TankTable.InRange(Tnk)) return true;  // callers pass valid indices; a fault is a collision
   const Tank& self = world.TankTable.at_unchecked(Tnk);
-  // Tank phase. The box sums are formed for every pair, dead tanks and the
-  // tested tank itself included, and a sum that leaves 16 bits is a hit:
-  // so a tested box beyond 16 bits collides at the first pair already.
+  // The box sums are formed for every pair, dead tanks and the tested tank
+  // itself included, and a sum that leaves 16 bits is a hit: so a tested box
+  // beyond 16 bits collides at the first pair already.
   if (!BoxFits(self)) return true;
+  // The answer is whether either phase hits, and nothing else depends on
+  // the order: the cell phase, three tests against twelve, runs first, and
+  // a dead tank waiting at the grid's edge never reaches the tank phase.
+  if (self.Direction >= kRight && self.Direction <= kLeft) {
+    const std::int32_t cx = FloorCell(self.X);
+    const std::int32_t cy = FloorCell(self.Y);
+    const Reaches reaches = ReachesOf(self.X, self.Y, cx, cy);
+    for (const CellTest& test : kCellTests[self.Direction]) {
+      if (CellTestHit(world.Map, test, reaches, cx, cy)) return true;
+    }
+  }
   for (int i = world.TankTable.kLower; i <= world.TankTable.kUpper; ++i) {
     const Tank& other = world.TankTable.at_unchecked(i);
     if (!BoxFits(other)) return true;
     if (other.Alive != 0 && i != Tnk && BoxesOverlap(self, other)) return true;
-  }
-  if (self.Direction < kRight || self.Direction > kLeft) return false;
-  const std::int32_t cx = FloorCell(self.X);
-  const std::int32_t cy = FloorCell(self.Y);
-  for (const CellTest& test : kCellTests[self.Direction]) {
-    if (CellTestHit(world.Map, test, self.X, self.Y, cx, cy)) return true;
   }
   return false;
 }

@@ -283,7 +283,8 @@ INSTANTIATE_TEST_SUITE_P(Tracers, TraceDifferential,
                          ::testing::Values(TracerUnderTest{"Frontier", &TraceRouteFast, &Always},
                                            TracerUnderTest{"BitWavePortable", &TraceRouteBitWavePortable, &Always},
                                            TracerUnderTest{"BitWaveWide", &TraceRouteBitWaveWide,
-                                                           &BitWaveWideAvailable}),
+                                                           &BitWaveWideAvailable},
+                                           TracerUnderTest{"BitWaveDispatched", &TraceRouteBitWave, &Always}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
