@@ -1,9 +1,16 @@
 // ai_test: the test bench. With no arguments it opens the main window; the
 // subcommands serve people who test the game core without a screen.
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
+#include <new>
 #include <string_view>
 
 #include "app/cli/exit_status.h"
+#include "app/cli/output.h"
 #include "app/commands.h"
 
 namespace {
@@ -45,9 +52,21 @@ void PrintUsage(std::FILE* out) {
       out);
 }
 
-}  // namespace
+// A closed standard stream would be handed to the next file opened, and the
+// output meant for it would land in that file. /dev/null opened read-only
+// takes its place, so that writes to it fail and are reported.
+void GuardStandardStreams() {
+  for (int fd = 0; fd <= 2; ++fd) {
+    if (::fcntl(fd, F_GETFD) != -1 || errno != EBADF) continue;
+    const int opened = ::open("/dev/null", O_RDONLY);
+    if (opened >= 0 && opened != fd) {
+      ::dup2(opened, fd);
+      ::close(opened);
+    }
+  }
+}
 
-int main(int argc, char** argv) {
+int Dispatch(int argc, char** argv) {
   if (argc < 2) return vorlent::WindowCommand(argc, argv);
   const std::string_view sub = argv[1];
   for (const Subcommand& command : kSubcommands) {
@@ -68,4 +87,27 @@ int main(int argc, char** argv) {
   std::fprintf(stderr, "ai_test: unknown command '%s'\n", argv[1]);
   PrintUsage(stderr);
   return vorlent::kExitBadArguments;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  GuardStandardStreams();
+  int status = vorlent::kExitOk;
+  try {
+    status = Dispatch(argc, argv);
+  } catch (const std::bad_alloc&) {
+    // Memory ran out outside the game's own error handling: the error the
+    // game would raise, as one line.
+    std::fprintf(stderr, "ai_test: %s\n",
+                 vorlent::UnhandledErrorReport(vorlent::RunError(vorlent::ErrorNumber::OutOfMemory)).c_str());
+    return vorlent::kExitRunError;
+  }
+  // Whatever went to standard output (help, usage) must have arrived; a
+  // command that has reported its lost output already is not told twice.
+  if (status != vorlent::kExitOutputFailed && !vorlent::StandardOutputWritten()) {
+    std::fprintf(stderr, "ai_test: cannot write the standard output: %s\n", std::strerror(errno));
+    return vorlent::kExitOutputFailed;
+  }
+  return status;
 }

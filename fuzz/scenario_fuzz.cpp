@@ -25,7 +25,7 @@ void RunAccepted(vorlent::Scenario& scenario) {
   const std::int32_t frames = scenario.frames < 0 ? 0 : scenario.frames > 3 ? 3 : scenario.frames;
   const vorlent::RunOutcome outcome = vorlent::RunScenario(scenario, platform, frames);
   if (outcome.frames < 0 || outcome.frames > frames) Finding("frame count outside the frames run");
-  const std::string text = vorlent::JsonText(vorlent::StateJson(scenario.world, outcome.frames, outcome.failure));
+  const std::string text = vorlent::StateJsonText(scenario.world, outcome.frames, outcome.failure);
   if (text.empty() || text.front() != '{' || text.find('\n') != std::string::npos) Finding("state is not one line");
 }
 

@@ -8,6 +8,7 @@
 
 #include "ai/route_trace.h"
 #include "shell/offscreen_gui.h"
+#include "shell/png_bytes.h"
 #include "shell/route_palette.h"
 #include "world/geometry.h"
 
@@ -361,16 +362,13 @@ QImage DrawWorld(const World& world, const WorldPictureOptions& options) {
   return image;
 }
 
-bool SaveWorldPicture(const World& world, const WorldPictureOptions& options, const std::string& path,
-                      std::string& error) {
+bool EncodeWorldPicture(const World& world, const WorldPictureOptions& options, std::string& png, std::string& error) {
   error = WorldPictureRefusal(world, options);
   if (!error.empty()) return false;
   EnsureGuiApplication();
-  if (!DrawWorld(world, options).save(QString::fromStdString(path), "PNG")) {
-    error = "cannot write the picture " + path;
-    return false;
-  }
-  return true;
+  if (EncodePng(DrawWorld(world, options), png)) return true;
+  error = "cannot draw the picture";
+  return false;
 }
 
 }  // namespace vorlent

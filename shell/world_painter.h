@@ -65,9 +65,9 @@ class WorldPainter {
 
 // A picture of the world (needs a QGuiApplication).
 QImage DrawWorld(const World& world, const WorldPictureOptions& options);
-// Draws and writes a PNG file; false with a one-line reason in `error`.
-// Starts an offscreen QGuiApplication when none exists.
-bool SaveWorldPicture(const World& world, const WorldPictureOptions& options, const std::string& path,
-                      std::string& error);
+// Draws the picture as the bytes of a PNG file (the caller writes them, each
+// write checked); false with a one-line reason in `error`. Starts an
+// offscreen QGuiApplication when none exists.
+bool EncodeWorldPicture(const World& world, const WorldPictureOptions& options, std::string& png, std::string& error);
 
 }  // namespace vorlent

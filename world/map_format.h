@@ -22,6 +22,9 @@ inline constexpr std::uint8_t kNameEnd = 0x80;
 // 127 bytes after the sizes.
 inline constexpr std::size_t kMaxNameBytes = 126;
 inline constexpr std::size_t kMaxNameField = kMaxNameBytes + 1;
+// The bytes that hold the signature, the sizes and the name with its end
+// mark, however long the name: the header a reader needs before the tiles.
+inline constexpr std::size_t kHeadBytes = kNameAt + kMaxNameField;
 // Any shorter file is refused, whatever it holds.
 inline constexpr std::size_t kMinFileBytes = 10;
 

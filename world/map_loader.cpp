@@ -1,14 +1,10 @@
 #include "world/map_loader.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <cerrno>
 #include <cstdint>
-#include <cstdio>
-#include <cstring>
+#include <optional>
 
+#include "world/file_read.h"
 #include "world/map_format.h"
 
 namespace vorlent {
@@ -24,45 +20,37 @@ struct FormatFailure {};
 class MapFileReader {
  public:
   explicit MapFileReader(const std::string& path) {
-    // O_NONBLOCK keeps a FIFO from hanging the open; only regular files load.
-    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0) Fail(errno);
-    struct stat info {};
-    if (::fstat(fd, &info) != 0) {
-      const int err = errno;
-      ::close(fd);
-      Fail(err);
+    try {
+      file_.emplace(path);
+    } catch (const FileReadError& e) {
+      const ErrorNumber number = e.number() == ENOENT ? ErrorNumber::FileNotFound : ErrorNumber::FileAccess;
+      throw RunError(number, e.what());
     }
-    if (!S_ISREG(info.st_mode)) {
-      ::close(fd);
-      Fail(S_ISDIR(info.st_mode) ? EISDIR : EINVAL);
-    }
-    file_ = ::fdopen(fd, "rb");
-    if (file_ == nullptr) {
-      const int err = errno;
-      ::close(fd);
-      Fail(err);
-    }
-    length_ = info.st_size;
+    bytes_.emplace(*file_);
+    length_ = static_cast<long long>(file_->size());
   }
-  MapFileReader(const MapFileReader&) = delete;
-  MapFileReader& operator=(const MapFileReader&) = delete;
-  ~MapFileReader() { Close(); }
 
   long long length() const { return length_; }
   bool at_end() const { return ended_; }
   // True once every byte of the file has been read.
   bool exhausted() const { return ended_ || consumed_ >= length_; }
 
-  // The next byte; past the end of the file the read gives 0 and sets at_end.
+  // The next byte; past the end of the file the read gives 0 and sets
+  // at_end. A read error raises a file access error.
   std::uint8_t ReadByte() {
-    const int c = std::getc(file_);
-    if (c == EOF) {
+    std::uint8_t byte = 0;
+    bool got = false;
+    try {
+      got = bytes_->Next(byte);
+    } catch (const FileReadError& e) {
+      throw RunError(ErrorNumber::FileAccess, e.what());
+    }
+    if (!got) {
       ended_ = true;
       return 0;
     }
     ++consumed_;
-    return static_cast<std::uint8_t>(c);
+    return byte;
   }
 
   i16 ReadInt16() {
@@ -71,18 +59,9 @@ class MapFileReader {
     return static_cast<i16>(static_cast<std::uint16_t>(lo | (hi << 8)));
   }
 
-  void Close() {
-    if (file_ != nullptr) std::fclose(file_);
-    file_ = nullptr;
-  }
-
  private:
-  [[noreturn]] static void Fail(int err) {
-    const ErrorNumber number = err == ENOENT ? ErrorNumber::FileNotFound : ErrorNumber::FileAccess;
-    throw RunError(number, std::strerror(err));
-  }
-
-  std::FILE* file_ = nullptr;
+  std::optional<RegularFile> file_;
+  std::optional<ByteReader> bytes_;
   long long length_ = 0;
   long long consumed_ = 0;
   bool ended_ = false;

@@ -1,7 +1,6 @@
 #include "world/map_text.h"
 
 #include <charconv>
-#include <sstream>
 
 #include "world/hex_escape.h"
 #include "world/map_format.h"
@@ -117,6 +116,25 @@ std::vector<std::string_view> SplitBlanks(std::string_view s) {
   return out;
 }
 
+// The signature, sizes and name from `bytes`, the first bytes of a file of
+// `file_length` bytes; the offset of the first tile. Raises MapFormatError,
+// also when the file is too short for its tiles.
+std::size_t ReadHead(const std::vector<std::uint8_t>& bytes, std::uint64_t file_length, MapImage& map) {
+  if (file_length < kMinFileBytes || bytes.size() < kMinFileBytes) throw MapFormatError("file shorter than 10 bytes");
+  if (bytes[0] != kSignature) throw MapFormatError("first byte is not the signature 0x4D");
+  map.width = map_format::Int16At(bytes.data(), map_format::kWidthAt);
+  map.height = map_format::Int16At(bytes.data(), map_format::kHeightAt);
+  if (map.width < 0 || map.height < 0) throw MapFormatError("negative width or height");
+  std::size_t pos = map_format::kNameAt;
+  while (pos < bytes.size() && bytes[pos] != kNameEnd && map.author.size() <= kMaxNameBytes)
+    map.author += static_cast<char>(bytes[pos++]);
+  if (pos >= bytes.size() || bytes[pos] != kNameEnd || map.author.size() > kMaxNameBytes)
+    throw MapFormatError("no name terminator among the first 127 name bytes");
+  ++pos;
+  if (file_length - pos < CellCount(map)) throw MapFormatError("file ends before the last tile");
+  return pos;
+}
+
 }  // namespace
 
 std::vector<std::uint8_t> EncodeMapFile(const MapImage& map) {
@@ -134,76 +152,75 @@ std::vector<std::uint8_t> EncodeMapFile(const MapImage& map) {
 }
 
 MapImage DecodeMapFile(const std::vector<std::uint8_t>& bytes) {
-  if (bytes.size() < kMinFileBytes) throw MapFormatError("file shorter than 10 bytes");
-  if (bytes[0] != kSignature) throw MapFormatError("first byte is not the signature 0x4D");
   MapImage map;
-  map.width = map_format::Int16At(bytes.data(), map_format::kWidthAt);
-  map.height = map_format::Int16At(bytes.data(), map_format::kHeightAt);
-  if (map.width < 0 || map.height < 0) throw MapFormatError("negative width or height");
-  std::size_t pos = map_format::kNameAt;
-  while (pos < bytes.size() && bytes[pos] != kNameEnd && map.author.size() <= kMaxNameBytes)
-    map.author += static_cast<char>(bytes[pos++]);
-  if (pos >= bytes.size() || bytes[pos] != kNameEnd || map.author.size() > kMaxNameBytes)
-    throw MapFormatError("no name terminator among the first 127 name bytes");
-  ++pos;
-  const std::size_t cells = CellCount(map);
-  if (bytes.size() - pos < cells) throw MapFormatError("file ends before the last tile");
+  const std::size_t pos = ReadHead(bytes, bytes.size(), map);
   map.tiles.assign(bytes.begin() + static_cast<std::ptrdiff_t>(pos),
-                   bytes.begin() + static_cast<std::ptrdiff_t>(pos + cells));
+                   bytes.begin() + static_cast<std::ptrdiff_t>(pos + CellCount(map)));
   return map;
 }
 
-std::string FormatMapText(const MapImage& map) {
+std::uint64_t MapFileExtent(const std::vector<std::uint8_t>& head, std::uint64_t file_length) {
+  MapImage map;
+  return ReadHead(head, file_length, map) + CellCount(map);
+}
+
+void WriteMapText(const MapImage& map, const std::function<void(std::string_view)>& write_line) {
   CheckPackable(map);
   bool chars = true;
   for (const std::uint8_t t : map.tiles) chars = chars && t <= 9;
-  std::ostringstream out;
-  out << "author " << QuoteAuthor(map.author) << "\n";
-  out << "size " << map.width << " " << map.height << "\n";
-  out << "tiles " << (chars ? "chars" : "numbers") << "\n";
+  write_line("author " + QuoteAuthor(map.author) + "\n");
+  write_line("size " + std::to_string(map.width) + " " + std::to_string(map.height) + "\n");
+  write_line(std::string("tiles ") + (chars ? "chars" : "numbers") + "\n");
+  std::string line;
   for (int row = 1; row <= map.height; ++row) {
+    line.clear();
     for (int col = 1; col <= map.width; ++col) {
       if (chars) {
-        out << TileChar(map.tile(col, row));
+        line += TileChar(map.tile(col, row));
       } else {
-        if (col > 1) out << ' ';
-        out << static_cast<int>(map.tile(col, row));
+        if (col > 1) line += ' ';
+        line += std::to_string(map.tile(col, row));
       }
     }
-    out << "\n";
+    line += '\n';
+    write_line(line);
   }
-  return out.str();
+}
+
+std::string FormatMapText(const MapImage& map) {
+  std::string out;
+  WriteMapText(map, [&out](std::string_view line) { out += line; });
+  return out;
 }
 
 namespace {
 
-// The author and size lines (and comments) up to the "tiles" line; returns
-// that line's index.
-std::size_t ReadHeader(const std::vector<std::string_view>& lines, MapImage& map) {
-  bool have_author = false, have_size = false;
-  std::size_t i = 0;
-  for (; i < lines.size(); ++i) {
-    const int line_no = static_cast<int>(i) + 1;
-    const std::string_view line = lines[i];
+// The author and size lines (and comments) up to the "tiles" line, which
+// is left in `line`; `line_no` counts the lines read.
+void ReadHeader(const NextLine& next_line, std::string& line, int& line_no, MapImage& map) {
+  bool have_author = false, have_size = false, have_tiles = false;
+  while (next_line(line)) {
+    ++line_no;
     if (line.empty() || line.front() == ';') continue;
-    if (line.starts_with("author ")) {
-      map.author = UnquoteAuthor(line.substr(7), line_no);
+    const std::string_view text = line;
+    if (text.starts_with("author ")) {
+      map.author = UnquoteAuthor(text.substr(7), line_no);
       have_author = true;
-    } else if (line.starts_with("size ")) {
-      const auto parts = SplitBlanks(line.substr(5));
+    } else if (text.starts_with("size ")) {
+      const auto parts = SplitBlanks(text.substr(5));
       if (parts.size() != 2) LineError(line_no, "size must be two numbers 0..32767");
       map.width = ParseSize(parts[0], line_no);
       map.height = ParseSize(parts[1], line_no);
       have_size = true;
-    } else if (line == "tiles chars" || line == "tiles numbers") {
+    } else if (text == "tiles chars" || text == "tiles numbers") {
+      have_tiles = true;
       break;
     } else {
       LineError(line_no, "expected author, size or tiles");
     }
   }
-  if (!have_author || !have_size || i == lines.size())
+  if (!have_author || !have_size || !have_tiles)
     throw MapFormatError("a map needs author, size and tiles lines, in that order");
-  return i;
 }
 
 // The tile codes of one row, drawn as characters or written as numbers.
@@ -229,27 +246,44 @@ std::vector<int> RowCodes(std::string_view line, bool chars, int line_no) {
 
 }  // namespace
 
-MapImage ParseMapText(std::string_view text) {
-  const std::vector<std::string_view> lines = SplitLines(text);
+MapImage ParseMapText(const NextLine& next_line) {
   MapImage map;
-  const std::size_t i = ReadHeader(lines, map);
-  const bool chars = lines[i] == "tiles chars";
-  map.tiles.assign(CellCount(map), 0);
+  std::string line;
+  int line_no = 0;
+  ReadHeader(next_line, line, line_no, map);
+  const bool chars = line == "tiles chars";
+  // The rows as they come, row by row: only rows the text holds take memory.
+  std::vector<std::uint8_t> rows;
   for (int row = 1; row <= map.height; ++row) {
-    const std::size_t at = i + static_cast<std::size_t>(row);
-    const int line_no = static_cast<int>(at) + 1;
-    if (at >= lines.size()) LineError(line_no, "missing tile row " + std::to_string(row));
-    const std::vector<int> codes = RowCodes(lines[at], chars, line_no);
+    if (!next_line(line)) LineError(line_no + 1, "missing tile row " + std::to_string(row));
+    ++line_no;
+    const std::vector<int> codes = RowCodes(line, chars, line_no);
     if (codes.size() != static_cast<std::size_t>(map.width))
       LineError(line_no, "row " + std::to_string(row) + " has " + std::to_string(codes.size()) + " cells, not " +
                              std::to_string(map.width));
-    for (int col = 1; col <= map.width; ++col)
-      map.tile(col, row) = static_cast<std::uint8_t>(codes[static_cast<std::size_t>(col - 1)]);
+    for (const int code : codes) rows.push_back(static_cast<std::uint8_t>(code));
   }
-  for (std::size_t rest = i + static_cast<std::size_t>(map.height) + 1; rest < lines.size(); ++rest)
-    if (!lines[rest].empty()) LineError(static_cast<int>(rest) + 1, "text after the last tile row");
+  while (next_line(line)) {
+    ++line_no;
+    if (!line.empty()) LineError(line_no, "text after the last tile row");
+  }
+  map.tiles.resize(CellCount(map));
+  const auto width = static_cast<std::size_t>(map.width);
+  for (int row = 1; row <= map.height; ++row)
+    for (int col = 1; col <= map.width; ++col)
+      map.tile(col, row) = rows[static_cast<std::size_t>(row - 1) * width + static_cast<std::size_t>(col - 1)];
   CheckPackable(map);
   return map;
+}
+
+MapImage ParseMapText(std::string_view text) {
+  const std::vector<std::string_view> lines = SplitLines(text);
+  std::size_t next = 0;
+  return ParseMapText([&](std::string& line) {
+    if (next == lines.size()) return false;
+    line.assign(lines[next++]);
+    return true;
+  });
 }
 
 }  // namespace vorlent

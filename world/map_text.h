@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -38,6 +39,12 @@ struct MapFormatError : std::runtime_error {
 std::vector<std::uint8_t> EncodeMapFile(const MapImage& map);
 // Reads a complete map file (trailing bytes ignored); raises MapFormatError.
 MapImage DecodeMapFile(const std::vector<std::uint8_t>& bytes);
+// The bytes a map occupies (header, name, end mark, W x H tiles), judged
+// from `head`, the file's first map_format::kHeadBytes bytes (all of a
+// shorter file), and the file's length. Raises MapFormatError as
+// DecodeMapFile does, also for a file too short for its tiles, so that
+// nothing need be read beyond the header to refuse it.
+std::uint64_t MapFileExtent(const std::vector<std::uint8_t>& head, std::uint64_t file_length);
 
 // Text form, for example:
 //   author "Vorlent"
@@ -51,7 +58,16 @@ MapImage DecodeMapFile(const std::vector<std::uint8_t>& bytes);
 // with ';' before "tiles" are comments. The author is quoted; \\, \" and
 // \xNN escape the bytes that are not printable ASCII.
 std::string FormatMapText(const MapImage& map);
-// Raises MapFormatError naming the line at fault.
+// The same text a line at a time (each with its '\n'), so that a large map
+// is never held twice; raises MapFormatError before the first line.
+void WriteMapText(const MapImage& map, const std::function<void(std::string_view)>& write_line);
+
+// The next line of a text into `line`, without its line break ('\n' or
+// "\r\n"); false after the last.
+using NextLine = std::function<bool(std::string& line)>;
+// Raises MapFormatError naming the line at fault. Memory grows with the
+// rows the text holds, never with the size it declares.
+MapImage ParseMapText(const NextLine& next_line);
 MapImage ParseMapText(std::string_view text);
 
 }  // namespace vorlent

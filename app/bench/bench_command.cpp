@@ -1,7 +1,9 @@
 // ai_test bench [--map FILE] [--seconds S] [--phases] [--json] [--pin CPU]
+#include <cerrno>
 #include <chrono>
 #include <csignal>
 #include <cstdio>
+#include <cstring>
 #include <memory>
 #include <numeric>
 #include <optional>
@@ -14,6 +16,7 @@
 #include "app/cli/app_path.h"
 #include "app/cli/command_line.h"
 #include "app/cli/exit_status.h"
+#include "app/cli/output.h"
 #include "app/commands.h"
 #include "sim/test_run.h"
 
@@ -48,11 +51,17 @@ bool PinAsAsked(std::optional<int> cpu) {
   return false;
 }
 
+int WriteFailed(int error) {
+  std::fprintf(stderr, "ai_test bench: cannot write the standard output: %s\n", std::strerror(error));
+  return kExitOutputFailed;
+}
+
 // The summary after the last figure: every frame of the run, the figures'
-// spread and, with --phases, what each phase cost.
-void PrintSummary(const BenchOptions& options, const BenchPlatform& platform, const World& world,
-                  std::int32_t frames_since_figure, std::chrono::steady_clock::duration elapsed,
-                  const PhaseCosts& costs) {
+// spread and, with --phases, what each phase cost. Returns the exit status:
+// a summary that could not be written is a lost output.
+int PrintSummary(const BenchOptions& options, const BenchPlatform& platform, const World& world,
+                 std::int32_t frames_since_figure, std::chrono::steady_clock::duration elapsed,
+                 const PhaseCosts& costs) {
   BenchSummary summary;
   summary.figures = platform.figures();
   summary.frames =
@@ -61,14 +70,10 @@ void PrintSummary(const BenchOptions& options, const BenchPlatform& platform, co
   summary.map_width = world.MapWidth;
   summary.map_height = world.MapHeight;
   summary.phases = options.phases ? &costs : nullptr;
-  if (options.json) {
-    std::printf("%s\n", SummaryJson(summary).c_str());
-  } else {
-    std::printf("%s\n%s", SummaryLine(summary).c_str(), PhaseLines(summary).c_str());
-  }
-  std::fflush(stdout);
+  Output out;
+  out.Write(options.json ? SummaryJson(summary) + "\n" : SummaryLine(summary) + "\n" + PhaseLines(summary));
+  return out.Finish() ? kExitOk : out.Report("bench");
 }
-
 int RunBench(const BenchOptions& options) {
   if (!PinAsAsked(options.pin_cpu)) return kExitBadArguments;
   auto world = std::make_unique<World>();
@@ -96,10 +101,11 @@ int RunBench(const BenchOptions& options) {
   std::signal(SIGINT, SIG_DFL);
   std::signal(SIGTERM, SIG_DFL);
   if (end != TestEnd::kEnded) return kExitLoadFailed;
+  // A figure that could not be written ended the run.
+  if (platform.write_error() != 0) return WriteFailed(platform.write_error());
   // A run-time error's report is on stderr already.
   if (const int status = ExitStatusOf(*run.ended); status != kExitOk) return status;
-  PrintSummary(options, platform, *world, frame_count, elapsed, costs);
-  return kExitOk;
+  return PrintSummary(options, platform, *world, frame_count, elapsed, costs);
 }
 
 }  // namespace
@@ -107,8 +113,12 @@ int RunBench(const BenchOptions& options) {
 int BenchCommand(int argc, char** argv) {
   CLI::App app{"The test run without a window: prints the frames-per-second figure once a second", "ai_test bench"};
   BenchOptions options;
-  app.add_option("--map", options.map, "map file (default: maps/death.map in the program's folder)");
+  app.add_option("--map", options.map, "map file (default: maps/death.map in the program's folder)")
+      ->check(CLI::Validator(
+          [](std::string& path) { return path.empty() ? std::string("an empty path names no map file") : ""; },
+          "FILE"));
   app.add_option("--seconds", options.seconds, "stop after this many seconds (default: run until interrupted)")
+      ->check(DecimalInteger())
       ->check(CLI::Range(1, 2147483647));
   app.add_flag("--phases", options.phases, "at the end, the average cost of each phase of a frame");
   app.add_flag("--json", options.json, "JSON lines: one object per second and a summary object");

@@ -23,7 +23,9 @@ class BenchPlatform : public HeadlessPlatform {
   using Clock = std::chrono::steady_clock;
 
   // `frame_count` is the loop's counter; `seconds_limit` 0 runs until a stop
-  // is requested. Figures go to `out`, boxes to `err`.
+  // is requested, otherwise the run stops at the first yield once that many
+  // seconds of wall time have passed since StartTicking. Figures go to
+  // `out`, boxes to `err`.
   BenchPlatform(std::int32_t& frame_count, int seconds_limit, FigureFormat format, std::FILE* out, std::FILE* err);
 
   // Starts the one-second rhythm; until then a yield serves nothing (the
@@ -31,11 +33,14 @@ class BenchPlatform : public HeadlessPlatform {
   void StartTicking();
 
   // Cheap unless a second is due: one clock read and one flag test. Ends
-  // the program (asked to) when the last second is served or a stop was asked.
+  // the program (asked to) when the time is up or a stop was asked, and also
+  // when a figure could not be written (a reader that has gone away):
+  // write_error() then holds the errno value.
   void Yield() override;
 
   // The figures served so far, one per second.
   const std::vector<std::int32_t>& figures() const { return figures_; }
+  int write_error() const { return write_error_; }
 
  private:
   void ServeFigure(Clock::time_point now);
@@ -46,6 +51,9 @@ class BenchPlatform : public HeadlessPlatform {
   std::FILE* out_;
   bool ticking_ = false;
   Clock::time_point next_tick_;
+  Clock::time_point deadline_ = Clock::time_point::max();
+  Clock::time_point next_event_;  // the earlier of the next tick and the deadline
+  int write_error_ = 0;
   std::vector<std::int32_t> figures_;
 };
 

@@ -1,6 +1,7 @@
 #include "app/bench/bench_report.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <nlohmann/json.hpp>
 
@@ -19,13 +20,17 @@ Range FigureRange(const std::vector<std::int32_t>& figures) {
   return {*low, *high};
 }
 
-// A median is whole or ends in .5; print it without a needless ".0".
+// A median is whole or ends in .5, the seconds end in a tenth: print them
+// without a needless ".0".
 std::string FormatMedian(double median) {
   char text[32];
   std::snprintf(text, sizeof text, median == static_cast<double>(static_cast<std::int64_t>(median)) ? "%.0f" : "%.1f",
                 median);
   return text;
 }
+
+// The measured seconds to a tenth, whole ones without ".0".
+double MeasuredSeconds(const BenchSummary& summary) { return std::round(summary.elapsed_ns / 1e8) / 10.0; }
 
 std::string FormatPercent(double fraction) {
   char text[32];
@@ -85,7 +90,7 @@ SteadyFigures SteadyFiguresOf(const std::vector<std::int32_t>& figures) {
 
 std::string SummaryLine(const BenchSummary& summary) {
   const Range range = FigureRange(summary.figures);
-  return "frames " + std::to_string(summary.frames) + " seconds " + std::to_string(summary.figures.size()) +
+  return "frames " + std::to_string(summary.frames) + " seconds " + FormatMedian(MeasuredSeconds(summary)) +
          " median " + FormatMedian(MedianFigure(summary.figures)) + " min " + std::to_string(range.min) + " max " +
          std::to_string(range.max) + " map " + std::to_string(summary.map_width) + "x" +
          std::to_string(summary.map_height) + " " + SteadyWords(SteadyFiguresOf(summary.figures));
@@ -112,7 +117,7 @@ std::string SummaryJson(const BenchSummary& summary) {
   const Range range = FigureRange(summary.figures);
   nlohmann::ordered_json json;
   json["frames"] = summary.frames;
-  json["seconds"] = summary.figures.size();
+  json["seconds"] = MeasuredSeconds(summary);
   json["median"] = MedianFigure(summary.figures);
   json["min"] = range.min;
   json["max"] = range.max;

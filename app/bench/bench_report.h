@@ -52,8 +52,9 @@ SteadyFigures SteadyFiguresOf(const std::vector<std::int32_t>& figures);
 
 // "frames F seconds S median M min A max B map WxH" (every figure), then the
 // steady seconds' "warmup W steadyMedian M iqr Q cv C% ci95 L H", one line.
-// What there are too few seconds for is written "-", followed by "(too few
-// seconds after warm-up)".
+// S is the measured wall time to a tenth of a second (whole seconds without
+// ".0"). What there are too few seconds for is written "-", followed by "(too
+// few seconds after warm-up)".
 std::string SummaryLine(const BenchSummary& summary);
 
 // One line per phase, "phase NAME NS ns SHARE%", then "phases total NS ns

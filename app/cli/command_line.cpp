@@ -8,6 +8,8 @@ namespace vorlent {
 
 namespace {
 
+constexpr const char* kDecimalCheck = "DECIMAL";
+
 // CLI11 takes the last of a repeated flag without a word; a repeated option
 // usually means a typing slip, so both are refused. Options that collect
 // several values (a list of files) keep collecting.
@@ -18,6 +20,20 @@ void RefuseRepeats(CLI::App& app) {
     }
   }
   for (CLI::App* sub : app.get_subcommands([](CLI::App*) { return true; })) RefuseRepeats(*sub);
+}
+
+// CLI11 also reads 0x2, 0b10 and 1e9 as integers; the commands do not.
+void RequireDecimalIntegers(CLI::App& app) {
+  for (CLI::Option* option : app.get_options()) {
+    const std::string type = option->get_type_name();
+    if (type != "INT" && type != "UINT") continue;
+    try {
+      option->get_validator(kDecimalCheck);
+    } catch (const CLI::OptionNotFound&) {
+      option->check(DecimalInteger());
+    }
+  }
+  for (CLI::App* sub : app.get_subcommands([](CLI::App*) { return true; })) RequireDecimalIntegers(*sub);
 }
 
 // CLI11's messages are one line already; a break inside a quoted argument
@@ -33,6 +49,7 @@ std::string OneLine(std::string text) {
 
 CommandLineRead ReadCommandLine(CLI::App& app, int argc, const char* const* argv, std::string& reason) {
   RefuseRepeats(app);
+  RequireDecimalIntegers(app);
   try {
     app.parse(argc, argv);
   } catch (const CLI::CallForHelp&) {
@@ -57,6 +74,22 @@ std::optional<int> ParseCommandLine(CLI::App& app, int argc, const char* const* 
     case CommandLineRead::kRefused: break;
   }
   return RefuseArguments(app, reason);
+}
+
+bool IsDecimalInteger(std::string_view text) {
+  if (!text.empty() && text.front() == '-') text.remove_prefix(1);
+  if (text.empty()) return false;
+  for (const char c : text)
+    if (c < '0' || c > '9') return false;
+  return true;
+}
+
+CLI::Validator DecimalInteger() {
+  return CLI::Validator(
+      [](std::string& value) -> std::string {
+        return IsDecimalInteger(value) ? std::string() : "'" + value + "' is not an integer (decimal digits only)";
+      },
+      "INT", kDecimalCheck);
 }
 
 int RefuseArguments(const CLI::App& app, std::string_view reason) {

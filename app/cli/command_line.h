@@ -15,13 +15,22 @@ enum class CommandLineRead { kGo, kHelp, kRefused };
 
 // Parses argv (argv[0] is the command's name) into the options of `app` and
 // its subcommands; on kRefused `reason` holds one line without its break.
-// Every single-value option and flag is made to refuse a repetition.
+// Every single-value option and flag is made to refuse a repetition, and
+// every integer option to take decimal digits only.
 CommandLineRead ReadCommandLine(CLI::App& app, int argc, const char* const* argv, std::string& reason);
 
 // ReadCommandLine, then what every command does with the result: nullopt
 // to go on, or the exit status after the help (exit 0) or the refusal (exit
 // 2, see RefuseArguments) has been written.
 std::optional<int> ParseCommandLine(CLI::App& app, int argc, const char* const* argv);
+
+// Numbers on the command line are written alike everywhere: decimal digits
+// with an optional leading '-', nothing else (no 0x2, no 1e9, no blanks).
+bool IsDecimalInteger(std::string_view text);
+// That rule as a CLI11 check, to be given before any range check of an
+// option so that "1e9" reads as no integer rather than as out of range.
+// ReadCommandLine adds it to every integer option that lacks it.
+CLI::Validator DecimalInteger();
 
 // Writes "<app's name>: <reason>" as one line on stderr and returns the exit
 // status of bad arguments; for checks made after parsing.

@@ -1,36 +1,35 @@
 #include "app/cli/file_text.h"
 
 #include <cstdio>
-#include <fstream>
-#include <ios>
-#include <iterator>
+
+#include "app/cli/output.h"
+#include "world/file_read.h"
 
 namespace vorlent {
 
-bool ReadWholeFile(const std::string& path, std::string& out) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return false;
-  // A directory opens but fails on the first read, which the stream buffer
-  // reports by throwing.
+bool ReadWholeFile(const std::string& path, std::uint64_t max_bytes, std::string& out, std::string& reason) {
   try {
-    out.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-  } catch (const std::ios_base::failure&) {
+    out = ReadFileAtMost(path, max_bytes);
+    return true;
+  } catch (const FileReadError& e) {
+    reason = e.what();
     return false;
   }
-  return !in.bad();
 }
 
-bool ReadInputFile(const char* command, const std::string& path, std::string& out) {
-  if (ReadWholeFile(path, out)) return true;
-  std::fprintf(stderr, "%s: cannot read %s\n", command, path.c_str());
+bool ReadInputFile(const char* command, const std::string& path, std::uint64_t max_bytes, std::string& out) {
+  std::string reason;
+  if (ReadWholeFile(path, max_bytes, out, reason)) return true;
+  std::fprintf(stderr, "%s: cannot read %s: %s\n", command, path.c_str(), reason.c_str());
   return false;
 }
 
-bool WriteWholeFile(const std::string& path, const std::vector<std::uint8_t>& bytes) {
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-  out.close();
-  return !out.fail();
+bool WriteWholeFile(const std::string& path, std::string_view bytes, std::string& reason, std::string_view what) {
+  Output out(path, what);
+  out.Write(bytes);
+  if (out.Finish()) return true;
+  reason = out.Failure();
+  return false;
 }
 
 }  // namespace vorlent

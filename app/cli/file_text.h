@@ -4,20 +4,24 @@
 
 #include <cstdint>
 #include <string>
-#include <vector>
+#include <string_view>
 
 namespace vorlent {
 
-// The file's bytes into `out`; false when it cannot be opened or read (a
-// missing file, a directory, no permission). Never throws for those.
-bool ReadWholeFile(const std::string& path, std::string& out);
+// The file's bytes into `out` when it is a regular file of at most
+// `max_bytes` (judged before reading); otherwise false with a one-line
+// reason in `reason` (a missing file, a directory, a FIFO, too large, a read
+// error). Never throws for those, and never waits on the open.
+bool ReadWholeFile(const std::string& path, std::uint64_t max_bytes, std::string& out, std::string& reason);
 
-// ReadWholeFile; on failure also writes "<command>: cannot read <path>" as
-// one line on stderr.
-bool ReadInputFile(const char* command, const std::string& path, std::string& out);
+// ReadWholeFile; on failure also writes "<command>: cannot read <path>:
+// <reason>" as one line on stderr.
+bool ReadInputFile(const char* command, const std::string& path, std::uint64_t max_bytes, std::string& out);
 
-// Replaces the file with `bytes`; false when it cannot be created or written
-// in full.
-bool WriteWholeFile(const std::string& path, const std::vector<std::uint8_t>& bytes);
+// Replaces the file with `bytes`, every write and the close checked; false
+// with "cannot write WHAT PATH: reason" in `reason` when it cannot be
+// created or written in full. The open never waits (a FIFO without a reader
+// fails).
+bool WriteWholeFile(const std::string& path, std::string_view bytes, std::string& reason, std::string_view what = "");
 
 }  // namespace vorlent

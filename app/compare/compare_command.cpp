@@ -4,6 +4,7 @@
 #include "app/cli/command_line.h"
 #include "app/cli/exit_status.h"
 #include "app/cli/file_text.h"
+#include "app/cli/output.h"
 #include "app/commands.h"
 #include "app/compare/compare_report.h"
 #include "app/compare/comparison.h"
@@ -24,9 +25,12 @@ struct CompareOptions {
   bool json = false;
 };
 
+// A day of bench --json lines is a few megabytes; more is no figure file.
+constexpr std::uint64_t kMaxFigureFileBytes = 64 * 1024 * 1024;
+
 bool ReadFigures(const std::string& path, FigureFile& file) {
   std::string text, error;
-  if (!ReadInputFile("ai_test compare", path, text)) return false;
+  if (!ReadInputFile("ai_test compare", path, kMaxFigureFileBytes, text)) return false;
   if (!ParseFigureFile(path, text, file, error)) {
     std::fprintf(stderr, "ai_test compare: %s\n", error.c_str());
     return false;
@@ -58,12 +62,13 @@ int RunCompare(const CompareOptions& options) {
   NoteMapsOnlyIn(new_file, old_file, "NEW");
   int status = kExitOk;
   bool compared = false;
+  Output out;
   for (const MapFigures& old_map : old_file.maps) {
     const MapFigures* new_map = Find(new_file, old_map.key);
     if (new_map == nullptr) continue;
     compared = true;
     const Comparison c = CompareFigures(old_map.key, old_map.figures, new_map->figures, options.threshold_pct / 100);
-    std::printf("%s\n", (options.json ? ComparisonJson(c) : ComparisonLine(c)).c_str());
+    out.Write((options.json ? ComparisonJson(c) : ComparisonLine(c)) + "\n");
     if (TooFewFigures(c)) {
       std::fprintf(stderr, "ai_test compare: map %s: too few figures after warm-up (OLD %zu, NEW %zu) to tell\n",
                    c.map.c_str(), c.old_count, c.new_count);
@@ -74,7 +79,7 @@ int RunCompare(const CompareOptions& options) {
       status = kExitSlower;
     }
   }
-  std::fflush(stdout);
+  if (!out.Finish()) return out.Report("compare");
   if (!compared) {
     std::fprintf(stderr, "ai_test compare: %s and %s have no map in common\n", options.old_path.c_str(),
                  options.new_path.c_str());

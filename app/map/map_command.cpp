@@ -1,40 +1,88 @@
 // ai_test map pack SRC OUT | ai_test map show FILE |
 // ai_test map import SRC OUT [--ring] [--author NAME]
 #include <cstdio>
-#include <fstream>
 #include <iostream>
-#include <iterator>
-#include <sstream>
+#include <optional>
 
 #include "app/cli/command_line.h"
 #include "app/cli/exit_status.h"
 #include "app/cli/file_text.h"
+#include "app/cli/output.h"
 #include "app/commands.h"
+#include "world/file_read.h"
 #include "world/grid_map_import.h"
+#include "world/map_format.h"
 #include "world/map_text.h"
 
 namespace vorlent {
 
 namespace {
 
+// The longest line a text map may hold: a row of 32767 codes "255" apart
+// by blanks is 131067 bytes, and a comment gets the same room.
+constexpr std::size_t kMaxMapTextLine = 4 * 32767 + 16;
+
+// The largest grid map text: four header lines and 32767 rows of 32767
+// cells with a CR LF each.
+constexpr std::uint64_t kMaxGridMapBytes = 256 + std::uint64_t{32767} * (32767 + 2);
+
+int CannotRead(const char* command, const std::string& path, const FileReadError& e) {
+  std::cerr << "ai_test map " << command << ": cannot read " << path << ": " << e.what() << "\n";
+  return kExitLoadFailed;
+}
+
+int WriteMapFile(const char* command, const std::string& path, const std::vector<std::uint8_t>& bytes) {
+  std::string reason;
+  if (WriteWholeFile(path, {reinterpret_cast<const char*>(bytes.data()), bytes.size()}, reason)) return kExitOk;
+  std::cerr << "ai_test map " << command << ": " << reason << "\n";
+  return kExitOutputFailed;
+}
+
 int Pack(const std::string& src, const std::string& out_path) {
-  std::string text;
-  if (!ReadInputFile("ai_test map pack", src, text)) return kExitLoadFailed;
+  std::vector<std::uint8_t> bytes;
   try {
-    if (!WriteWholeFile(out_path, EncodeMapFile(ParseMapText(text)))) {
-      std::cerr << "ai_test map pack: cannot write " << out_path << "\n";
-      return kExitLoadFailed;
-    }
+    RegularFile file(src);
+    LineReader lines(file, kMaxMapTextLine);
+    bytes = EncodeMapFile(ParseMapText([&lines](std::string& line) {
+      if (!lines.Next(line)) return false;
+      if (!line.empty() && line.back() == '\r') line.pop_back();
+      return true;
+    }));
+  } catch (const FileReadError& e) {
+    return CannotRead("pack", src, e);
   } catch (const MapFormatError& e) {
     std::cerr << "ai_test map pack: " << src << ": " << e.what() << "\n";
     return kExitLoadFailed;
   }
-  return kExitOk;
+  // OUT is opened only once the source has packed, so a bad source leaves it.
+  return WriteMapFile("pack", out_path, bytes);
+}
+
+// The map in `path`, reading no more than the header, the name and the
+// tiles it declares, and those only once the file is known to hold them.
+MapImage ReadMapFile(const std::string& path) {
+  RegularFile file(path);
+  std::vector<std::uint8_t> bytes(
+      static_cast<std::size_t>(std::min<std::uint64_t>(file.size(), map_format::kHeadBytes)));
+  std::size_t have = 0;
+  const auto fill = [&] {
+    while (have < bytes.size()) {
+      const std::size_t got = file.Read(bytes.data() + have, bytes.size() - have);
+      if (got == 0) break;
+      have += got;
+    }
+    bytes.resize(have);
+  };
+  fill();
+  const std::uint64_t extent = MapFileExtent(bytes, file.size());
+  bytes.resize(static_cast<std::size_t>(extent));
+  fill();
+  return DecodeMapFile(bytes);
 }
 
 int Import(const std::string& src, const std::string& out_path, const GridImportOptions& options) {
   std::string text;
-  if (!ReadInputFile("ai_test map import", src, text)) return kExitLoadFailed;
+  if (!ReadInputFile("ai_test map import", src, kMaxGridMapBytes, text)) return kExitLoadFailed;
   const GridImport imported = ImportGridMap(text, options);
   if (!imported.map) {
     std::cerr << "ai_test map import: " << src << ": " << FormatRefusal(imported.refusal) << "\n";
@@ -47,24 +95,22 @@ int Import(const std::string& src, const std::string& out_path, const GridImport
     std::cerr << "ai_test map import: " << e.what() << "\n";  // the author name
     return kExitBadArguments;
   }
-  if (!WriteWholeFile(out_path, bytes)) {
-    std::cerr << "ai_test map import: cannot write " << out_path << "\n";
-    return kExitOutputFailed;
-  }
-  return kExitOk;
+  return WriteMapFile("import", out_path, bytes);
 }
 
 int Show(const std::string& path) {
-  std::string raw;
-  if (!ReadInputFile("ai_test map show", path, raw)) return kExitLoadFailed;
+  MapImage map;
   try {
-    const MapImage map = DecodeMapFile(std::vector<std::uint8_t>(raw.begin(), raw.end()));
-    std::cout << FormatMapText(map);
+    map = ReadMapFile(path);
+  } catch (const FileReadError& e) {
+    return CannotRead("show", path, e);
   } catch (const MapFormatError& e) {
     std::cerr << "ai_test map show: " << path << ": " << e.what() << "\n";
     return kExitLoadFailed;
   }
-  return kExitOk;
+  Output out;
+  WriteMapText(map, [&out](std::string_view line) { out.Write(line); });
+  return out.Finish() ? kExitOk : out.Report("map show");
 }
 
 }  // namespace

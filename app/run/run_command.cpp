@@ -6,7 +6,7 @@
 
 #include "app/cli/command_line.h"
 #include "app/cli/exit_status.h"
-#include "app/cli/json_text.h"
+#include "app/cli/output.h"
 #include "app/commands.h"
 #include "app/run/run_pictures.h"
 #include "app/run/scenario.h"
@@ -46,7 +46,10 @@ int Run(const RunArgs& args) {
                                       : RunScenario(scenario, platform, scenario.frames);
   if (pictures) pictures->Final(world, outcome.frames, outcome.failure);
 
-  std::cout << JsonText(StateJson(world, outcome.frames, outcome.failure)) << "\n";
+  Output out;
+  WriteStateJson(world, outcome.frames, outcome.failure, [&out](std::string_view part) { out.Write(part); });
+  out.Write("\n");
+  if (!out.Finish()) return out.Report("run");
   if (outcome.failure) std::cerr << outcome.failure->report << "\n";
   if (pictures && !pictures->error().empty()) {
     std::cerr << "ai_test run: " << pictures->error() << "\n";
@@ -57,12 +60,18 @@ int Run(const RunArgs& args) {
 
 void AddPictureOptions(CLI::App& app, PictureArgs& p) {
   app.add_option("--png", p.png, "picture of the state after the run (or at its run-time error)");
-  auto* every = app.add_option("--every", p.every, "a picture after every N-th frame")->check(CLI::Range(1, INT32_MAX));
+  auto* every = app.add_option("--every", p.every, "a picture after every N-th frame")
+                    ->check(DecimalInteger())
+                    ->check(CLI::Range(1, INT32_MAX));
   auto* dir = app.add_option("--frames", p.frames_dir, "folder of the frame pictures, frame-NNNNNN.png");
   every->needs(dir);
   dir->needs(every);
-  app.add_option("--route", p.route, "overlay tank T's route grid")->check(CLI::Range(1, kTanks));
-  app.add_option("--scale", p.scale, "image pixels per game pixel")->check(CLI::Range(1, kMaxPictureScale));
+  app.add_option("--route", p.route, "overlay tank T's route grid")
+      ->check(DecimalInteger())
+      ->check(CLI::Range(1, kTanks));
+  app.add_option("--scale", p.scale, "image pixels per game pixel")
+      ->check(DecimalInteger())
+      ->check(CLI::Range(1, kMaxPictureScale));
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <system_error>
 
+#include "app/cli/file_text.h"
 #include "shell/world_painter.h"
 
 namespace vorlent {
@@ -42,8 +43,8 @@ bool RunPictures::Save(const World& world, std::int32_t frame, const std::string
   options.route_tank = args_.route;
   options.frame = frame;
   options.status = status;
-  std::string error;
-  if (SaveWorldPicture(world, options, path, error)) return true;
+  std::string png, error;
+  if (EncodeWorldPicture(world, options, png, error) && WriteWholeFile(path, png, error, "the picture ")) return true;
   if (error_.empty()) error_ = error;
   return false;
 }

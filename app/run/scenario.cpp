@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <initializer_list>
 #include <limits>
+#include <memory>
 #include <nlohmann/json.hpp>
+#include <set>
 
 #include "app/run/scenario_fields.h"
 #include "world/column_major.h"
@@ -129,12 +131,18 @@ MapImage ReadTiles(const json& v) {
     Refuse("map.tiles", "has " + std::to_string(rows.size()) + " rows, height is " + std::to_string(map.height));
   const auto w = static_cast<std::size_t>(map.width);
   const auto h = static_cast<std::size_t>(map.height);
-  map.tiles.assign(w * h, 0);
+  // Every row's length is checked before the tiles take memory, so rows
+  // that are short cannot make the declared size cost anything.
   for (std::size_t r = 0; r < h; ++r) {
     const std::string row_path = Item("map.tiles", r);
     const json& row = Array(rows[r], row_path);
     if (row.size() != w)
       Refuse(row_path, "has " + std::to_string(row.size()) + " tiles, width is " + std::to_string(map.width));
+  }
+  map.tiles.assign(w * h, 0);
+  for (std::size_t r = 0; r < h; ++r) {
+    const std::string row_path = Item("map.tiles", r);
+    const json& row = rows[r];
     for (std::size_t c = 0; c < w; ++c)
       map.tiles[ColumnMajorIndex(c, r, h)] =
           static_cast<std::uint8_t>(IntIn(row[c], Item(row_path, c), 0, 255, "a tile 0..255"));
@@ -162,12 +170,67 @@ void ReadKeys(const json& list, Scenario& scenario) {
   }
 }
 
+// A member given twice in one object would otherwise keep only its last
+// value without a word. The parser's callback sees each name as it is read.
+struct RepeatedMember {
+  std::string path;
+};
+
+json::parser_callback_t RefuseRepeatedMembers() {
+  // One entry per open object or array: the names seen so far (objects) and
+  // the path of the container, for the message.
+  struct Level {
+    bool object;
+    std::set<std::string> names;
+    std::string path;
+    std::size_t items = 0;
+  };
+  auto levels = std::make_shared<std::vector<Level>>();
+  auto pending = std::make_shared<std::string>();  // the member whose value comes next
+  return [levels, pending](int /*depth*/, json::parse_event_t event, json& parsed) {
+    // The path of the value that starts or ends now, inside the innermost level.
+    const auto here = [&]() -> std::string {
+      if (levels->empty()) return "";
+      Level& top = levels->back();
+      return top.object ? Member(top.path, *pending) : Item(top.path, top.items);
+    };
+    switch (event) {
+      case json::parse_event_t::key: {
+        Level& top = levels->back();
+        const std::string name = parsed.get<std::string>();
+        if (!top.names.insert(name).second) throw RepeatedMember{Member(top.path, Printable(name))};
+        *pending = Printable(name);
+        break;
+      }
+      case json::parse_event_t::object_start:
+      case json::parse_event_t::array_start:
+        levels->push_back(Level{event == json::parse_event_t::object_start, {}, here()});
+        break;
+      case json::parse_event_t::object_end:
+      case json::parse_event_t::array_end:
+        levels->pop_back();
+        if (!levels->empty() && !levels->back().object) ++levels->back().items;
+        break;
+      case json::parse_event_t::value:
+        if (!levels->empty() && !levels->back().object) ++levels->back().items;
+        break;
+    }
+    return true;
+  };
+}
+
 }  // namespace
 
 Scenario ParseScenario(std::string_view json_text) {
+  // The JSON reader takes a NUL byte for the end of the text and would
+  // accept the part before it.
+  if (const std::size_t nul = json_text.find('\0'); nul != std::string_view::npos)
+    Refuse("", "a NUL byte at offset " + std::to_string(nul));
   json root;
   try {
-    root = json::parse(json_text);
+    root = json::parse(json_text, RefuseRepeatedMembers());
+  } catch (const RepeatedMember& repeated) {
+    Refuse(repeated.path, "given twice");
   } catch (const json::exception& e) {  // a syntax error, or a number too large for a double (1e9999)
     Refuse("", std::string("not valid JSON: ") + e.what());
   }
@@ -178,7 +241,10 @@ Scenario ParseScenario(std::string_view json_text) {
   if (root.contains("map")) {
     const json& map = root["map"];
     if (map.is_string()) {
-      scenario.map = map.get<std::string>();
+      const std::string path = map.get<std::string>();
+      if (path.empty()) Refuse("map", "an empty file path");
+      if (path.find('\0') != std::string::npos) Refuse("map", "a file path with a NUL byte");
+      scenario.map = path;
     } else if (map.is_object()) {
       scenario.map = ReadTiles(map);
     } else {

@@ -38,10 +38,11 @@ struct Scenario {
   std::map<std::int32_t, std::vector<std::int32_t>> keys;
 };
 
-// Reads a scenario. Raises ScenarioRefused for text that is not JSON, a
-// member that is unknown or of the wrong type, an index outside its table
-// or given twice, and a number outside the signed 16-bit range (or outside
-// the member's own range, such as a tile beyond 0..255).
+// Reads a scenario. Raises ScenarioRefused for text that is not JSON or
+// holds a NUL byte, a member that is unknown, of the wrong type or given
+// twice in one object, an index outside its table or given twice, a map
+// path that is empty or holds a NUL, and a number outside the signed 16-bit
+// range (or outside the member's own range, such as a tile beyond 0..255).
 Scenario ParseScenario(std::string_view json_text);
 
 }  // namespace vorlent

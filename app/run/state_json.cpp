@@ -1,5 +1,8 @@
 #include "app/run/state_json.h"
 
+#include <nlohmann/json.hpp>
+
+#include "app/cli/json_text.h"
 #include "app/run/scenario_fields.h"
 
 namespace vorlent {
@@ -7,20 +10,6 @@ namespace vorlent {
 using nlohmann::json;
 
 namespace {
-
-json MapJson(const World& world) {
-  // Rows 1..MapHeight of columns 1..MapWidth, as a scenario gives them.
-  json rows = json::array();
-  for (int r = 1; r <= world.MapHeight; ++r) {
-    json row = json::array();
-    for (int c = 1; c <= world.MapWidth; ++c) {
-      const std::uint8_t* tile = world.Map.Find(c, r);
-      row.push_back(tile != nullptr ? *tile : 0);
-    }
-    rows.push_back(std::move(row));
-  }
-  return {{kMapWidth, world.MapWidth}, {kMapHeight, world.MapHeight}, {kMapTiles, std::move(rows)}};
-}
 
 // The record's index and every field of `fields`.
 template <class T, std::size_t N>
@@ -43,19 +32,6 @@ json PlayerJson(const PlayerSlot& p, int index) { return RecordJson(p, index, kP
 
 json BulletJson(const Bullet& b, int index) { return RecordJson(b, index, kBulletFields); }
 
-json RouteJson(const RouteRecord& route, int index) {
-  json grid = nullptr;  // never traced
-  if (route.Grid.exists()) {
-    grid = json::array();
-    for (int r = 0; r <= route.Grid.max_row(); ++r) {
-      json row = json::array();
-      for (int c = 0; c <= route.Grid.max_col(); ++c) row.push_back(route.Grid.Get(c, r));
-      grid.push_back(std::move(row));
-    }
-  }
-  return {{kIndexMember, index}, {"cellX", route.CellX}, {"cellY", route.CellY}, {"grid", std::move(grid)}};
-}
-
 template <class T, int Lo, int Hi, class F>
 json TableJson(const Table<T, Lo, Hi>& table, F record) {
   json list = json::array();
@@ -63,19 +39,79 @@ json TableJson(const Table<T, Lo, Hi>& table, F record) {
   return list;
 }
 
+using Sink = std::function<void(std::string_view)>;
+
+std::string Quoted(const char* name) { return std::string("\"") + name + "\": "; }
+
+// "[a, b, c]": cells (col, row) for col = first..last of one row, 0 where
+// the grid has no cell.
+void WriteRow(const ByteGrid& grid, int row, int first, int last, std::string& line, const Sink& write) {
+  line = "[";
+  for (int c = first; c <= last; ++c) {
+    if (c != first) line += ", ";
+    const std::uint8_t* cell = grid.Find(c, row);
+    line += std::to_string(cell != nullptr ? *cell : 0);
+  }
+  line += ']';
+  write(line);
+}
+
+// {height, tiles: rows 1..MapHeight of columns 1..MapWidth, width}, as a
+// scenario gives them, a row at a time; members in JsonText's name order.
+void WriteMap(const World& world, const Sink& write) {
+  std::string line;
+  write("{" + Quoted(kMapHeight) + std::to_string(world.MapHeight) + ", " + Quoted(kMapTiles) + "[");
+  for (int r = 1; r <= world.MapHeight; ++r) {
+    if (r != 1) write(", ");
+    WriteRow(world.Map, r, 1, world.MapWidth, line, write);
+  }
+  write("], " + Quoted(kMapWidth) + std::to_string(world.MapWidth) + "}");
+}
+
+// {"cellX", "cellY", "grid": null (never traced) or rows 0..max_row, index}.
+void WriteRoute(const RouteRecord& route, int index, const Sink& write) {
+  write("{\"cellX\": " + std::to_string(route.CellX) + ", \"cellY\": " + std::to_string(route.CellY) + ", \"grid\": ");
+  if (!route.Grid.exists()) {
+    write("null");
+  } else {
+    std::string line;
+    write("[");
+    for (int r = 0; r <= route.Grid.max_row(); ++r) {
+      if (r != 0) write(", ");
+      WriteRow(route.Grid, r, 0, route.Grid.max_col(), line, write);
+    }
+    write("]");
+  }
+  write(", " + Quoted(kIndexMember) + std::to_string(index) + "}");
+}
+
 }  // namespace
 
-json StateJson(const World& world, std::int32_t frames, const std::optional<RunFailure>& error) {
+void WriteStateJson(const World& world, std::int32_t frames, const std::optional<RunFailure>& error,
+                    const Sink& write) {
   json failure = nullptr;
   if (error) failure = {{"number", error->number}, {"report", error->report}};
-  return {{"frames", frames},
-          {"error", std::move(failure)},
-          {"ownerImmune", world.OwnerImmune != 0},
-          {"map", MapJson(world)},
-          {"tanks", TableJson(world.TankTable, TankJson)},
-          {"players", TableJson(world.PlayerTable, PlayerJson)},
-          {"bullets", TableJson(world.BulletTable, BulletJson)},
-          {"routes", TableJson(world.RouteTable, RouteJson)}};
+  // Members in name order, as JsonText prints every object; the map and the
+  // route grids go out a row at a time, the small tables as whole values.
+  write("{\"bullets\": " + JsonText(TableJson(world.BulletTable, BulletJson)));
+  write(", \"error\": " + JsonText(failure));
+  write(", \"frames\": " + std::to_string(frames));
+  write(", \"map\": ");
+  WriteMap(world, write);
+  write(std::string(", \"ownerImmune\": ") + (world.OwnerImmune != 0 ? "true" : "false"));
+  write(", \"players\": " + JsonText(TableJson(world.PlayerTable, PlayerJson)));
+  write(", \"routes\": [");
+  for (int i = 1; i <= kTanks; ++i) {
+    if (i != 1) write(", ");
+    WriteRoute(world.RouteTable(i), i, write);
+  }
+  write("], \"tanks\": " + JsonText(TableJson(world.TankTable, TankJson)) + "}");
+}
+
+std::string StateJsonText(const World& world, std::int32_t frames, const std::optional<RunFailure>& error) {
+  std::string out;
+  WriteStateJson(world, frames, error, [&out](std::string_view part) { out += part; });
+  return out;
 }
 
 }  // namespace vorlent

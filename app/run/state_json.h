@@ -2,9 +2,10 @@
 #pragma once
 
 #include <cstdint>
-#include <nlohmann/json.hpp>
+#include <functional>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "world/world.h"
 
@@ -17,7 +18,12 @@ struct RunFailure {
 };
 
 // {"frames", "error", "ownerImmune", "map", "tanks", "players", "bullets",
-// "routes"}: every record of every table, booleans as true/false.
-nlohmann::json StateJson(const World& world, std::int32_t frames, const std::optional<RunFailure>& error);
+// "routes"}: every record of every table, booleans as true/false, on one
+// line in JsonText's layout. Goes to `write` in pieces, the map and each
+// route grid a row at a time, so that no large map is held as text.
+void WriteStateJson(const World& world, std::int32_t frames, const std::optional<RunFailure>& error,
+                    const std::function<void(std::string_view)>& write);
+// The same text as one string.
+std::string StateJsonText(const World& world, std::int32_t frames, const std::optional<RunFailure>& error);
 
 }  // namespace vorlent

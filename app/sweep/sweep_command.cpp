@@ -4,6 +4,7 @@
 
 #include "app/cli/command_line.h"
 #include "app/cli/exit_status.h"
+#include "app/cli/output.h"
 #include "app/commands.h"
 #include "app/sweep/sweep_plot.h"
 #include "app/sweep/sweep_report.h"
@@ -33,18 +34,19 @@ bool ParsePlotSize(const std::string& text, PlotSize& size) {
 int Sweep(const SweepOptions& options, PlotSize plot_size) {
   std::vector<SweepRow> rows;
   int worst = kExitOk;
+  Output out;
   for (const std::string& map : options.maps) {
     rows.push_back(SweepMap(map, options.seconds));
     const SweepRow& row = rows.back();
     worst = std::max(worst, row.status);
     if (!row.error.empty()) std::fprintf(stderr, "ai_test sweep: %s: %s\n", map.c_str(), OneLine(row.error).c_str());
     if (options.json) {
-      std::printf("%s\n", SweepJsonLine(row).c_str());
-      std::fflush(stdout);
+      out.Write(SweepJsonLine(row) + "\n");
+      if (!out.Flush()) return out.Report("sweep");
     }
   }
-  if (!options.json) std::fputs(SweepTable(rows).c_str(), stdout);
-  std::fflush(stdout);
+  if (!options.json) out.Write(SweepTable(rows));
+  if (!out.Finish()) return out.Report("sweep");
   if (!options.plot.empty()) {
     std::string error;
     if (!SaveSweepPlot(PlotPointsOf(rows), plot_size, options.plot, error)) {
@@ -61,7 +63,9 @@ int SweepCommand(int argc, char** argv) {
   CLI::App app{"The headless bench on each map in turn, then a table of what each frame costs", "ai_test sweep"};
   SweepOptions options;
   app.add_option("MAP", options.maps, "map files")->required();
-  app.add_option("--seconds", options.seconds, "seconds per map (default 3)")->check(CLI::Range(1, 86400));
+  app.add_option("--seconds", options.seconds, "seconds per map (default 3)")
+      ->check(DecimalInteger())
+      ->check(CLI::Range(1, 86400));
   app.add_flag("--json", options.json, "one JSON object per map instead of the table");
   app.add_option("--plot", options.plot, "also draw frame cost against grid cells into this PNG file");
   app.add_option("--plot-size", options.plot_size, "the plot's size in pixels (default 960x640)");

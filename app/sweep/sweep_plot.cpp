@@ -1,6 +1,8 @@
 #include "app/sweep/sweep_plot.h"
 
+#include "app/cli/file_text.h"
 #include "app/sweep/sweep_chart.h"
+#include "shell/png_bytes.h"
 
 namespace vorlent {
 
@@ -17,11 +19,12 @@ bool SaveSweepPlot(const std::vector<PlotPoint>& points, PlotSize size, const st
   }
   const std::unique_ptr<QChart> chart = BuildSweepChart(points);
   const QImage image = RenderSweepChart(*chart, QSize(size.width, size.height));
-  if (!image.save(QString::fromStdString(path), "PNG")) {
-    error = "cannot write the plot " + path;
+  std::string png;
+  if (!EncodePng(image, png)) {
+    error = "cannot draw the plot " + path;
     return false;
   }
-  return true;
+  return WriteWholeFile(path, png, error, "the plot ");
 }
 
 }  // namespace vorlent

@@ -6,6 +6,7 @@
 #include "ai/route_trace.h"
 #include "app/cli/command_line.h"
 #include "app/cli/exit_status.h"
+#include "app/cli/output.h"
 #include "app/commands.h"
 #include "app/trace/trace_options.h"
 #include "app/trace/trace_picture.h"
@@ -19,22 +20,24 @@ namespace {
 
 constexpr i16 kTracedTank = 1;
 
-// "cell CX CY", "scans N", then rows 0..MapHeight of columns 0..MapWidth.
-std::string FormatTrace(const RouteRecord& route, int scans) {
-  std::string out = "cell " + std::to_string(route.CellX) + " " + std::to_string(route.CellY) + "\n";
-  out += "scans " + std::to_string(scans) + "\n";
+// "cell CX CY", "scans N", then rows 0..MapHeight of columns 0..MapWidth,
+// written a row at a time so that a large grid is never held as text.
+void WriteTrace(Output& out, const RouteRecord& route, int scans) {
+  out.Write("cell " + std::to_string(route.CellX) + " " + std::to_string(route.CellY) + "\n");
+  out.Write("scans " + std::to_string(scans) + "\n");
   const ByteGrid& grid = route.Grid;
   const std::int32_t cols = grid.max_col() + 1;
   const std::int32_t rows = grid.max_row() + 1;
-  out.reserve(out.size() + static_cast<std::size_t>(cols) * static_cast<std::size_t>(rows) * 4);
-  for (std::int32_t r = 0; r < rows; ++r) {
+  std::string line;
+  for (std::int32_t r = 0; r < rows && out.ok(); ++r) {
+    line.clear();
     for (std::int32_t c = 0; c < cols; ++c) {
-      if (c > 0) out += ' ';
-      out += std::to_string(grid.data()[ColumnMajorIndex(c, r, grid.stride())]);
+      if (c > 0) line += ' ';
+      line += std::to_string(grid.data()[ColumnMajorIndex(c, r, grid.stride())]);
     }
-    out += '\n';
+    line += '\n';
+    out.Write(line);
   }
-  return out;
 }
 
 // The picture, when asked for; false after reporting why it failed.
@@ -61,16 +64,19 @@ int TraceCommand(int argc, char** argv) {
   World world;
   HeadlessPlatform platform(stderr);
   if (!LoadMap(world, platform, args->map_path)) return kExitLoadFailed;  // the loader wrote its message
+  // A picture that cannot be drawn is refused before the trace and its grid.
+  if (!args->png_path.empty() && !TracePictureFits(world.MapWidth, world.MapHeight, reason))
+    return RefuseArguments(line.app, reason);
   Tank& tank = world.TankTable(kTracedTank);
   tank.X = args->tank_x;
   tank.Y = args->tank_y;
   const RouteRecord& route = world.RouteTable(kTracedTank);
   try {
     const int scans = TraceRouteHandled(world, platform, kTracedTank, args->target);
-    const std::string text = FormatTrace(route, scans);
-    std::fwrite(text.data(), 1, text.size(), stdout);
-    std::fflush(stdout);
-    return WritePicture(*args, route, "scans " + std::to_string(scans)) ? kExitOk : kExitBadArguments;
+    Output out;
+    WriteTrace(out, route, scans);
+    if (!out.Finish()) return out.Report("trace");
+    return WritePicture(*args, route, "scans " + std::to_string(scans)) ? kExitOk : kExitOutputFailed;
   } catch (const ProgramEnded& ended) {
     // The handler has written the report; the picture shows the grid as the
     // error left it.

@@ -21,6 +21,17 @@ bool ParsePair(std::string_view text, i16& a, i16& b) {
   return true;
 }
 
+// Why "A,B" is no pair of 16-bit numbers: the first part at fault.
+std::string PairFault(std::string_view text) {
+  const std::size_t comma = text.find(',');
+  if (comma == std::string_view::npos) return "no comma";
+  for (const std::string_view part : {text.substr(0, comma), text.substr(comma + 1)}) {
+    if (!IsDecimalInteger(part)) return "'" + std::string(part) + "' is not an integer";
+    if (!ParseInt16(part)) return "'" + std::string(part) + "' is outside -32768..32767";
+  }
+  return "";
+}
+
 }  // namespace
 
 std::optional<i16> ParseInt16(std::string_view text) {
@@ -59,11 +70,12 @@ std::optional<TraceArgs> TraceArgsFrom(const TraceCommandLine& line, std::string
     return std::nullopt;
   }
   if (!ParsePair(line.tank, args.tank_x, args.tank_y)) {
-    reason = "--tank expects X,Y with two signed 16-bit numbers, got '" + line.tank + "'";
+    reason = "--tank expects X,Y with two signed 16-bit numbers, got '" + line.tank + "': " + PairFault(line.tank);
     return std::nullopt;
   }
   if (line.app.count("--target") != 0 && !ParsePair(line.target, args.target.Col, args.target.Row)) {
-    reason = "--target expects C,R with two signed 16-bit numbers, got '" + line.target + "'";
+    reason =
+        "--target expects C,R with two signed 16-bit numbers, got '" + line.target + "': " + PairFault(line.target);
     return std::nullopt;
   }
   if (line.app.count("--png") != 0 && line.png.empty()) {

@@ -4,8 +4,10 @@
 #include <algorithm>
 #include <array>
 
+#include "app/cli/file_text.h"
 #include "app/trace/trace_drawing.h"
 #include "shell/offscreen_gui.h"
+#include "shell/png_bytes.h"
 #include "shell/route_palette.h"
 #include "world/column_major.h"
 
@@ -60,9 +62,22 @@ void DrawLegend(QPainter& p, int left, int top, const TracePictureInfo& info, in
 
 bool TracePicturesAvailable() { return true; }
 
-int TraceCellPixels(const ByteGrid& grid) {
-  const int cells = std::max(grid.max_col(), grid.max_row()) + 1;
+namespace {
+
+int CellPixels(std::int32_t max_col, std::int32_t max_row) {
+  const std::int32_t cells = std::max(max_col, max_row) + 1;
   return std::clamp(384 / cells, 1, 32);
+}
+
+}  // namespace
+
+int TraceCellPixels(const ByteGrid& grid) { return CellPixels(grid.max_col(), grid.max_row()); }
+
+bool TracePictureFits(std::int32_t max_col, std::int32_t max_row, std::string& error) {
+  const int px = CellPixels(max_col, max_row);
+  if ((max_col + 1) * px <= kMaxPicturePixels && (max_row + 1) * px <= kMaxPicturePixels) return true;
+  error = "the map is too large for a picture (at most " + std::to_string(kMaxPicturePixels - 1) + " cells a side)";
+  return false;
 }
 
 QImage DrawTracePicture(const ByteGrid& grid, const TracePictureInfo& info) {
@@ -112,18 +127,14 @@ QImage DrawTracePicture(const ByteGrid& grid, const TracePictureInfo& info) {
 }
 
 bool SaveTracePicture(const ByteGrid& grid, const TracePictureInfo& info, const std::string& path, std::string& error) {
-  const int px = TraceCellPixels(grid);
-  if ((grid.max_col() + 1) * px > kMaxPicturePixels || (grid.max_row() + 1) * px > kMaxPicturePixels) {
-    error = "the map is too large for a picture (at most " + std::to_string(kMaxPicturePixels - 1) + " cells a side)";
-    return false;
-  }
+  if (!TracePictureFits(grid.max_col(), grid.max_row(), error)) return false;
   EnsureGuiApplication();
-  const QImage image = DrawTracePicture(grid, info);
-  if (!image.save(QString::fromStdString(path), "PNG")) {
-    error = "cannot write the picture " + path;
+  std::string png;
+  if (!EncodePng(DrawTracePicture(grid, info), png)) {
+    error = "cannot draw the picture " + path;
     return false;
   }
-  return true;
+  return WriteWholeFile(path, png, error, "the picture ");
 }
 
 }  // namespace vorlent

@@ -3,6 +3,7 @@
 // says it cannot.
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 #include "world/byte_grid.h"
@@ -18,7 +19,13 @@ struct TracePictureInfo {
 // False in a build that cannot draw; the command then refuses --png.
 bool TracePicturesAvailable();
 
-// Draws and writes a PNG file; false with a one-line reason in `error`.
+// Whether the picture of a grid with these highest indexes stays within the
+// size a picture may have; false with a one-line reason in `error`. Asked
+// before the trace, so a map too large is refused before any work.
+bool TracePictureFits(std::int32_t max_col, std::int32_t max_row, std::string& error);
+
+// Draws and writes a PNG file, every write and the close checked; false
+// with a one-line reason in `error`.
 bool SaveTracePicture(const ByteGrid& grid, const TracePictureInfo& info, const std::string& path, std::string& error);
 
 // The reason SaveTracePicture gives in a build that cannot draw.

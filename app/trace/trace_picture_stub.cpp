@@ -5,6 +5,8 @@ namespace vorlent {
 
 bool TracePicturesAvailable() { return false; }
 
+bool TracePictureFits(std::int32_t, std::int32_t, std::string&) { return true; }
+
 bool SaveTracePicture(const ByteGrid&, const TracePictureInfo&, const std::string&, std::string& error) {
   error = kNoPictures;
   return false;

@@ -81,21 +81,22 @@ int FittingScale(const World& world) {
   return std::clamp(800 / side, 1, 4);
 }
 
-bool PathExists(const std::string& path) {
-  std::error_code ec;
-  return std::filesystem::exists(path, ec);
-}
-
 }  // namespace
 
 int ViewCommand(int argc, char** argv) {
   CLI::App app{"A window that runs and paints the world; the keyboard steers the player slots", "ai_test view"};
   ViewArgs args;
   app.add_option("PATH", args.path, "a scenario (.json) or a map file; default: the default map, as a sandbox");
-  app.add_option("--scale", args.scale, "picture pixels per game pixel")->check(CLI::Range(1, kMaxWorldScale));
+  app.add_option("--scale", args.scale, "picture pixels per game pixel")
+      ->check(DecimalInteger())
+      ->check(CLI::Range(1, kMaxWorldScale));
   app.add_flag("--paused", args.paused, "start paused");
   if (const auto status = ParseCommandLine(app, argc, argv)) return *status;
-  if (!DisplayAvailable(CurrentDisplayEnv(), PathExists)) {
+  int qt_argc = 1;
+  char* qt_argv[] = {argv[0], nullptr};
+  // An unknown QT_QPA_PLATFORM or a display that cannot be reached would
+  // make the toolkit abort: its start is tried in a child first.
+  if (!WindowCanOpen([&] { QApplication probe(qt_argc, qt_argv); })) {
     std::cerr << kNoDisplayHint;
     return kExitBadArguments;
   }
@@ -103,8 +104,6 @@ int ViewCommand(int argc, char** argv) {
   auto start = std::make_unique<ViewStart>();
   if (const int status = LoadStart(path, *start); status != kExitOk) return status;
 
-  int qt_argc = 1;
-  char* qt_argv[] = {argv[0], nullptr};
   QApplication qt(qt_argc, qt_argv);
   ViewOptions options;
   options.name = std::filesystem::path(path).filename().string() + (start->frames == 0 ? " (sandbox)" : "");

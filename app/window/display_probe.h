@@ -2,6 +2,7 @@
 // that a missing display gives a hint instead of the toolkit's abort.
 #pragma once
 
+#include <chrono>
 #include <functional>
 #include <string>
 
@@ -21,6 +22,18 @@ DisplayEnv CurrentDisplayEnv();
 // X server whose socket exists, or when the Wayland socket exists.
 // `exists` tells whether a file system path exists.
 bool DisplayAvailable(const DisplayEnv& env, const std::function<bool(const std::string&)>& exists);
+
+// Runs `start` in a child process whose stdout and stderr are silenced; true
+// when it returns, false when it ends the child otherwise (an abort, an
+// exit) or outlives `timeout` (then it is killed). The toolkit aborts when
+// its platform is unknown or its display cannot be reached, so its start is
+// tried this way before the program itself depends on it.
+bool SucceedsInChild(const std::function<void()>& start, std::chrono::milliseconds timeout);
+
+// DisplayAvailable for this process's environment and file system, then
+// SucceedsInChild(start_toolkit): true when a window can open here.
+// `start_toolkit` constructs the toolkit's application object.
+bool WindowCanOpen(const std::function<void()>& start_toolkit);
 
 // The hint printed when there is no display.
 inline constexpr const char* kNoDisplayHint =

@@ -1,7 +1,6 @@
 // ai_test with no arguments: the main window, where a display exists.
 #include <QApplication>
 #include <cstdio>
-#include <filesystem>
 #include <memory>
 
 #include "app/cli/app_path.h"
@@ -13,18 +12,11 @@
 
 namespace vorlent {
 
-namespace {
-
-bool PathExists(const std::string& path) {
-  std::error_code ec;
-  return std::filesystem::exists(path, ec);
-}
-
-}  // namespace
-
 int WindowCommand(int argc, char** argv) {
-  // Without a display Qt aborts; the hint says how to run without one.
-  if (!DisplayAvailable(CurrentDisplayEnv(), PathExists)) {
+  // Without a display Qt aborts, and so it does for an unknown
+  // QT_QPA_PLATFORM or a display that cannot be reached: its start is tried
+  // in a child first. The hint says how to run without a window.
+  if (!WindowCanOpen([&] { QApplication probe(argc, argv); })) {
     std::fputs(kNoDisplayHint, stderr);
     return kExitBadArguments;
   }

@@ -4,8 +4,10 @@
 #pragma once
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <filesystem>
+#include <fstream>
 #include <future>
 #include <string>
 #include <vector>
@@ -20,8 +22,17 @@ struct BadInput {
   std::string label;
   std::vector<std::string> args;  // "@name" stands for the file `name` in the fixture folder
   int exit;
-  std::string says;  // a piece of the error line
+  std::string says;         // a piece of the error line
+  RunOptions options = {};  // the time limit, where stdout goes, a memory limit
 };
+
+// AddressSanitizer reserves terabytes of address space, so a memory limit
+// cannot be set under it; rows that need one are left out there.
+#if defined(__SANITIZE_ADDRESS__)
+inline constexpr bool kMemoryLimitsWork = false;
+#else
+inline constexpr bool kMemoryLimitsWork = true;
+#endif
 
 // The fixture folder: files that each row can name.
 class Fixtures {
@@ -36,6 +47,19 @@ class Fixtures {
     const std::string bad_size = "size 40000 1\n";
     dir_.Write("bad-size.txt", std::vector<std::uint8_t>(bad_size.begin(), bad_size.end()));
     std::filesystem::create_directory(dir_.path() / "dir.map");
+    // Files that are no regular files, and one that is far larger than it
+    // holds on disk: none may be read without bound or wait on its open.
+    ::mkfifo((dir_.path() / "fifo.map").c_str(), 0600);
+    std::filesystem::create_symlink("/dev/zero", dir_.path() / "zero.map");
+    std::filesystem::create_symlink("/dev/urandom", dir_.path() / "urandom.map");
+    { std::ofstream sparse(dir_.path() / "sparse.map", std::ios::binary); }
+    std::filesystem::resize_file(dir_.path() / "sparse.map", std::uintmax_t{4} << 30);
+    // A text map that declares 32767 x 32767 and holds one row.
+    WriteText("huge.txt", "author \"x\"\nsize 32767 32767\ntiles chars\n#\n");
+    WriteText("good.txt", "author \"x\"\nsize 2 1\ntiles chars\n#.\n");
+    WriteText("good.json", "{\"map\": \"good.map\", \"frames\": 1}");
+    // 16400 columns declared, more than a picture may have a side.
+    dir_.Write("wide.map", MapBytes(16400, 1, "", {0, 0, 0, 0}));
   }
   std::string Expand(const std::string& arg) const {
     return arg.starts_with("@") ? (dir_.path() / arg.substr(1)).string() : arg;
@@ -66,13 +90,23 @@ inline void ExpectResult(const BadInput& row, const ProgramResult& r) {
   ASSERT_FALSE(r.timed_out) << "hung";
   ASSERT_EQ(r.signal, 0) << "killed by signal, stderr:\n" << r.err;
   EXPECT_EQ(r.status, row.exit) << "stderr:\n" << r.err;
-  ASSERT_FALSE(r.err.empty());
-  ASSERT_EQ(r.err.back(), '\n');
-  const std::string first = r.err.substr(0, r.err.find('\n'));
-  EXPECT_TRUE(OnlyUsageAfterFirstLine(r.err)) << "more than the error and its usage:\n" << r.err;
-  EXPECT_EQ(first.find('\r'), std::string::npos) << first;
+  // The bench warns of a busy machine before it starts: a note, not the error.
+  std::string err = r.err;
+  for (std::size_t at = err.find("ai_test bench: warning: ");
+       at != std::string::npos && (at == 0 || err[at - 1] == '\n'); at = err.find("ai_test bench: warning: ", at))
+    err.erase(at, err.find('\n', at) + 1 - at);
+  ASSERT_FALSE(err.empty());
+  ASSERT_EQ(err.back(), '\n');
+  const std::string first = err.substr(0, err.find('\n'));
+  // A run-time error in the tracer ends with the tracer's own report, whose
+  // lines are CR LF by design; every other error is one line.
+  const bool tracer_report = row.exit == 3 && err.ends_with("\r\nModule: mdlAI\r\nProc: AI_Trace_Route\n");
+  if (!tracer_report) {
+    EXPECT_TRUE(OnlyUsageAfterFirstLine(err)) << "more than the error and its usage:\n" << r.err;
+    EXPECT_EQ(first.find('\r'), std::string::npos) << first;
+  }
   EXPECT_NE(first.find(row.says), std::string::npos) << "error line: " << first;
-  if (row.exit != 0 && row.exit != 3) {
+  if (row.exit != 0 && row.exit != 3 && !row.options.stdout_reader_leaves) {
     EXPECT_TRUE(r.out.empty()) << "stdout on a refusal:\n" << r.out.substr(0, 200);
   }
 }
@@ -86,7 +120,8 @@ inline void ExpectRows(const Fixtures& fx, const std::vector<BadInput>& rows) {
     for (std::size_t k = start; k < rows.size() && k < start + kAtOnce; ++k) {
       std::vector<std::string> argv{AiTest()};
       for (const std::string& a : rows[k].args) argv.push_back(fx.Expand(a));
-      running.push_back(std::async(std::launch::async, [argv] { return RunProgram(argv); }));
+      const RunOptions options = rows[k].options;
+      running.push_back(std::async(std::launch::async, [argv, options] { return RunProgramWith(argv, options); }));
     }
     for (std::size_t k = 0; k < running.size(); ++k) ExpectResult(rows[start + k], running[k].get());
   }

@@ -1,6 +1,8 @@
 // Hostile command lines for map, trace, bench, sweep and compare: missing and
-// unreadable files, directories, sizes the loader refuses, numbers outside 16
-// bits in every option and malformed pairs.
+// unreadable files, directories, FIFOs and devices, sizes the loader refuses
+// or that files declare without holding, numbers outside 16 bits in every
+// option and malformed pairs, outputs that cannot be written, displays that
+// cannot be opened.
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -14,6 +16,10 @@ using testing::AiTest;
 using testing::BadInput;
 using testing::ExpectRows;
 using testing::Fixtures;
+using testing::kMemoryLimitsWork;
+using testing::ProgramResult;
+using testing::RunOptions;
+using testing::RunProgramWith;
 
 class CommandLineBadInput : public ::testing::Test {
  protected:
@@ -142,6 +148,208 @@ TEST_F(CommandLineBadInput, CompareFiles) {
                      {"no files", {"compare"}, kExitBadArguments, "OLD"},
                      {"three files", {"compare", "@good.map", "@good.map", "@good.map"}, kExitBadArguments, "good.map"},
                  });
+}
+
+RunOptions Limited(std::chrono::seconds time, std::size_t memory = 0) {
+  RunOptions options;
+  options.timeout = time;
+  options.memory_limit = memory;
+  return options;
+}
+
+RunOptions StdoutTo(const std::string& path) {
+  RunOptions options;
+  options.timeout = std::chrono::seconds(20);
+  options.stdout_path = path;
+  return options;
+}
+
+RunOptions StdoutClosed() {
+  RunOptions options;
+  options.close_stdout = true;
+  return options;
+}
+
+constexpr std::size_t kMiB = 1024 * 1024;
+
+// Every file the program reads, through every command that reads one: a
+// FIFO (whose open would wait for a writer), devices without end, a
+// directory and a 4 GB sparse file are each refused at once.
+TEST_F(CommandLineBadInput, ReadsThatWouldHaveNoBound) {
+  std::vector<BadInput> rows;
+  const auto quick = Limited(std::chrono::seconds(10), kMemoryLimitsWork ? 512 * kMiB : 0);
+  for (const char* file : {"@fifo.map", "@zero.map", "@urandom.map"}) {
+    const std::string f = file;
+    rows.push_back({"show " + f, {"map", "show", f}, kExitLoadFailed, "not a regular file", quick});
+    rows.push_back({"pack " + f, {"map", "pack", f, "@out.map"}, kExitLoadFailed, "not a regular file", quick});
+    rows.push_back({"trace " + f, {"trace", f, "--tank", "48,48"}, kExitLoadFailed, "not a regular file", quick});
+    rows.push_back({"bench " + f, {"bench", "--map", f, "--seconds", "1"}, kExitLoadFailed, "not a regular", quick});
+    rows.push_back({"run " + f, {"run", f}, kExitBadArguments, "not a regular file", quick});
+    rows.push_back({"scenario map " + f,
+                    {"run", "@scenario-" + f.substr(1) + ".json"},
+                    kExitLoadFailed,
+                    "not a regular file",
+                    quick});
+    fx.WriteText("scenario-" + f.substr(1) + ".json", "{\"map\": \"" + f.substr(1) + "\"}");
+  }
+  rows.push_back({"show 4 GB sparse", {"map", "show", "@sparse.map"}, kExitLoadFailed, "signature", quick});
+  rows.push_back({"pack 4 GB sparse", {"map", "pack", "@sparse.map", "@out.map"}, kExitLoadFailed, "longer", quick});
+  rows.push_back({"trace 4 GB sparse", {"trace", "@sparse.map", "--tank", "48,48"}, kExitLoadFailed, "Error", quick});
+  rows.push_back({"run 4 GB sparse", {"run", "@sparse.map"}, kExitBadArguments, "larger than", quick});
+  rows.push_back({"run: scenario is a FIFO", {"run", "@fifo.map"}, kExitBadArguments, "FIFO", quick});
+  rows.push_back({"import: a FIFO", {"map", "import", "@fifo.map", "@out.map"}, kExitLoadFailed, "FIFO", quick});
+  rows.push_back(
+      {"import: 4 GB sparse", {"map", "import", "@sparse.map", "@out.map"}, kExitLoadFailed, "larger", quick});
+  // The sweep's table names the map that failed, on stdout by design.
+  RunOptions table_aside = quick;
+  table_aside.stdout_path = "/dev/null";
+  rows.push_back({"sweep: a FIFO", {"sweep", "@fifo.map", "--seconds", "1"}, kExitLoadFailed, "FIFO", table_aside});
+  rows.push_back({"compare: a FIFO", {"compare", "@fifo.map", "@good.map"}, kExitBadArguments, "FIFO", quick});
+  rows.push_back({"compare: /dev/zero", {"compare", "@zero.map", "@good.map"}, kExitBadArguments, "device", quick});
+  rows.push_back({"compare: 4 GB sparse", {"compare", "@sparse.map", "@good.map"}, kExitBadArguments, "larger", quick});
+  ExpectRows(fx, rows);
+}
+
+// Sizes a file declares but does not hold: nothing is allocated for them,
+// and where memory does run out the end is error 7 or one line, never an
+// abort.
+TEST_F(CommandLineBadInput, MemorySizedByADeclaredNumber) {
+  if (!kMemoryLimitsWork) GTEST_SKIP() << "no memory limit under AddressSanitizer";
+  const auto small = Limited(std::chrono::seconds(20), 512 * kMiB);
+  // Room for the 1 GB map a 10-byte file declares, not for its route grids.
+  const auto map_only = Limited(std::chrono::seconds(60), 1536 * kMiB);
+  ExpectRows(fx,
+             {
+                 {"pack: 32767 x 32767 declared, one row given",
+                  {"map", "pack", "@huge.txt", "@out.map"},
+                  kExitLoadFailed,
+                  "row 1 has 1 cells",
+                  small},
+                 {"show: 32767 x 32767 in 10 bytes", {"map", "show", "@huge.map"}, kExitLoadFailed, "last tile", small},
+                 {"trace: 32767 x 32767 in 10 bytes",
+                  {"trace", "@huge.map", "--tank", "48,48"},
+                  kExitRunError,
+                  "Error 7",
+                  map_only},
+                 {"bench: 32767 x 32767 in 10 bytes",
+                  {"bench", "--map", "@huge.map", "--seconds", "1"},
+                  kExitRunError,
+                  "Error 7",
+                  map_only},
+                 {"trace: the picture judged before the trace",
+                  {"trace", "@wide.map", "--tank", "48,48", "--png", "@wide.png"},
+                  kExitBadArguments,
+                  "too large",
+                  small},
+             });
+}
+
+// Every command that writes, with its output on a full device or closed:
+// the loss is reported with one line and status 4.
+TEST_F(CommandLineBadInput, OutputsThatCannotBeWritten) {
+  std::vector<BadInput> rows;
+  const std::vector<std::vector<std::string>> writers = {
+      {"map", "show", "@good.map"},
+      {"trace", "@good.map", "--tank", "48,48"},
+      {"run", "@good.json"},
+      {"bench", "--map", "@good.map", "--seconds", "1"},
+      {"--help"},
+      {"bench", "--help"},
+      {"compare", "@figures.jsonl", "@figures.jsonl"},
+      {"sweep", "@good.map", "--seconds", "1"},
+      {"sweep", "@good.map", "--seconds", "1", "--json"},
+  };
+  // A warm-up second and seven steady ones, enough for a verdict.
+  std::string figures;
+  for (int second = 1; second <= 8; ++second)
+    figures += "{\"second\": " + std::to_string(second) + ", \"frames\": " + std::to_string(100 + second) + "}\n";
+  fx.WriteText("grid.map", "type octile\nheight 1\nwidth 2\nmap\n..\n");
+  fx.WriteText("figures.jsonl", figures + "{\"frames\":836,\"seconds\":8,\"map\":{\"width\":4,\"height\":3}}\n");
+  for (const auto& args : writers) {
+    const std::string name = args[0] + (args.size() > 1 ? " " + args[1] : "");
+    rows.push_back({name + " > /dev/full", args, kExitOutputFailed, "No space left", StdoutTo("/dev/full")});
+    rows.push_back({name + " >&-", args, kExitOutputFailed, "cannot write", StdoutClosed()});
+  }
+  rows.push_back(
+      {"pack OUT /dev/full", {"map", "pack", "@good.txt", "/dev/full"}, kExitOutputFailed, "/dev/full: No space left"});
+  rows.push_back({"pack OUT a FIFO nobody reads",
+                  {"map", "pack", "@good.txt", "@fifo.map"},
+                  kExitOutputFailed,
+                  "fifo.map",
+                  Limited(std::chrono::seconds(10))});
+  rows.push_back({"pack OUT a directory", {"map", "pack", "@good.txt", "@dir.map"}, kExitOutputFailed, "dir.map"});
+  rows.push_back({"run --png /dev/full",
+                  {"run", "@good.json", "--png", "/dev/full"},
+                  kExitOutputFailed,
+                  "/dev/full: No space left",
+                  StdoutTo("/dev/null")});
+  rows.push_back({"sweep --plot /dev/full",
+                  {"sweep", "@good.map", "--seconds", "1", "--plot", "/dev/full"},
+                  kExitOutputFailed,
+                  "/dev/full: No space left",
+                  StdoutTo("/dev/null")});
+  rows.push_back({"map import OUT /dev/full",
+                  {"map", "import", "@grid.map", "/dev/full"},
+                  kExitOutputFailed,
+                  "/dev/full: No space left"});
+  rows.push_back({"trace --png /dev/full",
+                  {"trace", "@good.map", "--tank", "48,48", "--png", "/dev/full"},
+                  kExitOutputFailed,
+                  "/dev/full: No space left",
+                  StdoutTo("/dev/null")});
+  // A reader that goes away with SIGPIPE ignored: the bench stops, even one
+  // asked to run for 68 years, and has reserved nothing for them.
+  RunOptions pipe = Limited(std::chrono::seconds(20), kMemoryLimitsWork ? 512 * kMiB : 0);
+  pipe.stdout_reader_leaves = true;
+  rows.push_back({"bench | head -1", {"bench", "--map", "@good.map"}, kExitOutputFailed, "Broken pipe", pipe});
+  rows.push_back({"bench --seconds 2147483647 | head -1",
+                  {"bench", "--map", "@good.map", "--seconds", "2147483647"},
+                  kExitOutputFailed,
+                  "Broken pipe",
+                  pipe});
+  ExpectRows(fx, rows);
+}
+
+// Input that would otherwise be half read, and numbers read alike by every
+// option.
+TEST_F(CommandLineBadInput, QuietlyHalfReadInputAndNumbers) {
+  ExpectRows(
+      fx, {
+              {"bench --map \"\"", {"bench", "--map", ""}, kExitBadArguments, "--map"},
+              {"bench --seconds 0x2", {"bench", "--seconds", "0x2"}, kExitBadArguments, "not an integer"},
+              {"bench --seconds 1e9", {"bench", "--seconds", "1e9"}, kExitBadArguments, "not an integer"},
+              {"bench --seconds +2", {"bench", "--seconds", "+2"}, kExitBadArguments, "not an integer"},
+              {"bench --seconds 2.0", {"bench", "--seconds", "2.0"}, kExitBadArguments, "not an integer"},
+              {"bench --pin 0x1", {"bench", "--pin", "0x1"}, kExitBadArguments, "not an integer"},
+              {"sweep --seconds 0x2", {"sweep", "@good.map", "--seconds", "0x2"}, kExitBadArguments, "not an integer"},
+              {"trace --tank 1e9,2", {"trace", "@good.map", "--tank", "1e9,2"}, kExitBadArguments, "not an integer"},
+              {"trace --tank 0x10,2", {"trace", "@good.map", "--tank", "0x10,2"}, kExitBadArguments, "not an integer"},
+              {"trace --target 2,40000",
+               {"trace", "@good.map", "--tank", "48,48", "--target", "2,40000"},
+               kExitBadArguments,
+               "outside"},
+          });
+}
+
+// An unknown platform or a display that cannot be reached ends like no
+// display at all: the hint, status 2, no abort.
+TEST_F(CommandLineBadInput, DisplaysThatCannotBeOpened) {
+  const std::vector<std::vector<std::pair<std::string, std::string>>> envs = {
+      {{"QT_QPA_PLATFORM", "nosuchplatform"}},
+      {{"QT_QPA_PLATFORM", ""}, {"WAYLAND_DISPLAY", ""}, {"DISPLAY", "nosuchhost.invalid:0"}},
+      {{"QT_QPA_PLATFORM", ""}, {"WAYLAND_DISPLAY", ""}, {"DISPLAY", ":97"}},
+  };
+  for (const auto& env : envs) {
+    RunOptions options;
+    options.timeout = std::chrono::seconds(30);
+    options.env = env;
+    const ProgramResult r = RunProgramWith({AiTest()}, options);
+    SCOPED_TRACE(env.back().first + "=" + env.back().second);
+    ASSERT_FALSE(r.timed_out);
+    EXPECT_EQ(r.signal, 0) << r.err;
+    EXPECT_EQ(r.status, kExitBadArguments) << r.err;
+    EXPECT_NE(r.err.find("ai_test bench --seconds 10"), std::string::npos) << r.err;
+  }
 }
 
 // chmod 000 keeps out everyone but root, so as root the case cannot be made.

@@ -140,7 +140,7 @@ TEST_F(CommandLine, DoubleDashBeforeAFileNamedWithADash) {
   // compare takes both names as files: the first is then missing, by name.
   const ProgramResult compared = RunHere({"compare", "--", "-old.json", "-new.json"});
   EXPECT_EQ(compared.status, kExitBadArguments);
-  EXPECT_EQ(compared.err, "ai_test compare: cannot read -old.json\n");
+  EXPECT_EQ(compared.err, "ai_test compare: cannot read -old.json: No such file or directory\n");
   const std::map<std::string, std::vector<std::string>> without = {
       {"trace", {"trace", "--tank", "48,48", "-good.map"}},
       {"map show", {"map", "show", "-good.map"}},

@@ -3,8 +3,10 @@
 #pragma once
 
 #include <fcntl.h>
+#include <poll.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -14,6 +16,7 @@
 #include <iterator>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "tests/support/temp_dir.h"
@@ -74,6 +77,97 @@ inline ProgramResult RunProgram(const std::vector<std::string>& argv,
   if (!result.timed_out && WIFEXITED(wstatus)) result.status = WEXITSTATUS(wstatus);
   if (WIFSIGNALED(wstatus)) result.signal = WTERMSIG(wstatus);
   result.out = ReadWhole(out_path);
+  result.err = ReadWhole(err_path);
+  return result;
+}
+
+// How RunProgramWith sets up the child beyond RunProgram's defaults.
+struct RunOptions {
+  std::chrono::milliseconds timeout = std::chrono::seconds(20);
+  std::string stdout_path;  // stdout goes to this file instead of being captured ("/dev/full")
+  bool close_stdout = false;
+  // stdout is a pipe that the parent closes after the first line, with
+  // SIGPIPE ignored in the child: the writer's next write fails with EPIPE.
+  bool stdout_reader_leaves = false;
+  std::size_t memory_limit = 0;                          // RLIMIT_AS in bytes, 0: none
+  std::vector<std::pair<std::string, std::string>> env;  // set ("" value: unset) in the child
+};
+
+// RunProgram with the child set up as `options` says. Between fork and
+// exec the child calls only async-signal-safe functions.
+inline ProgramResult RunProgramWith(const std::vector<std::string>& argv, const RunOptions& options) {
+  TempDir dir;
+  const std::string out_path = (dir.path() / "out").string(), err_path = (dir.path() / "err").string();
+  std::vector<char*> args;
+  for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
+  args.push_back(nullptr);
+  // The child's environment, built before the fork.
+  std::vector<std::string> env_text;
+  for (char** e = environ; *e != nullptr; ++e) {
+    const std::string entry = *e;
+    bool replaced = false;
+    for (const auto& [name, value] : options.env) replaced = replaced || entry.rfind(name + "=", 0) == 0;
+    if (!replaced) env_text.push_back(entry);
+  }
+  for (const auto& [name, value] : options.env)
+    if (!value.empty()) env_text.push_back(name + "=" + value);
+  std::vector<char*> envp;
+  for (std::string& e : env_text) envp.push_back(e.data());
+  envp.push_back(nullptr);
+  int pipe_fds[2] = {-1, -1};
+  if (options.stdout_reader_leaves && ::pipe2(pipe_fds, O_CLOEXEC) != 0) return {};
+  const std::string stdout_target = options.stdout_path.empty() ? out_path : options.stdout_path;
+
+  ProgramResult result;
+  const pid_t pid = ::fork();
+  if (pid < 0) return result;
+  if (pid == 0) {
+    const int in = ::open("/dev/null", O_RDONLY);
+    ::dup2(in, 0);
+    ::dup2(::open(err_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600), 2);
+    if (options.stdout_reader_leaves) {
+      ::dup2(pipe_fds[1], 1);
+      ::signal(SIGPIPE, SIG_IGN);
+    } else if (options.close_stdout) {
+      ::close(1);  // last, so that no file opened here takes its number
+    } else {
+      ::dup2(::open(stdout_target.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600), 1);
+    }
+    if (options.memory_limit != 0) {
+      const rlimit limit{options.memory_limit, options.memory_limit};
+      ::setrlimit(RLIMIT_AS, &limit);
+    }
+    ::execve(args[0], args.data(), envp.data());
+    ::_exit(127);
+  }
+  const auto deadline = std::chrono::steady_clock::now() + options.timeout;
+  if (options.stdout_reader_leaves) {
+    ::close(pipe_fds[1]);
+    // Read up to the first line break (or the deadline), then go away.
+    char c = 0;
+    pollfd ready{pipe_fds[0], POLLIN, 0};
+    while (std::chrono::steady_clock::now() < deadline && ::poll(&ready, 1, 50) >= 0) {
+      if (ready.revents == 0) continue;
+      if (::read(pipe_fds[0], &c, 1) != 1) break;
+      result.out += c;
+      if (c == '\n') break;
+    }
+    ::close(pipe_fds[0]);
+  }
+  int wstatus = 0;
+  while (waitpid(pid, &wstatus, WNOHANG) == 0) {
+    if (std::chrono::steady_clock::now() > deadline) {
+      kill(pid, SIGKILL);
+      waitpid(pid, &wstatus, 0);
+      result.timed_out = true;
+      break;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  if (!result.timed_out && WIFEXITED(wstatus)) result.status = WEXITSTATUS(wstatus);
+  if (WIFSIGNALED(wstatus)) result.signal = WTERMSIG(wstatus);
+  if (!options.stdout_reader_leaves && options.stdout_path.empty() && !options.close_stdout)
+    result.out = ReadWhole(out_path);
   result.err = ReadWhole(err_path);
   return result;
 }

@@ -24,15 +24,24 @@ TEST(BenchReport, SummaryLineNamesFramesSecondsAndTheFigures) {
   summary.figures = {12, 9, 10, 11};
   summary.map_width = 20;
   summary.map_height = 15;
+  summary.elapsed_ns = 4.0e9;
   // The steady seconds 9, 10, 11: quartiles 9.5 and 10.5, deviation 1 over mean 10, no interval yet.
   EXPECT_EQ(SummaryLine(summary),
             "frames 40 seconds 4 median 10.5 min 9 max 12 map 20x15 warmup 1 steadyMedian 10 iqr 1 cv 10.00% ci95 - "
             "(too few seconds after warm-up)");
   summary.figures = {};
   summary.frames = 3;
+  summary.elapsed_ns = 0.02e9;
   EXPECT_EQ(SummaryLine(summary),
             "frames 3 seconds 0 median 0 min 0 max 0 map 20x15 warmup 0 steadyMedian - iqr - cv - ci95 - (too few "
             "seconds after warm-up)");
+  // The seconds are the wall time measured, not the figures counted: three
+  // frames of 1.3 s each give two figures in 3.9 s.
+  summary.figures = {1, 1};
+  summary.elapsed_ns = 3.9e9;
+  const std::string line = SummaryLine(summary);
+  EXPECT_EQ(line.substr(0, line.find(" warmup")), "frames 3 seconds 3.9 median 1 min 1 max 1 map 20x15");
+  EXPECT_DOUBLE_EQ(nlohmann::json::parse(SummaryJson(summary))["seconds"].get<double>(), 3.9);
 }
 
 TEST(BenchReport, TheFirstSecondIsWarmUpAndTheRestHaveASpread) {
@@ -59,6 +68,7 @@ TEST(BenchReport, TheFirstSecondIsWarmUpAndTheRestHaveASpread) {
 TEST(BenchReport, JsonAddsTheSteadyStatisticsAndNullWhereTooFew) {
   BenchSummary summary;
   summary.figures = {1, 103, 100, 106, 101, 105, 102, 104};
+  summary.elapsed_ns = 8.0e9;  // "seconds" is the wall time measured
   nlohmann::json json = nlohmann::json::parse(SummaryJson(summary));
   EXPECT_EQ(json["median"], 102.5) << "the existing members keep counting every second";
   EXPECT_EQ(json["min"], 1);

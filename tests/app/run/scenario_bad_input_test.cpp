@@ -217,6 +217,26 @@ TEST_F(ScenarioBadInput, TextThatIsNotAScenario) {
     Refused(json(text).dump(-1, ' ', true, json::error_handler_t::replace), text, says);
 }
 
+// Text that the JSON reader would take in part: a member given twice at
+// any level (the first value would be dropped), a NUL byte (the reader
+// would stop there), a map path that is empty or holds a NUL.
+TEST_F(ScenarioBadInput, InputThatWouldBeHalfRead) {
+  const std::vector<std::pair<std::string, std::string>> cases = {
+      {R"({"frames": 1, "frames": 2})", "frames: given twice"},
+      {R"({"tanks": [{"index": 1, "x": 48, "x": 96}]})", "tanks[0].x: given twice"},
+      {R"({"tanks": [{"index": 1}, {"index": 2, "y": 1, "y": 1}]})", "tanks[1].y: given twice"},
+      {R"({"map": {"width": 1, "height": 1, "width": 1, "tiles": [[0]]}})", "map.width: given twice"},
+      {R"({"keys": [{"frame": 1, "down": [65]}, {"frame": 2, "frame": 3}]})", "keys[1].frame: given twice"},
+      {R"({"speed": {"a": 1, "a": 2}})", "speed.a: given twice"},
+      {std::string("{\"frames\": 1}\0{\"frames\": \"x\"}", 29), "NUL byte at offset 13"},
+      {std::string("{\"frames\"\0: 1}", 14), "NUL byte at offset 9"},
+      {R"({"map": "good\u0000.map"})", "map: a file path with a NUL byte"},
+      {R"({"map": ""})", "map: an empty file path"},
+  };
+  for (const auto& [text, says] : cases)
+    Refused(json(text).dump(-1, ' ', true, json::error_handler_t::replace), text, says);
+}
+
 TEST_F(ScenarioBadInput, MapFilesAndScenarioFiles) {
   Refused("map file missing", R"({"map": "missing.map"})", "Error ", kExitLoadFailed);
   Refused("map file is a directory", R"({"map": "dir.map"})", "Error ", kExitLoadFailed);

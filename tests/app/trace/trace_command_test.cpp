@@ -89,8 +89,10 @@ TEST(TraceCommand, PictureLeavesTheTextUnchanged) {
 
   const auto unwritable =
       RunAiTest({"trace", map, "--tank", "112,112", "--png", (dir.path() / "no/such.png").string()});
-  EXPECT_EQ(unwritable.status, 2);
+  // A picture that cannot be written is a lost output: status 4.
+  EXPECT_EQ(unwritable.status, 4);
   EXPECT_EQ(unwritable.out, plain.out);
+  EXPECT_NE(unwritable.err.find("no/such.png: No such file or directory"), std::string::npos) << unwritable.err;
 }
 
 // Without Qt the picture is refused before the trace prints anything.

@@ -38,8 +38,8 @@ Start FromScenario(const std::string& json_text, const std::filesystem::path& fo
 }
 
 Start Duel() {
-  std::string text;
-  EXPECT_TRUE(ReadWholeFile(VORLENT_EXAMPLES_DIR "/duel.json", text));
+  std::string text, reason;
+  EXPECT_TRUE(ReadWholeFile(VORLENT_EXAMPLES_DIR "/duel.json", 1 << 20, text, reason)) << reason;
   return FromScenario(text);
 }
 
@@ -57,11 +57,11 @@ nlohmann::json RunState(const Start& start, std::int32_t frames) {
   World world = start.world;
   ScriptPlatform platform(start.keys);
   const RunOutcome outcome = RunFrames(world, platform, frames);
-  return StateJson(world, outcome.frames, outcome.failure);
+  return nlohmann::json::parse(StateJsonText(world, outcome.frames, outcome.failure));
 }
 
 nlohmann::json ViewState(const FrmView& view) {
-  return StateJson(view.session().world(), view.session().frame(), view.session().failure());
+  return nlohmann::json::parse(StateJsonText(view.session().world(), view.session().frame(), view.session().failure()));
 }
 
 ViewOptions Paused() {
