@@ -4,6 +4,7 @@
 #include <immintrin.h>
 
 #include <bit>
+#include <cstring>
 
 #include "ai/bit_wave_kernel.h"
 
@@ -20,10 +21,25 @@ __attribute__((target("avx2"))) inline std::uint64_t OrLanes(__m256i v) {
   return static_cast<std::uint64_t>(_mm_cvtsi128_si64(half)) | static_cast<std::uint64_t>(_mm_extract_epi64(half, 1));
 }
 
+// The cells of the columns before (to the left, lower bits) and after f[i],
+// for a stride of kBytes whole bytes: the registers shifted by kBytes bytes,
+// across their 128-bit halves and across registers.
+template <int kBytes, int kVectors>
+__attribute__((target("avx2"), always_inline)) inline __m256i Beside(const __m256i (&f)[kVectors], int i) {
+  // [the previous register's high half, this one's low half], and
+  // [this one's high half, the next register's low half]; zero beyond.
+  const __m256i before =
+      i > 0 ? _mm256_permute2x128_si256(f[i], f[i - 1], 0x03) : _mm256_permute2x128_si256(f[i], f[i], 0x08);
+  const __m256i after =
+      i + 1 < kVectors ? _mm256_permute2x128_si256(f[i], f[i + 1], 0x21) : _mm256_permute2x128_si256(f[i], f[i], 0x81);
+  return _mm256_or_si256(_mm256_alignr_epi8(f[i], before, 16 - kBytes), _mm256_alignr_epi8(after, f[i], kBytes));
+}
+
 // The small wave with kVectors registers per mask. kAligned: the stride
 // divides 64, so every word starts at row 0, which is never open: a step up
-// or down never crosses a word and needs no carry.
-template <int kVectors, bool kAligned>
+// or down never crosses a word and needs no carry. kBytes: the stride is
+// kBytes whole bytes (and divides 64), so a step beside is a byte shift.
+template <int kVectors, bool kAligned, int kBytes = 0>
 __attribute__((target("avx2"))) std::int32_t SmallWave(const SmallBitWave& s) {
   __m256i f[kVectors], u[kVectors], ending[kVectors];
 #pragma GCC unroll 8
@@ -58,6 +74,25 @@ __attribute__((target("avx2"))) std::int32_t SmallWave(const SmallBitWave& s) {
     }
     __m256i* plane = reinterpret_cast<__m256i*>(s.planes[__builtin_ctz(static_cast<unsigned>(j + 1))]);
     __m256i any = zero;
+    if constexpr (kBytes > 0) {
+      static_assert(kAligned);
+      __m256i spread[kVectors];
+#pragma GCC unroll 8
+      for (int i = 0; i < kVectors; ++i) {
+        spread[i] = _mm256_or_si256(Beside<kBytes, kVectors>(f, i),
+                                    _mm256_or_si256(_mm256_slli_epi64(f[i], 1), _mm256_srli_epi64(f[i], 1)));
+      }
+#pragma GCC unroll 8
+      for (int i = 0; i < kVectors; ++i) {
+        const __m256i reached = _mm256_and_si256(spread[i], u[i]);
+        _mm256_store_si256(plane + i, _mm256_xor_si256(_mm256_load_si256(plane + i), u[i]));
+        u[i] = _mm256_andnot_si256(reached, u[i]);
+        f[i] = reached;
+        any = _mm256_or_si256(any, reached);
+      }
+      if (_mm256_testz_si256(any, any)) break;
+      continue;
+    }
 #pragma GCC unroll 8
     for (int i = 0; i < kVectors; ++i) {
       const __m256i prev = _mm256_blend_epi32(rotated_up[i], i > 0 ? rotated_up[i - 1] : zero, 0x03);
@@ -101,31 +136,51 @@ __attribute__((target("avx2"))) inline __m256i BitsHigh() {
   return _mm256_setr_epi64x(0x0404040404040404, 0x0505050505050505, 0x0606060606060606, 0x0707070707070707);
 }
 
+// Bytes [at, at + 32) of the grid: those of the marked copy XOR `flip`.
 __attribute__((target("avx2"))) inline void XorBytes(const BitWaveDistances& d, std::size_t at, __m256i flip) {
   if (at + 32 <= d.size) {
-    __m256i* out = reinterpret_cast<__m256i*>(d.cells + at);
-    _mm256_storeu_si256(out, _mm256_xor_si256(_mm256_loadu_si256(out), flip));
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(d.cells + at),
+                        _mm256_xor_si256(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(d.marked + at)), flip));
     return;
   }
   alignas(32) std::uint8_t bytes[32];
   _mm256_store_si256(reinterpret_cast<__m256i*>(bytes), flip);
-  for (std::size_t i = 0; at + i < d.size; ++i) d.cells[at + i] ^= bytes[i];
+  std::size_t i = 0;
+  for (; at + i + 8 <= d.size; i += 8) {
+    std::uint64_t word, mask;
+    std::memcpy(&word, d.marked + at + i, 8);
+    std::memcpy(&mask, bytes + i, 8);
+    word ^= mask;
+    std::memcpy(d.cells + at + i, &word, 8);
+  }
+  for (; at + i < d.size; ++i) d.cells[at + i] = d.marked[at + i] ^ bytes[i];
 }
 
 // The distances with kUsed planes: no distance reaches 1 << kUsed.
 template <int kUsed>
-__attribute__((target("avx2"))) void WriteDistancesWith(const BitWaveDistances& d) {
+__attribute__((target("avx2"))) void WriteDistancesWith(const BitWaveDistances& in) {
+  // Local copies: the grid's byte stores could alias the caller's pointers,
+  // which would then be read again for every word.
+  const BitWaveDistances d = in;
+  const std::uint64_t* planes[kUsed];
+  for (int k = 0; k < kUsed; ++k) planes[k] = in.planes[k];
   const __m256i open_code = _mm256_set1_epi8(static_cast<char>(0xFE));
   const __m256i low = BitsLow(), high = BitsHigh();
   for (std::int32_t w = d.lo; w <= d.hi; ++w) {
     const std::uint64_t reached = d.open[w] & ~d.unreached[w];
-    if (reached == 0) continue;
+    const std::size_t at = static_cast<std::size_t>(w) * 64;
+    if (reached == 0) {
+      if (d.marked == d.cells) continue;
+      XorBytes(d, at, _mm256_setzero_si256());
+      XorBytes(d, at + 32, _mm256_setzero_si256());
+      continue;
+    }
     __m256i value_low = _mm256_setzero_si256(), value_high = _mm256_setzero_si256();
     // Gray to binary: each bit is the XOR of the bits above it.
     std::uint64_t binary = 0;
 #pragma GCC unroll 8
     for (int k = kUsed - 1; k >= 0; --k) {
-      binary ^= d.planes[k][w];
+      binary ^= planes[k][w];
       const __m256i word = _mm256_set1_epi64x(static_cast<long long>(binary));
       const __m256i bit = _mm256_set1_epi8(static_cast<char>(1 << k));
       value_low = _mm256_or_si256(value_low, _mm256_and_si256(ExpandBits(word, low), bit));
@@ -133,21 +188,20 @@ __attribute__((target("avx2"))) void WriteDistancesWith(const BitWaveDistances& 
     }
     // The grid holds 254 at the reached cells: XOR in distance ^ 254 there.
     const __m256i cells = _mm256_set1_epi64x(static_cast<long long>(reached));
-    const std::size_t at = static_cast<std::size_t>(w) * 64;
     XorBytes(d, at, _mm256_and_si256(_mm256_xor_si256(value_low, open_code), ExpandBits(cells, low)));
     XorBytes(d, at + 32, _mm256_and_si256(_mm256_xor_si256(value_high, open_code), ExpandBits(cells, high)));
   }
 }
 
-template <bool kAligned>
+template <bool kAligned, int kBytes = 0>
 __attribute__((target("avx2"))) std::int32_t SmallWaveOf(const SmallBitWave& wave) {
   switch (wave.words / 4) {
-    case 1: return SmallWave<1, kAligned>(wave);
-    case 2: return SmallWave<2, kAligned>(wave);
-    case 3: return SmallWave<3, kAligned>(wave);
-    case 4: return SmallWave<4, kAligned>(wave);
-    case 5: return SmallWave<5, kAligned>(wave);
-    default: return SmallWave<6, kAligned>(wave);
+    case 1: return SmallWave<1, kAligned, kBytes>(wave);
+    case 2: return SmallWave<2, kAligned, kBytes>(wave);
+    case 3: return SmallWave<3, kAligned, kBytes>(wave);
+    case 4: return SmallWave<4, kAligned, kBytes>(wave);
+    case 5: return SmallWave<5, kAligned, kBytes>(wave);
+    default: return SmallWave<6, kAligned, kBytes>(wave);
   }
 }
 
@@ -169,7 +223,12 @@ __attribute__((target("avx2"))) void WriteDistancesAvx2(const BitWaveDistances& 
 }
 
 __attribute__((target("avx2"))) std::int32_t SmallBitWaveAvx2(const SmallBitWave& wave) {
-  return 64 % wave.stride == 0 ? SmallWaveOf<true>(wave) : SmallWaveOf<false>(wave);
+  switch (wave.stride) {
+    case 8: return SmallWaveOf<true, 1>(wave);
+    case 16: return SmallWaveOf<true, 2>(wave);
+    case 32: return SmallWaveOf<true, 4>(wave);
+    default: return 64 % wave.stride == 0 ? SmallWaveOf<true>(wave) : SmallWaveOf<false>(wave);
+  }
 }
 
 __attribute__((target("avx2"))) BitWaveStepResult BitWaveStepAvx2(const BitWaveStep& s) {

@@ -50,12 +50,14 @@ struct SmallBitWave {
 // or used up its scans.
 using SmallBitWaveFn = std::int32_t(const SmallBitWave& wave);
 
-// The distances of the reached cells of the words [lo, hi] written over the
-// grid, which holds 254 at each of them: bit i of a word is byte i of its 64.
+// The grid's bytes of the words [lo, hi]: those of `marked`, with the
+// distances of the reached cells, where `marked` holds 254; bit i of a word
+// is byte i of its 64. `marked` may be the grid itself.
 struct BitWaveDistances {
   const std::uint64_t* const* planes;  // eight planes, Gray-coded: scan j XORed into plane countr_zero(j + 1)
   const std::uint64_t* open;
   const std::uint64_t* unreached;
+  const std::uint8_t* marked;
   std::uint8_t* cells;
   std::size_t size;  // bytes of the grid
   std::int32_t lo;

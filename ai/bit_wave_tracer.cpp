@@ -226,6 +226,10 @@ struct BitWave {
   std::int64_t beside[4] = {-1, -1, -1, -1};  // the tank's side neighbours inside the map
   std::int32_t max_distance = 0;              // no reached cell lies farther
   bool wide = false;                          // distances written with AVX2
+  // The grid's bytes as marked (walls, tank, target), which the distances
+  // are blended with: the grid itself, or for the AVX2 writer the marked
+  // copy when every word of the grid is written at the end.
+  const std::uint8_t* marked = nullptr;
 };
 
 Word MaskIn(std::int64_t bit, std::int32_t w) { return bit >= 0 && bit / 64 == w ? Word{1} << (bit % 64) : 0; }
@@ -323,7 +327,8 @@ void WriteDistances(const BitWave& t, ByteGrid& grid) {
   const std::int32_t last = t.hi < m.words - 1 ? t.hi : m.words - 1;
 #if defined(__x86_64__)
   if (t.wide) {
-    WriteDistancesAvx2(BitWaveDistances{m.planes, m.open, m.unreached, cells, size, t.lo, last, t.max_distance});
+    WriteDistancesAvx2(
+        BitWaveDistances{m.planes, m.open, m.unreached, t.marked, cells, size, t.lo, last, t.max_distance});
     if (t.tank_inside) cells[t.tank_bit] = kGridTank;
     if (t.target_bit >= 0) cells[t.target_bit] = kGridTarget;
     return;
@@ -418,12 +423,17 @@ int SpreadSmallWave(BitWave& t, ByteGrid& grid, std::int32_t words) {
   return kMaxScans;
 }
 
+// The words of a small wave (see SmallBitWave), or 0 when the map takes more.
+std::int32_t SmallWaveWords(const BitWave& t) {
+  const std::int32_t padded_words = (t.m.words + kWideWords - 1) / kWideWords * kWideWords;
+  if (t.m.stride >= 64) return 0;
+  if (t.wide) return padded_words <= kSmallWideWords ? padded_words : 0;
+  return t.m.words <= kSmallWaveWords ? t.m.words : 0;
+}
+
 int SpreadBitWave(BitWave& t, ByteGrid& grid) {
   if (t.target_bit < 0) return kMaxScans;  // no cell holds 0: nothing is ever expanded
-  const std::int32_t padded_words = (t.m.words + kWideWords - 1) / kWideWords * kWideWords;
-  if (t.m.stride < 64 && (t.wide ? padded_words <= kSmallWideWords : t.m.words <= kSmallWaveWords)) {
-    return SpreadSmallWave(t, grid, t.wide ? padded_words : t.m.words);
-  }
+  if (const std::int32_t words = SmallWaveWords(t); words > 0) return SpreadSmallWave(t, grid, words);
   const auto target_word = static_cast<std::int32_t>(t.target_bit / 64);
   const std::int32_t unit = t.step == StepPortable ? 1 : kWideWords;
   const std::int32_t first = target_word - target_word % unit;
@@ -465,7 +475,6 @@ int TraceBitWave(World& world, i16 tank, const RouteTarget& target, bool wide) {
   route.Grid.RecreateForOverwrite(m.width, m.height);
   const std::int32_t tank_col = TruncCell(tnk.X);
   const std::int32_t tank_row = TruncCell(tnk.Y);
-  MarkFromCopy(*marked, route, tank_col, tank_row, target);
 
   // A stride of 64 or 65 bits reaches two words away.
   const std::int32_t span = m.stride >= 64 ? 2 : 1;
@@ -489,8 +498,24 @@ int TraceBitWave(World& world, i16 tank, const RouteTarget& target, bool wide) {
     if (tank_row < m.height) t.beside[2] = bit(tank_col, tank_row + 1);
     if (tank_row > 1) t.beside[3] = bit(tank_col, tank_row - 1);
   }
-  if (InsideMap(m.width, m.height, target.Col, target.Row) && route.Grid.Get(target.Col, target.Row) == kGridTarget) {
-    t.target_bit = bit(target.Col, target.Row);
+  // The target is marked on an open cell that is not the tank's.
+  if (InsideMap(m.width, m.height, target.Col, target.Row)) {
+    const std::int64_t target_bit = bit(target.Col, target.Row);
+    if (marked->cells[static_cast<std::size_t>(target_bit)] == kGridOpen && target_bit != t.tank_bit) {
+      t.target_bit = target_bit;
+    }
+  }
+  if (t.target_bit >= 0 && t.wide && SmallWaveWords(t) > 0) {
+    // The AVX2 writer writes every word of the grid from the marked copy at
+    // the end: each byte is written once. The plain writer blends in place.
+    t.marked = marked->cells.data();
+    if (t.tank_inside) {
+      route.CellX = static_cast<i16>(tank_col);
+      route.CellY = static_cast<i16>(tank_row);
+    }
+  } else {
+    MarkFromCopy(*marked, route, tank_col, tank_row, target);
+    t.marked = route.Grid.data();
   }
   return SpreadBitWave(t, route.Grid);
 }

@@ -54,6 +54,11 @@ class MapMaker {
       case 7: Serpentine(world, Uniform(5, 40), Uniform(5, 64)); return;
       default: w = Uniform(1, 24), h = Uniform(1, 24); break;
     }
+    Fill(world, w, h);
+  }
+
+  // A w x h map of random walls, sometimes with a wall all round.
+  void Fill(World& world, int w, int h) {
     const double walls = Uniform(0, 5) / 10.0;
     const bool border = Chance(0.5);
     world.MapWidth = static_cast<i16>(w);
@@ -277,6 +282,38 @@ TEST_P(TraceDifferential, MatchesLiteralOnRandomMaps) {
   EXPECT_GT(edge_first, kMaps / 100);
   EXPECT_GT(far, kMaps / 100);  // distance 129 written
   EXPECT_GT(tall, kMaps / 100);
+}
+
+// Heights of 7, 15 and 31 rows make a column 8, 16 or 32 bits, which the
+// wide wave steps beside with byte shifts: widths from one register to the
+// most it holds, so that columns move across halves and registers.
+TEST_P(TraceDifferential, MatchesLiteralOnMapsOfWholeByteColumns) {
+  if (!GetParam().available()) GTEST_SKIP() << "this CPU cannot run " << GetParam().name;
+  struct Layout {
+    int height, widest;
+  };
+  static constexpr Layout kLayouts[] = {{7, 191}, {15, 95}, {31, 47}};
+  MapMaker maker(20261223);
+  for (int m = 0; m < 900; ++m) {
+    const Layout layout = kLayouts[m % 3];
+    World literal;
+    maker.Fill(literal, maker.Uniform(1, layout.widest), layout.height);
+    World fast = literal;
+    for (int round = 0; round < 3; ++round) {
+      const i16 tank = static_cast<i16>(maker.Uniform(1, kTanks));
+      maker.PlaceTank(literal, tank);
+      fast.TankTable(tank) = literal.TankTable(tank);
+      const RouteTarget target = maker.Target(literal);
+      const Outcome a = RunTrace(&TraceRouteLiteral, literal, tank, target);
+      const Outcome b = RunTrace(GetParam().trace, fast, tank, target);
+      SCOPED_TRACE(::testing::Message() << "map " << m << " round " << round << ": " << literal.MapWidth << " x "
+                                        << literal.MapHeight << ", tank at (" << literal.TankTable(tank).X << ", "
+                                        << literal.TankTable(tank).Y << "), target (" << target.Col << ", "
+                                        << target.Row << ")");
+      ExpectSameTrace(literal, fast, a, b, tank);
+      if (::testing::Test::HasFailure()) return;
+    }
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Tracers, TraceDifferential,
