@@ -37,6 +37,23 @@ inline std::string ReadWhole(const std::string& path) {
   return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
+// Waits for the child `pid`, killing it once `deadline` has passed, and
+// records how it ended in `result`.
+inline void WaitForChild(pid_t pid, std::chrono::steady_clock::time_point deadline, ProgramResult& result) {
+  int wstatus = 0;
+  while (waitpid(pid, &wstatus, WNOHANG) == 0) {
+    if (std::chrono::steady_clock::now() > deadline) {
+      kill(pid, SIGKILL);
+      waitpid(pid, &wstatus, 0);
+      result.timed_out = true;
+      break;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  if (!result.timed_out && WIFEXITED(wstatus)) result.status = WEXITSTATUS(wstatus);
+  if (WIFSIGNALED(wstatus)) result.signal = WTERMSIG(wstatus);
+}
+
 // Runs argv[0] with the given arguments; stdout and stderr go to files in a
 // temporary folder, stdin is /dev/null. A run that outlives `timeout` is
 // killed and reported as timed out. A non-empty `working_dir` is the child's
@@ -64,18 +81,7 @@ inline ProgramResult RunProgram(const std::vector<std::string>& argv,
     return result;
   }
   const auto deadline = std::chrono::steady_clock::now() + timeout;
-  int wstatus = 0;
-  while (waitpid(pid, &wstatus, WNOHANG) == 0) {
-    if (std::chrono::steady_clock::now() > deadline) {
-      kill(pid, SIGKILL);
-      waitpid(pid, &wstatus, 0);
-      result.timed_out = true;
-      break;
-    }
-    std::this_thread::sleep_for(std::chrono::milliseconds(5));
-  }
-  if (!result.timed_out && WIFEXITED(wstatus)) result.status = WEXITSTATUS(wstatus);
-  if (WIFSIGNALED(wstatus)) result.signal = WTERMSIG(wstatus);
+  WaitForChild(pid, deadline, result);
   result.out = ReadWhole(out_path);
   result.err = ReadWhole(err_path);
   return result;
@@ -154,18 +160,7 @@ inline ProgramResult RunProgramWith(const std::vector<std::string>& argv, const 
     }
     ::close(pipe_fds[0]);
   }
-  int wstatus = 0;
-  while (waitpid(pid, &wstatus, WNOHANG) == 0) {
-    if (std::chrono::steady_clock::now() > deadline) {
-      kill(pid, SIGKILL);
-      waitpid(pid, &wstatus, 0);
-      result.timed_out = true;
-      break;
-    }
-    std::this_thread::sleep_for(std::chrono::milliseconds(5));
-  }
-  if (!result.timed_out && WIFEXITED(wstatus)) result.status = WEXITSTATUS(wstatus);
-  if (WIFSIGNALED(wstatus)) result.signal = WTERMSIG(wstatus);
+  WaitForChild(pid, deadline, result);
   if (!options.stdout_reader_leaves && options.stdout_path.empty() && !options.close_stdout)
     result.out = ReadWhole(out_path);
   result.err = ReadWhole(err_path);
