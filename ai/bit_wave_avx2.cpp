@@ -21,25 +21,10 @@ __attribute__((target("avx2"))) inline std::uint64_t OrLanes(__m256i v) {
   return static_cast<std::uint64_t>(_mm_cvtsi128_si64(half)) | static_cast<std::uint64_t>(_mm_extract_epi64(half, 1));
 }
 
-// The cells of the columns before (to the left, lower bits) and after f[i],
-// for a stride of kBytes whole bytes: the registers shifted by kBytes bytes,
-// across their 128-bit halves and across registers.
-template <int kBytes, int kVectors>
-__attribute__((target("avx2"), always_inline)) inline __m256i Beside(const __m256i (&f)[kVectors], int i) {
-  // [the previous register's high half, this one's low half], and
-  // [this one's high half, the next register's low half]; zero beyond.
-  const __m256i before =
-      i > 0 ? _mm256_permute2x128_si256(f[i], f[i - 1], 0x03) : _mm256_permute2x128_si256(f[i], f[i], 0x08);
-  const __m256i after =
-      i + 1 < kVectors ? _mm256_permute2x128_si256(f[i], f[i + 1], 0x21) : _mm256_permute2x128_si256(f[i], f[i], 0x81);
-  return _mm256_or_si256(_mm256_alignr_epi8(f[i], before, 16 - kBytes), _mm256_alignr_epi8(after, f[i], kBytes));
-}
-
 // The small wave with kVectors registers per mask. kAligned: the stride
 // divides 64, so every word starts at row 0, which is never open: a step up
-// or down never crosses a word and needs no carry. kBytes: the stride is
-// kBytes whole bytes (and divides 64), so a step beside is a byte shift.
-template <int kVectors, bool kAligned, int kBytes = 0>
+// or down never crosses a word and needs no carry.
+template <int kVectors, bool kAligned>
 __attribute__((target("avx2"))) std::int32_t SmallWave(const SmallBitWave& s) {
   __m256i f[kVectors], u[kVectors], ending[kVectors];
 #pragma GCC unroll 8
@@ -74,25 +59,6 @@ __attribute__((target("avx2"))) std::int32_t SmallWave(const SmallBitWave& s) {
     }
     __m256i* plane = reinterpret_cast<__m256i*>(s.planes[__builtin_ctz(static_cast<unsigned>(j + 1))]);
     __m256i any = zero;
-    if constexpr (kBytes > 0) {
-      static_assert(kAligned);
-      __m256i spread[kVectors];
-#pragma GCC unroll 8
-      for (int i = 0; i < kVectors; ++i) {
-        spread[i] = _mm256_or_si256(Beside<kBytes, kVectors>(f, i),
-                                    _mm256_or_si256(_mm256_slli_epi64(f[i], 1), _mm256_srli_epi64(f[i], 1)));
-      }
-#pragma GCC unroll 8
-      for (int i = 0; i < kVectors; ++i) {
-        const __m256i reached = _mm256_and_si256(spread[i], u[i]);
-        _mm256_store_si256(plane + i, _mm256_xor_si256(_mm256_load_si256(plane + i), u[i]));
-        u[i] = _mm256_andnot_si256(reached, u[i]);
-        f[i] = reached;
-        any = _mm256_or_si256(any, reached);
-      }
-      if (_mm256_testz_si256(any, any)) break;
-      continue;
-    }
 #pragma GCC unroll 8
     for (int i = 0; i < kVectors; ++i) {
       const __m256i prev = _mm256_blend_epi32(rotated_up[i], i > 0 ? rotated_up[i - 1] : zero, 0x03);
@@ -193,15 +159,15 @@ __attribute__((target("avx2"))) void WriteDistancesWith(const BitWaveDistances& 
   }
 }
 
-template <bool kAligned, int kBytes = 0>
+template <bool kAligned>
 __attribute__((target("avx2"))) std::int32_t SmallWaveOf(const SmallBitWave& wave) {
   switch (wave.words / 4) {
-    case 1: return SmallWave<1, kAligned, kBytes>(wave);
-    case 2: return SmallWave<2, kAligned, kBytes>(wave);
-    case 3: return SmallWave<3, kAligned, kBytes>(wave);
-    case 4: return SmallWave<4, kAligned, kBytes>(wave);
-    case 5: return SmallWave<5, kAligned, kBytes>(wave);
-    default: return SmallWave<6, kAligned, kBytes>(wave);
+    case 1: return SmallWave<1, kAligned>(wave);
+    case 2: return SmallWave<2, kAligned>(wave);
+    case 3: return SmallWave<3, kAligned>(wave);
+    case 4: return SmallWave<4, kAligned>(wave);
+    case 5: return SmallWave<5, kAligned>(wave);
+    default: return SmallWave<6, kAligned>(wave);
   }
 }
 
@@ -224,9 +190,10 @@ __attribute__((target("avx2"))) void WriteDistancesAvx2(const BitWaveDistances& 
 
 __attribute__((target("avx2"))) std::int32_t SmallBitWaveAvx2(const SmallBitWave& wave) {
   switch (wave.stride) {
-    case 8: return SmallWaveOf<true, 1>(wave);
-    case 16: return SmallWaveOf<true, 2>(wave);
-    case 32: return SmallWaveOf<true, 4>(wave);
+    // Columns of whole lanes take the lane form.
+    case 8:
+    case 16:
+    case 32: return SmallLaneWaveAvx2(wave);
     default: return 64 % wave.stride == 0 ? SmallWaveOf<true>(wave) : SmallWaveOf<false>(wave);
   }
 }

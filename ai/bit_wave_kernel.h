@@ -70,6 +70,8 @@ struct BitWaveDistances {
 // array is 32-byte aligned at word 0. Only for a CPU with AVX2.
 BitWaveStepResult BitWaveStepAvx2(const BitWaveStep& step);
 std::int32_t SmallBitWaveAvx2(const SmallBitWave& wave);
+// The small wave for a stride of 8, 16 or 32 bits, one column a lane.
+std::int32_t SmallLaneWaveAvx2(const SmallBitWave& wave);
 void WriteDistancesAvx2(const BitWaveDistances& d);
 #endif
 

@@ -410,8 +410,10 @@ int SpreadSmallWave(BitWave& t, ByteGrid& grid, std::int32_t words) {
   std::memset(t.f, 0, bytes);
   ClearBit(m.unreached, t.tank_bit);
   ClearBit(m.unreached, t.target_bit);
+  // Only an open cell can be in a scan: a wall beside the tank ends none, and
+  // a map without ending cells lets the kernel skip the test.
   for (const std::int64_t bit : t.beside) {
-    if (bit >= 0) SetBit(m.ending, bit);
+    if (bit >= 0 && (m.open[bit / 64] >> (bit % 64) & 1) != 0) SetBit(m.ending, bit);
   }
   SetBit(t.f, t.target_bit);
   std::int32_t expanded = 0;

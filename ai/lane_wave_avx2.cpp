@@ -1,0 +1,264 @@
+// The small wave for maps whose columns are 8, 16 or 32 bits (7, 15 or 31
+// rows): each column is one lane of a register. Even and odd columns go to
+// separate registers, lane = column / 2, so that a cell's left neighbour in
+// an odd column and its right neighbour in an even column sit in the same
+// lane of the other register: of the four neighbours only one per register
+// needs a lane shift. Up and down are plain shifts by one bit: row 0 is never
+// open, so a bit pushed into the next lane lands on a cell that `unreached`
+// drops. The wave is split into that form at the start and merged back into
+// the packed column-major bits at the end, so the rest of the tracer sees
+// the usual layout.
+//
+// Scans run four at a time, so the plane each one XORs into is known: scans
+// 4m and 4m + 2 go to plane 0 and scan 4m + 1 to plane 1, both kept in
+// registers; only scan 4m + 3 picks a plane in memory. Whether the wave ran
+// empty is asked once per four scans: a scan after that only XORs
+// `unreached` into a plane, which changes no reached cell's distance.
+// Compiled without -mavx2; runs only after the CPU check.
+#include <immintrin.h>
+
+#include <bit>
+
+#include "ai/bit_wave_kernel.h"
+
+namespace vorlent {
+
+namespace {
+
+constexpr int kPlanes = 8;
+
+#define VORLENT_AVX2 __attribute__((target("avx2"), always_inline)) inline
+
+VORLENT_AVX2 __m256i Load(const std::uint64_t* p) { return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p)); }
+VORLENT_AVX2 void Store(std::uint64_t* p, __m256i v) { _mm256_storeu_si256(reinterpret_cast<__m256i*>(p), v); }
+
+// The even lanes of a packed register pair go to `even`, the odd ones to `odd`.
+template <int kLaneBytes>
+VORLENT_AVX2 void Split(__m256i a, __m256i b, __m256i& even, __m256i& odd) {
+  // Within each 128-bit half: even lanes to the low 8 bytes, odd to the high.
+  __m256i order;
+  if constexpr (kLaneBytes == 1) {
+    order = _mm256_setr_epi8(0, 2, 4, 6, 8, 10, 12, 14, 1, 3, 5, 7, 9, 11, 13, 15, 0, 2, 4, 6, 8, 10, 12, 14, 1, 3, 5,
+                             7, 9, 11, 13, 15);
+  } else if constexpr (kLaneBytes == 2) {
+    order = _mm256_setr_epi8(0, 1, 4, 5, 8, 9, 12, 13, 2, 3, 6, 7, 10, 11, 14, 15, 0, 1, 4, 5, 8, 9, 12, 13, 2, 3, 6, 7,
+                             10, 11, 14, 15);
+  } else {
+    order = _mm256_setr_epi8(0, 1, 2, 3, 8, 9, 10, 11, 4, 5, 6, 7, 12, 13, 14, 15, 0, 1, 2, 3, 8, 9, 10, 11, 4, 5, 6, 7,
+                             12, 13, 14, 15);
+  }
+  // Quadwords 0, 2, 1, 3: the register's even lanes low, its odd lanes high.
+  const __m256i ta = _mm256_permute4x64_epi64(_mm256_shuffle_epi8(a, order), 0xD8);
+  const __m256i tb = _mm256_permute4x64_epi64(_mm256_shuffle_epi8(b, order), 0xD8);
+  even = _mm256_permute2x128_si256(ta, tb, 0x20);
+  odd = _mm256_permute2x128_si256(ta, tb, 0x31);
+}
+
+// The inverse of Split.
+template <int kLaneBytes>
+VORLENT_AVX2 void Merge(__m256i even, __m256i odd, __m256i& a, __m256i& b) {
+  __m256i low, high;
+  if constexpr (kLaneBytes == 1) {
+    low = _mm256_unpacklo_epi8(even, odd);
+    high = _mm256_unpackhi_epi8(even, odd);
+  } else if constexpr (kLaneBytes == 2) {
+    low = _mm256_unpacklo_epi16(even, odd);
+    high = _mm256_unpackhi_epi16(even, odd);
+  } else {
+    low = _mm256_unpacklo_epi32(even, odd);
+    high = _mm256_unpackhi_epi32(even, odd);
+  }
+  a = _mm256_permute2x128_si256(low, high, 0x20);
+  b = _mm256_permute2x128_si256(low, high, 0x31);
+}
+
+// A mask of kPacked packed registers as kPairs even and kPairs odd ones.
+template <int kLaneBytes, int kPacked, int kPairs = (kPacked + 1) / 2>
+struct LaneMask {
+  __m256i even[kPairs];
+  __m256i odd[kPairs];
+};
+
+template <int kLaneBytes, int kPacked>
+VORLENT_AVX2 LaneMask<kLaneBytes, kPacked> LoadLanes(const std::uint64_t* words) {
+  LaneMask<kLaneBytes, kPacked> m;
+#pragma GCC unroll 4
+  for (int i = 0; 2 * i < kPacked; ++i) {
+    const __m256i b = 2 * i + 1 < kPacked ? Load(words + 8 * i + 4) : _mm256_setzero_si256();
+    Split<kLaneBytes>(Load(words + 8 * i), b, m.even[i], m.odd[i]);
+  }
+  return m;
+}
+
+template <int kLaneBytes, int kPacked>
+VORLENT_AVX2 void StoreLanes(const LaneMask<kLaneBytes, kPacked>& m, std::uint64_t* words) {
+#pragma GCC unroll 4
+  for (int i = 0; 2 * i < kPacked; ++i) {
+    __m256i a, b;
+    Merge<kLaneBytes>(m.even[i], m.odd[i], a, b);
+    Store(words + 8 * i, a);
+    if (2 * i + 1 < kPacked) Store(words + 8 * i + 4, b);
+  }
+}
+
+// Lane q of x[i] moved to lane q + 1 (up) or q - 1 (down), across registers;
+// zero comes in at the ends.
+template <int kLaneBytes, int kPairs>
+VORLENT_AVX2 __m256i LaneUp(const __m256i (&x)[kPairs], int i) {
+  const __m256i before =
+      i > 0 ? _mm256_permute2x128_si256(x[i], x[i - 1], 0x03) : _mm256_permute2x128_si256(x[i], x[i], 0x08);
+  return _mm256_alignr_epi8(x[i], before, 16 - kLaneBytes);
+}
+template <int kLaneBytes, int kPairs>
+VORLENT_AVX2 __m256i LaneDown(const __m256i (&x)[kPairs], int i) {
+  const __m256i after =
+      i + 1 < kPairs ? _mm256_permute2x128_si256(x[i], x[i + 1], 0x21) : _mm256_permute2x128_si256(x[i], x[i], 0x81);
+  return _mm256_alignr_epi8(after, x[i], kLaneBytes);
+}
+
+VORLENT_AVX2 __m256i UpDown(__m256i x) { return _mm256_or_si256(_mm256_slli_epi64(x, 1), _mm256_srli_epi64(x, 1)); }
+
+// One scan: f becomes the open, unreached neighbours of f; the plane gets
+// `unreached` XORed in before it loses them.
+template <int kLaneBytes, int kPacked>
+VORLENT_AVX2 void Scan(LaneMask<kLaneBytes, kPacked>& f, LaneMask<kLaneBytes, kPacked>& u,
+                       LaneMask<kLaneBytes, kPacked>& plane) {
+  constexpr int kPairs = (kPacked + 1) / 2;
+  __m256i even[kPairs], odd[kPairs];
+#pragma GCC unroll 4
+  for (int i = 0; i < kPairs; ++i) {
+    even[i] = _mm256_or_si256(_mm256_or_si256(f.odd[i], LaneUp<kLaneBytes>(f.odd, i)), UpDown(f.even[i]));
+    odd[i] = _mm256_or_si256(_mm256_or_si256(f.even[i], LaneDown<kLaneBytes>(f.even, i)), UpDown(f.odd[i]));
+  }
+#pragma GCC unroll 4
+  for (int i = 0; i < kPairs; ++i) {
+    plane.even[i] = _mm256_xor_si256(plane.even[i], u.even[i]);
+    plane.odd[i] = _mm256_xor_si256(plane.odd[i], u.odd[i]);
+    f.even[i] = _mm256_and_si256(even[i], u.even[i]);
+    f.odd[i] = _mm256_and_si256(odd[i], u.odd[i]);
+    u.even[i] = _mm256_andnot_si256(f.even[i], u.even[i]);
+    u.odd[i] = _mm256_andnot_si256(f.odd[i], u.odd[i]);
+  }
+}
+
+template <int kLaneBytes, int kPacked>
+VORLENT_AVX2 __m256i AnyOf(const LaneMask<kLaneBytes, kPacked>& f, const LaneMask<kLaneBytes, kPacked>* ending) {
+  __m256i any = _mm256_setzero_si256();
+#pragma GCC unroll 4
+  for (int i = 0; 2 * i < kPacked; ++i) {
+    if (ending == nullptr) {
+      any = _mm256_or_si256(any, _mm256_or_si256(f.even[i], f.odd[i]));
+    } else {
+      any = _mm256_or_si256(any, _mm256_or_si256(_mm256_and_si256(f.even[i], ending->even[i]),
+                                                 _mm256_and_si256(f.odd[i], ending->odd[i])));
+    }
+  }
+  return any;
+}
+
+template <int kLaneBytes, int kPacked>
+VORLENT_AVX2 bool Empty(const LaneMask<kLaneBytes, kPacked>& f) {
+  const __m256i any = AnyOf(f, static_cast<const LaneMask<kLaneBytes, kPacked>*>(nullptr));
+  return _mm256_testz_si256(any, any) != 0;
+}
+
+// Whether a cell of f ends its scan; never without ending cells.
+template <bool kEnding, int kLaneBytes, int kPacked>
+VORLENT_AVX2 bool EndsHere(const LaneMask<kLaneBytes, kPacked>& f, const LaneMask<kLaneBytes, kPacked>& ending) {
+  if constexpr (!kEnding) {
+    return false;
+  } else {
+    const __m256i hit = AnyOf(f, &ending);
+    return _mm256_testz_si256(hit, hit) == 0;
+  }
+}
+
+// kEnding: some cell ends a scan (the tank is beside it or it lies on a far
+// edge), so every scan is first tested for one.
+template <int kLaneBytes, int kPacked, bool kEnding>
+__attribute__((target("avx2"))) std::int32_t LaneWave(const SmallBitWave& s) {
+  using Mask = LaneMask<kLaneBytes, kPacked>;
+  constexpr int kPairs = (kPacked + 1) / 2;
+  Mask f = LoadLanes<kLaneBytes, kPacked>(s.f);
+  Mask u = LoadLanes<kLaneBytes, kPacked>(s.unreached);
+  Mask ending{};
+  if constexpr (kEnding) ending = LoadLanes<kLaneBytes, kPacked>(s.ending);
+  Mask planes[kPlanes];
+  for (Mask& plane : planes) {
+    for (int i = 0; i < kPairs; ++i) plane.even[i] = plane.odd[i] = _mm256_setzero_si256();
+  }
+  // Planes 0 and 1 live in registers; the others are only touched once per
+  // four scans.
+  Mask plane0 = planes[0], plane1 = planes[1];
+
+  std::int32_t result = -1;
+  std::int32_t j = 0;
+  while (j + 4 <= s.scans) {
+    if (EndsHere<kEnding>(f, ending)) break;
+    Scan(f, u, plane0);  // scan 4m
+    ++j;
+    if (EndsHere<kEnding>(f, ending)) break;
+    Scan(f, u, plane1);  // scan 4m + 1
+    ++j;
+    if (EndsHere<kEnding>(f, ending)) break;
+    Scan(f, u, plane0);  // scan 4m + 2
+    ++j;
+    if (EndsHere<kEnding>(f, ending)) break;
+    Scan(f, u, planes[std::countr_zero(static_cast<unsigned>(j + 1))]);
+    ++j;
+    if (Empty(f)) break;
+  }
+  if (j + 4 > s.scans) {
+    for (; j < s.scans; ++j) {
+      if (EndsHere<kEnding>(f, ending)) break;
+      const int k = std::countr_zero(static_cast<unsigned>(j + 1));
+      Scan(f, u, k == 0 ? plane0 : k == 1 ? plane1 : planes[k]);
+      if (Empty(f)) {
+        ++j;
+        break;
+      }
+    }
+  }
+  if (j < s.scans && EndsHere<kEnding>(f, ending)) result = j;
+  planes[0] = plane0;
+  planes[1] = plane1;
+  // Every plane that a distance up to j + 1 uses: the writer and the cut
+  // last scan read no other.
+  const int used = std::bit_width(static_cast<unsigned>(j + 1));
+  for (int k = 0; k < used; ++k) StoreLanes(planes[k], s.planes[k]);
+  *s.expanded = j;
+  StoreLanes(f, s.f);
+  StoreLanes(u, s.unreached);
+  return result;
+}
+
+template <int kLaneBytes, bool kEnding>
+__attribute__((target("avx2"))) std::int32_t LaneWaveOf(const SmallBitWave& s) {
+  switch (s.words / 4) {
+    case 1: return LaneWave<kLaneBytes, 1, kEnding>(s);
+    case 2: return LaneWave<kLaneBytes, 2, kEnding>(s);
+    case 3: return LaneWave<kLaneBytes, 3, kEnding>(s);
+    case 4: return LaneWave<kLaneBytes, 4, kEnding>(s);
+    case 5: return LaneWave<kLaneBytes, 5, kEnding>(s);
+    default: return LaneWave<kLaneBytes, 6, kEnding>(s);
+  }
+}
+
+template <int kLaneBytes>
+__attribute__((target("avx2"))) std::int32_t LaneWaveFor(const SmallBitWave& s) {
+  __m256i ending = _mm256_setzero_si256();
+  for (std::int32_t w = 0; w < s.words; w += 4) ending = _mm256_or_si256(ending, Load(s.ending + w));
+  return _mm256_testz_si256(ending, ending) ? LaneWaveOf<kLaneBytes, false>(s) : LaneWaveOf<kLaneBytes, true>(s);
+}
+
+}  // namespace
+
+__attribute__((target("avx2"))) std::int32_t SmallLaneWaveAvx2(const SmallBitWave& wave) {
+  switch (wave.stride) {
+    case 8: return LaneWaveFor<1>(wave);
+    case 16: return LaneWaveFor<2>(wave);
+    default: return LaneWaveFor<4>(wave);
+  }
+}
+
+}  // namespace vorlent
