@@ -89,76 +89,6 @@ __attribute__((target("avx2"))) std::int32_t SmallWave(const SmallBitWave& s) {
   return result;
 }
 
-// The bits of `word` (broadcast to every lane) as 32 bytes, 0xFF for a set
-// bit: bits 0..31 with `order` BitsLow(), bits 32..63 with BitsHigh().
-__attribute__((target("avx2"))) inline __m256i ExpandBits(__m256i word, __m256i order) {
-  const __m256i select = _mm256_set1_epi64x(static_cast<long long>(0x8040201008040201ull));
-  return _mm256_cmpeq_epi8(_mm256_and_si256(_mm256_shuffle_epi8(word, order), select), select);
-}
-__attribute__((target("avx2"))) inline __m256i BitsLow() {
-  return _mm256_setr_epi64x(0, 0x0101010101010101, 0x0202020202020202, 0x0303030303030303);
-}
-__attribute__((target("avx2"))) inline __m256i BitsHigh() {
-  return _mm256_setr_epi64x(0x0404040404040404, 0x0505050505050505, 0x0606060606060606, 0x0707070707070707);
-}
-
-// Bytes [at, at + 32) of the grid: those of the marked copy XOR `flip`.
-__attribute__((target("avx2"))) inline void XorBytes(const BitWaveDistances& d, std::size_t at, __m256i flip) {
-  if (at + 32 <= d.size) {
-    _mm256_storeu_si256(reinterpret_cast<__m256i*>(d.cells + at),
-                        _mm256_xor_si256(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(d.marked + at)), flip));
-    return;
-  }
-  alignas(32) std::uint8_t bytes[32];
-  _mm256_store_si256(reinterpret_cast<__m256i*>(bytes), flip);
-  std::size_t i = 0;
-  for (; at + i + 8 <= d.size; i += 8) {
-    std::uint64_t word, mask;
-    std::memcpy(&word, d.marked + at + i, 8);
-    std::memcpy(&mask, bytes + i, 8);
-    word ^= mask;
-    std::memcpy(d.cells + at + i, &word, 8);
-  }
-  for (; at + i < d.size; ++i) d.cells[at + i] = d.marked[at + i] ^ bytes[i];
-}
-
-// The distances with kUsed planes: no distance reaches 1 << kUsed.
-template <int kUsed>
-__attribute__((target("avx2"))) void WriteDistancesWith(const BitWaveDistances& in) {
-  // Local copies: the grid's byte stores could alias the caller's pointers,
-  // which would then be read again for every word.
-  const BitWaveDistances d = in;
-  const std::uint64_t* planes[kUsed];
-  for (int k = 0; k < kUsed; ++k) planes[k] = in.planes[k];
-  const __m256i open_code = _mm256_set1_epi8(static_cast<char>(0xFE));
-  const __m256i low = BitsLow(), high = BitsHigh();
-  for (std::int32_t w = d.lo; w <= d.hi; ++w) {
-    const std::uint64_t reached = d.open[w] & ~d.unreached[w];
-    const std::size_t at = static_cast<std::size_t>(w) * 64;
-    if (reached == 0) {
-      if (d.marked == d.cells) continue;
-      XorBytes(d, at, _mm256_setzero_si256());
-      XorBytes(d, at + 32, _mm256_setzero_si256());
-      continue;
-    }
-    __m256i value_low = _mm256_setzero_si256(), value_high = _mm256_setzero_si256();
-    // Gray to binary: each bit is the XOR of the bits above it.
-    std::uint64_t binary = 0;
-#pragma GCC unroll 8
-    for (int k = kUsed - 1; k >= 0; --k) {
-      binary ^= planes[k][w];
-      const __m256i word = _mm256_set1_epi64x(static_cast<long long>(binary));
-      const __m256i bit = _mm256_set1_epi8(static_cast<char>(1 << k));
-      value_low = _mm256_or_si256(value_low, _mm256_and_si256(ExpandBits(word, low), bit));
-      value_high = _mm256_or_si256(value_high, _mm256_and_si256(ExpandBits(word, high), bit));
-    }
-    // The grid holds 254 at the reached cells: XOR in distance ^ 254 there.
-    const __m256i cells = _mm256_set1_epi64x(static_cast<long long>(reached));
-    XorBytes(d, at, _mm256_and_si256(_mm256_xor_si256(value_low, open_code), ExpandBits(cells, low)));
-    XorBytes(d, at + 32, _mm256_and_si256(_mm256_xor_si256(value_high, open_code), ExpandBits(cells, high)));
-  }
-}
-
 template <bool kAligned>
 __attribute__((target("avx2"))) std::int32_t SmallWaveOf(const SmallBitWave& wave) {
   switch (wave.words / 4) {
@@ -172,21 +102,6 @@ __attribute__((target("avx2"))) std::int32_t SmallWaveOf(const SmallBitWave& wav
 }
 
 }  // namespace
-
-__attribute__((target("avx2"))) void WriteDistancesAvx2(const BitWaveDistances& d) {
-  // Planes above the largest distance are empty: skip them.
-  switch (std::bit_width(static_cast<unsigned>(d.max_distance))) {
-    case 0:
-    case 1: return WriteDistancesWith<1>(d);
-    case 2: return WriteDistancesWith<2>(d);
-    case 3: return WriteDistancesWith<3>(d);
-    case 4: return WriteDistancesWith<4>(d);
-    case 5: return WriteDistancesWith<5>(d);
-    case 6: return WriteDistancesWith<6>(d);
-    case 7: return WriteDistancesWith<7>(d);
-    default: return WriteDistancesWith<8>(d);
-  }
-}
 
 __attribute__((target("avx2"))) std::int32_t SmallBitWaveAvx2(const SmallBitWave& wave) {
   switch (wave.stride) {

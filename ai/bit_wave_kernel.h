@@ -41,6 +41,7 @@ struct SmallBitWave {
   const std::uint64_t* ending;   // cells that end a scan: far edges, beside the tank
   std::int32_t words;            // at most kSmallWaveWords; for AVX2 a multiple of 4, at most kSmallWideWords
   std::int32_t stride;
+  std::int32_t columns;    // MapWidth + 1
   std::int32_t scans;      // how many scans may run
   std::int32_t* expanded;  // out: how many scans were expanded whole, so no distance exceeds it
 };

@@ -418,7 +418,7 @@ int SpreadSmallWave(BitWave& t, ByteGrid& grid, std::int32_t words) {
   SetBit(t.f, t.target_bit);
   std::int32_t expanded = 0;
   const std::int32_t j =
-      t.small(SmallBitWave{t.f, m.unreached, m.planes, m.ending, words, m.stride, kMaxScans, &expanded});
+      t.small(SmallBitWave{t.f, m.unreached, m.planes, m.ending, words, m.stride, m.width + 1, kMaxScans, &expanded});
   t.max_distance = expanded;
   if (j >= 0) return EndScan(t, grid, j);
   WriteDistances(t, grid);

@@ -101,34 +101,45 @@ VORLENT_AVX2 void StoreLanes(const LaneMask<kLaneBytes, kPacked>& m, std::uint64
   }
 }
 
+// How the columns sit in the registers. kAcross: lanes run across whole
+// registers, so a lane shift crosses their 128-bit halves (a slow shuffle).
+// kWithinHalves: every column is in the low half of one register pair, so
+// the shift stays in the halves.
+enum class Layout { kAcross, kWithinHalves };
+
 // Lane q of x[i] moved to lane q + 1 (up) or q - 1 (down), across registers;
 // zero comes in at the ends.
-template <int kLaneBytes, int kPairs>
+template <int kLaneBytes, Layout kLayout, int kPairs>
 VORLENT_AVX2 __m256i LaneUp(const __m256i (&x)[kPairs], int i) {
-  const __m256i before =
-      i > 0 ? _mm256_permute2x128_si256(x[i], x[i - 1], 0x03) : _mm256_permute2x128_si256(x[i], x[i], 0x08);
+  if constexpr (kLayout != Layout::kAcross) return _mm256_slli_si256(x[i], kLaneBytes);
+  // [the previous register's high half, this one's low half]; zero below the
+  // first. An insert is the cheapest move across the halves.
+  const __m256i before = i > 0 ? _mm256_permute2x128_si256(x[i], x[i - 1], 0x03)
+                               : _mm256_inserti128_si256(_mm256_setzero_si256(), _mm256_castsi256_si128(x[i]), 1);
   return _mm256_alignr_epi8(x[i], before, 16 - kLaneBytes);
 }
-template <int kLaneBytes, int kPairs>
+template <int kLaneBytes, Layout kLayout, int kPairs>
 VORLENT_AVX2 __m256i LaneDown(const __m256i (&x)[kPairs], int i) {
+  if constexpr (kLayout != Layout::kAcross) return _mm256_srli_si256(x[i], kLaneBytes);
   const __m256i after =
       i + 1 < kPairs ? _mm256_permute2x128_si256(x[i], x[i + 1], 0x21) : _mm256_permute2x128_si256(x[i], x[i], 0x81);
   return _mm256_alignr_epi8(after, x[i], kLaneBytes);
 }
 
-VORLENT_AVX2 __m256i UpDown(__m256i x) { return _mm256_or_si256(_mm256_slli_epi64(x, 1), _mm256_srli_epi64(x, 1)); }
+// x + x is x << 1 off the shift unit.
+VORLENT_AVX2 __m256i UpDown(__m256i x) { return _mm256_or_si256(_mm256_add_epi64(x, x), _mm256_srli_epi64(x, 1)); }
 
 // One scan: f becomes the open, unreached neighbours of f; the plane gets
 // `unreached` XORed in before it loses them.
-template <int kLaneBytes, int kPacked>
+template <Layout kLayout, int kLaneBytes, int kPacked>
 VORLENT_AVX2 void Scan(LaneMask<kLaneBytes, kPacked>& f, LaneMask<kLaneBytes, kPacked>& u,
                        LaneMask<kLaneBytes, kPacked>& plane) {
   constexpr int kPairs = (kPacked + 1) / 2;
   __m256i even[kPairs], odd[kPairs];
 #pragma GCC unroll 4
   for (int i = 0; i < kPairs; ++i) {
-    even[i] = _mm256_or_si256(_mm256_or_si256(f.odd[i], LaneUp<kLaneBytes>(f.odd, i)), UpDown(f.even[i]));
-    odd[i] = _mm256_or_si256(_mm256_or_si256(f.even[i], LaneDown<kLaneBytes>(f.even, i)), UpDown(f.odd[i]));
+    even[i] = _mm256_or_si256(_mm256_or_si256(f.odd[i], LaneUp<kLaneBytes, kLayout>(f.odd, i)), UpDown(f.even[i]));
+    odd[i] = _mm256_or_si256(_mm256_or_si256(f.even[i], LaneDown<kLaneBytes, kLayout>(f.even, i)), UpDown(f.odd[i]));
   }
 #pragma GCC unroll 4
   for (int i = 0; i < kPairs; ++i) {
@@ -175,7 +186,7 @@ VORLENT_AVX2 bool EndsHere(const LaneMask<kLaneBytes, kPacked>& f, const LaneMas
 
 // kEnding: some cell ends a scan (the tank is beside it or it lies on a far
 // edge), so every scan is first tested for one.
-template <int kLaneBytes, int kPacked, bool kEnding>
+template <int kLaneBytes, int kPacked, bool kEnding, Layout kLayout>
 __attribute__((target("avx2"))) std::int32_t LaneWave(const SmallBitWave& s) {
   using Mask = LaneMask<kLaneBytes, kPacked>;
   constexpr int kPairs = (kPacked + 1) / 2;
@@ -183,28 +194,28 @@ __attribute__((target("avx2"))) std::int32_t LaneWave(const SmallBitWave& s) {
   Mask u = LoadLanes<kLaneBytes, kPacked>(s.unreached);
   Mask ending{};
   if constexpr (kEnding) ending = LoadLanes<kLaneBytes, kPacked>(s.ending);
-  Mask planes[kPlanes];
-  for (Mask& plane : planes) {
-    for (int i = 0; i < kPairs; ++i) plane.even[i] = plane.odd[i] = _mm256_setzero_si256();
-  }
   // Planes 0 and 1 live in registers; the others are only touched once per
   // four scans.
-  Mask plane0 = planes[0], plane1 = planes[1];
+  Mask plane0, plane1;
+  Mask planes[kPlanes];
+  for (int i = 0; i < kPairs; ++i) {
+    plane0.even[i] = plane0.odd[i] = plane1.even[i] = plane1.odd[i] = _mm256_setzero_si256();
+    for (int k = 2; k < kPlanes; ++k) planes[k].even[i] = planes[k].odd[i] = _mm256_setzero_si256();
+  }
 
-  std::int32_t result = -1;
   std::int32_t j = 0;
   while (j + 4 <= s.scans) {
     if (EndsHere<kEnding>(f, ending)) break;
-    Scan(f, u, plane0);  // scan 4m
+    Scan<kLayout>(f, u, plane0);  // scan 4m
     ++j;
     if (EndsHere<kEnding>(f, ending)) break;
-    Scan(f, u, plane1);  // scan 4m + 1
+    Scan<kLayout>(f, u, plane1);  // scan 4m + 1
     ++j;
     if (EndsHere<kEnding>(f, ending)) break;
-    Scan(f, u, plane0);  // scan 4m + 2
+    Scan<kLayout>(f, u, plane0);  // scan 4m + 2
     ++j;
     if (EndsHere<kEnding>(f, ending)) break;
-    Scan(f, u, planes[std::countr_zero(static_cast<unsigned>(j + 1))]);
+    Scan<kLayout>(f, u, planes[std::countr_zero(static_cast<unsigned>(j + 1))]);
     ++j;
     if (Empty(f)) break;
   }
@@ -212,14 +223,14 @@ __attribute__((target("avx2"))) std::int32_t LaneWave(const SmallBitWave& s) {
     for (; j < s.scans; ++j) {
       if (EndsHere<kEnding>(f, ending)) break;
       const int k = std::countr_zero(static_cast<unsigned>(j + 1));
-      Scan(f, u, k == 0 ? plane0 : k == 1 ? plane1 : planes[k]);
+      Scan<kLayout>(f, u, k == 0 ? plane0 : k == 1 ? plane1 : planes[k]);
       if (Empty(f)) {
         ++j;
         break;
       }
     }
   }
-  if (j < s.scans && EndsHere<kEnding>(f, ending)) result = j;
+  const std::int32_t result = j < s.scans && EndsHere<kEnding>(f, ending) ? j : -1;
   planes[0] = plane0;
   planes[1] = plane1;
   // Every plane that a distance up to j + 1 uses: the writer and the cut
@@ -234,13 +245,17 @@ __attribute__((target("avx2"))) std::int32_t LaneWave(const SmallBitWave& s) {
 
 template <int kLaneBytes, bool kEnding>
 __attribute__((target("avx2"))) std::int32_t LaneWaveOf(const SmallBitWave& s) {
+  // A pair of registers holds 2 * 256 / (8 * kLaneBytes) columns; the low
+  // halves alone a quarter of that.
+  constexpr int kHalfColumns = 16 / kLaneBytes * 2;
+  if (s.columns <= kHalfColumns) return LaneWave<kLaneBytes, 1, kEnding, Layout::kWithinHalves>(s);
   switch (s.words / 4) {
-    case 1: return LaneWave<kLaneBytes, 1, kEnding>(s);
-    case 2: return LaneWave<kLaneBytes, 2, kEnding>(s);
-    case 3: return LaneWave<kLaneBytes, 3, kEnding>(s);
-    case 4: return LaneWave<kLaneBytes, 4, kEnding>(s);
-    case 5: return LaneWave<kLaneBytes, 5, kEnding>(s);
-    default: return LaneWave<kLaneBytes, 6, kEnding>(s);
+    case 1: return LaneWave<kLaneBytes, 1, kEnding, Layout::kAcross>(s);
+    case 2: return LaneWave<kLaneBytes, 2, kEnding, Layout::kAcross>(s);
+    case 3: return LaneWave<kLaneBytes, 3, kEnding, Layout::kAcross>(s);
+    case 4: return LaneWave<kLaneBytes, 4, kEnding, Layout::kAcross>(s);
+    case 5: return LaneWave<kLaneBytes, 5, kEnding, Layout::kAcross>(s);
+    default: return LaneWave<kLaneBytes, 6, kEnding, Layout::kAcross>(s);
   }
 }
 

@@ -46,7 +46,9 @@ class MapMaker {
       case 3: w = Uniform(30, 70), h = Uniform(30, 70); break;
       case 4: {
         static constexpr int kLaneEdges[] = {7, 8, 9, 15, 16, 17, 31, 32, 33, 63, 64, 65};
-        w = Uniform(1, 40), h = kLaneEdges[Uniform(0, 11)];
+        h = kLaneEdges[Uniform(0, 11)];
+        // Up to just past the most columns a register-held wave takes.
+        w = Chance(0.5) ? Uniform(1, 40) : Uniform(1, 1536 / (h + 1) + 2);
         break;
       }
       case 5: w = Uniform(1, 20), h = Uniform(65, 140); break;
