@@ -39,6 +39,7 @@ struct SmallBitWave {
   std::uint64_t* unreached;      // in and out
   std::uint64_t* const* planes;  // eight planes, zero in
   const std::uint64_t* ending;   // cells that end a scan: far edges, beside the tank
+  bool ending_open;              // some cell ends a scan
   std::int32_t words;            // at most kSmallWaveWords; for AVX2 a multiple of 4, at most kSmallWideWords
   std::int32_t stride;
   std::int32_t columns;    // MapWidth + 1

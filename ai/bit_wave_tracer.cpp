@@ -51,7 +51,8 @@ struct BitWaveMap {
   std::int32_t words = 0;   // words holding the grid's cells
   std::vector<Word> storage;
   Word* open = nullptr;
-  Word* edge = nullptr;  // open cells of column MapWidth and row MapHeight
+  Word* edge = nullptr;    // open cells of column MapWidth and row MapHeight
+  bool edge_open = false;  // some word of `edge` is not zero
   Word* front[2] = {nullptr, nullptr};
   Word* unreached = nullptr;
   Word* ending = nullptr;  // a small wave's ending cells: far edges, beside the tank
@@ -68,6 +69,7 @@ void ClearBit(Word* words, std::int64_t bit) {
 bool RefreshBitWaveMap(const MarkedMap& marked, BitWaveMap& m) {
   if (m.valid && m.generation == marked.generation) return true;
   m.valid = false;
+  m.edge_open = false;
   const std::int32_t width = marked.width, height = marked.height;
   const std::int32_t stride = height + 1;
   const auto words = static_cast<std::int32_t>((marked.cells.size() + 63) / 64);
@@ -97,7 +99,10 @@ bool RefreshBitWaveMap(const MarkedMap& marked, BitWaveMap& m) {
     SetBit(m.open, static_cast<std::int64_t>(i));
     const auto col = static_cast<std::int32_t>(i / static_cast<std::size_t>(stride));
     const auto row = static_cast<std::int32_t>(i % static_cast<std::size_t>(stride));
-    if (col == width || row == height) SetBit(m.edge, static_cast<std::int64_t>(i));
+    if (col == width || row == height) {
+      SetBit(m.edge, static_cast<std::int64_t>(i));
+      m.edge_open = true;
+    }
   }
   m.width = width;
   m.height = height;
@@ -404,21 +409,30 @@ int SpreadSmallWave(BitWave& t, ByteGrid& grid, std::int32_t words) {
   BitWaveMap& m = t.m;
   t.lo = 0;
   t.hi = words - 1;
-  const std::size_t bytes = static_cast<std::size_t>(words) * sizeof(Word);
-  std::memcpy(m.unreached, m.open, bytes);
-  std::memcpy(m.ending, m.edge, bytes);
-  std::memset(t.f, 0, bytes);
+  for (std::int32_t w = 0; w < words; ++w) {
+    m.unreached[w] = m.open[w];
+    t.f[w] = 0;
+  }
   ClearBit(m.unreached, t.tank_bit);
   ClearBit(m.unreached, t.target_bit);
-  // Only an open cell can be in a scan: a wall beside the tank ends none, and
-  // a map without ending cells lets the kernel skip the test.
+  // Only an open cell can be in a scan: a wall beside the tank ends none.
+  // Without an open one the far edges alone end a scan, read from the map's
+  // own mask.
+  const Word* ending = m.edge;
+  bool ending_open = m.edge_open;
   for (const std::int64_t bit : t.beside) {
-    if (bit >= 0 && (m.open[bit / 64] >> (bit % 64) & 1) != 0) SetBit(m.ending, bit);
+    if (bit < 0 || (m.open[bit / 64] >> (bit % 64) & 1) == 0) continue;
+    if (ending == m.edge) {
+      for (std::int32_t w = 0; w < words; ++w) m.ending[w] = m.edge[w];
+      ending = m.ending;
+    }
+    SetBit(m.ending, bit);
+    ending_open = true;
   }
   SetBit(t.f, t.target_bit);
   std::int32_t expanded = 0;
-  const std::int32_t j =
-      t.small(SmallBitWave{t.f, m.unreached, m.planes, m.ending, words, m.stride, m.width + 1, kMaxScans, &expanded});
+  const std::int32_t j = t.small(SmallBitWave{t.f, m.unreached, m.planes, ending, ending_open, words, m.stride,
+                                              m.width + 1, kMaxScans, &expanded});
   t.max_distance = expanded;
   if (j >= 0) return EndScan(t, grid, j);
   WriteDistances(t, grid);

@@ -259,20 +259,13 @@ __attribute__((target("avx2"))) std::int32_t LaneWaveOf(const SmallBitWave& s) {
   }
 }
 
-template <int kLaneBytes>
-__attribute__((target("avx2"))) std::int32_t LaneWaveFor(const SmallBitWave& s) {
-  __m256i ending = _mm256_setzero_si256();
-  for (std::int32_t w = 0; w < s.words; w += 4) ending = _mm256_or_si256(ending, Load(s.ending + w));
-  return _mm256_testz_si256(ending, ending) ? LaneWaveOf<kLaneBytes, false>(s) : LaneWaveOf<kLaneBytes, true>(s);
-}
-
 }  // namespace
 
 __attribute__((target("avx2"))) std::int32_t SmallLaneWaveAvx2(const SmallBitWave& wave) {
   switch (wave.stride) {
-    case 8: return LaneWaveFor<1>(wave);
-    case 16: return LaneWaveFor<2>(wave);
-    default: return LaneWaveFor<4>(wave);
+    case 8: return wave.ending_open ? LaneWaveOf<1, true>(wave) : LaneWaveOf<1, false>(wave);
+    case 16: return wave.ending_open ? LaneWaveOf<2, true>(wave) : LaneWaveOf<2, false>(wave);
+    default: return wave.ending_open ? LaneWaveOf<4, true>(wave) : LaneWaveOf<4, false>(wave);
   }
 }
 
