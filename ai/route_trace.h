@@ -46,6 +46,12 @@ int TraceRouteBitWave(World& world, i16 tank, const RouteTarget& target);
 int TraceRouteBitWavePortable(World& world, i16 tank, const RouteTarget& target);
 int TraceRouteBitWaveWide(World& world, i16 tank, const RouteTarget& target);
 bool BitWaveWideAvailable();
+// The bit wave with one 64-bit word per column, for maps of up to 64 rows
+// (taller ones go to TraceRouteFast; the same conditions on Map apply):
+// TraceRouteColumnWavePortable in plain words, TraceRouteColumnWaveWide with
+// AVX2 where BitWaveWideAvailable() (in plain words elsewhere).
+int TraceRouteColumnWavePortable(World& world, i16 tank, const RouteTarget& target);
+int TraceRouteColumnWaveWide(World& world, i16 tank, const RouteTarget& target);
 
 // The tracer the game runs: AI_Trace_Route's work, with the error handler
 // of module mdlAI: any error is shown in a message box (TraceErrorReport)

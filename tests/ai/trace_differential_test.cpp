@@ -316,13 +316,15 @@ TEST_P(TraceDifferential, MatchesLiteralOnMapsOfWholeByteColumns) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Tracers, TraceDifferential,
-                         ::testing::Values(TracerUnderTest{"Frontier", &TraceRouteFast, &Always},
-                                           TracerUnderTest{"BitWavePortable", &TraceRouteBitWavePortable, &Always},
-                                           TracerUnderTest{"BitWaveWide", &TraceRouteBitWaveWide,
-                                                           &BitWaveWideAvailable},
-                                           TracerUnderTest{"BitWaveDispatched", &TraceRouteBitWave, &Always}),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Tracers, TraceDifferential,
+    ::testing::Values(TracerUnderTest{"Frontier", &TraceRouteFast, &Always},
+                      TracerUnderTest{"BitWavePortable", &TraceRouteBitWavePortable, &Always},
+                      TracerUnderTest{"BitWaveWide", &TraceRouteBitWaveWide, &BitWaveWideAvailable},
+                      TracerUnderTest{"BitWaveDispatched", &TraceRouteBitWave, &Always},
+                      TracerUnderTest{"ColumnWavePortable", &TraceRouteColumnWavePortable, &Always},
+                      TracerUnderTest{"ColumnWaveWide", &TraceRouteColumnWaveWide, &BitWaveWideAvailable}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace vorlent
