@@ -161,6 +161,7 @@ struct ColumnWave {
   ColumnWaveMap& m;
   ColumnWaveStepFn* step;
   ColumnWaveWriteFn* write;
+  ColumnWaveEnterFn* enter;
   Word* f;  // the cells of the current scan's value
   Word* n;  // the cells it sets
   std::int32_t lo = 0;
@@ -177,40 +178,47 @@ struct ColumnWave {
   const std::uint8_t* marked = nullptr;  // the marked copy's bytes
 };
 
-// Cells of column w that are the tank's or the target's: they are in the
-// open mask but never reached.
-Word Marked(const ColumnWave& t, std::int32_t w) {
-  Word bits = 0;
-  if (t.tank_inside && t.tank_col == w) bits |= RowBit(t.tank_row);
-  if (t.target_col == w) bits |= RowBit(t.target_row);
-  return bits;
+void EnterPortable(const ColumnWaveEntry& e) {
+  for (std::int32_t w = e.at; w < e.at + kUnit; ++w) {
+    Word u = e.open[w];
+    for (int k = 0; k < 2; ++k) u &= e.marked_col[k] == w ? ~e.marked_bit[k] : ~Word{0};
+    e.unreached[w] = u;
+    e.f[w] = e.n[w] = 0;
+    for (int k = 0; k < kPlanes; ++k) e.planes[k][w] = u & (Word{0} - (e.gray >> k & 1));
+  }
+  for (std::int32_t i = 0; i < kUnit; ++i) {
+    if (e.zero_before) e.f[e.at - kUnit + i] = e.n[e.at - kUnit + i] = 0;
+    if (e.zero_after) e.f[e.at + kUnit + i] = e.n[e.at + kUnit + i] = 0;
+  }
 }
 
-// Columns [a, b] join the range before scan j: their unreached cells, no
-// frontier, and planes as if every earlier scan had XORed them in. The
-// column on either side that lies outside the range reads as no frontier.
-void EnterColumns(ColumnWave& t, std::int32_t a, std::int32_t b, std::int32_t j) {
+// The columns [a, a + kUnit) join the range before scan j.
+void EnterColumns(ColumnWave& t, std::int32_t a, std::int32_t j) {
   ColumnWaveMap& m = t.m;
-  const Word gray = GrayCode(j);
-  for (std::int32_t w = a; w <= b; ++w) {
-    const Word u = m.open[w] & ~Marked(t, w);
-    m.unreached[w] = u;
-    t.f[w] = t.n[w] = 0;
-    for (int k = 0; k < kPlanes; ++k) m.planes[k][w] = u & (Word{0} - (gray >> k & 1));
-  }
-  for (const std::int32_t w : {a - 1, b + 1}) {
-    if (w < t.lo || w > t.hi) t.f[w] = t.n[w] = 0;
-  }
+  const std::int32_t tank_col = t.tank_inside ? t.tank_col : -1;
+  const Word tank_bit = t.tank_inside ? RowBit(t.tank_row) : 0;
+  const Word target_bit = t.target_col >= 0 ? RowBit(t.target_row) : 0;
+  t.enter(ColumnWaveEntry{m.unreached,
+                          m.planes,
+                          t.f,
+                          t.n,
+                          m.open,
+                          GrayCode(j),
+                          a,
+                          {tank_col, t.target_col},
+                          {tank_bit, target_bit},
+                          a - 1 < t.lo || a - 1 > t.hi,
+                          a + kUnit < t.lo || a + kUnit > t.hi});
 }
 
 // A frontier in an end column of the range sets cells beyond it.
 void ExtendRange(ColumnWave& t, std::int32_t j) {
   if (t.f[t.lo] != 0 && t.lo > 0) {
-    EnterColumns(t, t.lo - kUnit, t.lo - 1, j);
+    EnterColumns(t, t.lo - kUnit, j);
     t.lo -= kUnit;
   }
   if (t.f[t.hi] != 0 && t.hi + 1 < t.m.words) {
-    EnterColumns(t, t.hi + 1, t.hi + kUnit, j);
+    EnterColumns(t, t.hi + 1, j);
     t.hi += kUnit;
   }
 }
@@ -284,7 +292,7 @@ int EndScan(ColumnWave& t, ByteGrid& grid, std::int32_t j) {
 int SpreadColumnWave(ColumnWave& t, ByteGrid& grid) {
   if (t.target_col < 0) return kMaxScans;  // no cell holds 0: nothing is ever expanded
   const std::int32_t first = t.target_col - t.target_col % kUnit;
-  EnterColumns(t, first, first + kUnit - 1, 0);
+  EnterColumns(t, first, 0);
   t.lo = first;
   t.hi = first + kUnit - 1;
   t.f[t.target_col] = RowBit(t.target_row);
@@ -323,12 +331,13 @@ int TraceColumnWave(World& world, i16 tank, const RouteTarget& target, bool wide
   const std::int32_t tank_row = TruncCell(tnk.Y);
   MarkFromCopy(*marked, route, tank_col, tank_row, target);
 
-  ColumnWave t{m, StepPortable, WriteDistancesPortable, m.front[0], m.front[1]};
+  ColumnWave t{m, StepPortable, WriteDistancesPortable, EnterPortable, m.front[0], m.front[1]};
   t.marked = marked->cells.data();
 #if defined(__x86_64__)
   if (wide) {
     t.step = ColumnWaveStepAvx2;
     t.write = WriteColumnDistancesAvx2;
+    t.enter = EnterColumnsAvx2;
   }
 #else
   (void)wide;

@@ -111,6 +111,30 @@ __attribute__((target("avx2"))) std::uint64_t ColumnWaveStepAvx2(const ColumnWav
   return static_cast<std::uint64_t>(_mm_cvtsi128_si64(half)) | static_cast<std::uint64_t>(_mm_extract_epi64(half, 1));
 }
 
+__attribute__((target("avx2"))) void EnterColumnsAvx2(const ColumnWaveEntry& e) {
+  const __m256i columns = _mm256_add_epi64(_mm256_set1_epi64x(e.at), _mm256_setr_epi64x(0, 1, 2, 3));
+  __m256i marked = _mm256_setzero_si256();
+  for (int k = 0; k < 2; ++k) {
+    const __m256i here = _mm256_cmpeq_epi64(columns, _mm256_set1_epi64x(e.marked_col[k]));
+    marked =
+        _mm256_or_si256(marked, _mm256_and_si256(here, _mm256_set1_epi64x(static_cast<long long>(e.marked_bit[k]))));
+  }
+  const __m256i u = _mm256_andnot_si256(marked, LoadAligned(e.open + e.at));
+  const __m256i zero = _mm256_setzero_si256();
+  StoreAligned(e.unreached + e.at, u);
+  StoreAligned(e.f + e.at, zero);
+  StoreAligned(e.n + e.at, zero);
+  for (int k = 0; k < 8; ++k) StoreAligned(e.planes[k] + e.at, (e.gray >> k & 1) != 0 ? u : zero);
+  if (e.zero_before) {
+    StoreAligned(e.f + e.at - 4, zero);
+    StoreAligned(e.n + e.at - 4, zero);
+  }
+  if (e.zero_after) {
+    StoreAligned(e.f + e.at + 4, zero);
+    StoreAligned(e.n + e.at + 4, zero);
+  }
+}
+
 __attribute__((target("avx2"))) void WriteColumnDistancesAvx2(const ColumnWaveDistances& d) {
   // Planes above the largest distance are empty: skip them.
   switch (std::bit_width(static_cast<unsigned>(d.max_distance))) {

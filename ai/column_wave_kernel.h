@@ -23,6 +23,28 @@ struct ColumnWaveStep {
 // words of `next`.
 using ColumnWaveStepFn = std::uint64_t(const ColumnWaveStep& step);
 
+// Four columns [at, at + 3] join the wave's range before a scan: their
+// unreached cells (the open ones but the tank's and the target's), no
+// frontier, and planes as if every earlier scan had XORed them in. The four
+// columns before (or after) lie outside the range when zero_before (or
+// zero_after) is set; their frontier words are cleared, so the step reads
+// them as no frontier.
+struct ColumnWaveEntry {
+  std::uint64_t* unreached;
+  std::uint64_t* const* planes;  // eight
+  std::uint64_t* f;
+  std::uint64_t* n;
+  const std::uint64_t* open;
+  std::uint64_t gray;  // Gray code of the scan: plane k gets the unreached cells where bit k is set
+  std::int32_t at;
+  std::int32_t marked_col[2];  // the tank's and the target's column, -1 for none
+  std::uint64_t marked_bit[2];
+  bool zero_before;
+  bool zero_after;
+};
+
+using ColumnWaveEnterFn = void(const ColumnWaveEntry& e);
+
 // The grid bytes of the columns [lo, hi] (rows 1..height, at grid offset
 // col * (height + 1) + 1): those of `marked`, with the distances of the
 // reached cells, where `marked` holds 254. Bytes of the grid outside those
@@ -45,7 +67,10 @@ using ColumnWaveWriteFn = void(const ColumnWaveDistances& d);
 #if defined(__x86_64__)
 // Four columns at a time; lo and hi + 1 are multiples of 4 and every array
 // is 32-byte aligned at word 0. Only for a CPU with AVX2.
+// Whole registers are stored, so that the step's loads of them are
+// forwarded from the stores.
 std::uint64_t ColumnWaveStepAvx2(const ColumnWaveStep& step);
+void EnterColumnsAvx2(const ColumnWaveEntry& e);
 void WriteColumnDistancesAvx2(const ColumnWaveDistances& d);
 #endif
 
