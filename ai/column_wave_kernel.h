@@ -66,9 +66,9 @@ using ColumnWaveWriteFn = void(const ColumnWaveDistances& d);
 
 #if defined(__x86_64__)
 // Four columns at a time; lo and hi + 1 are multiples of 4 and every array
-// is 32-byte aligned at word 0. Only for a CPU with AVX2.
-// Whole registers are stored, so that the step's loads of them are
-// forwarded from the stores.
+// is 32-byte aligned at word 0. Only for a CPU with AVX2. The entry stores
+// whole registers, so that the step's loads of them are forwarded from the
+// stores (word stores made each entry stall).
 std::uint64_t ColumnWaveStepAvx2(const ColumnWaveStep& step);
 void EnterColumnsAvx2(const ColumnWaveEntry& e);
 void WriteColumnDistancesAvx2(const ColumnWaveDistances& d);
