@@ -36,8 +36,9 @@ namespace {
 using Word = std::uint64_t;
 
 constexpr std::int32_t kMaxBitWaveRows = 64;
-constexpr int kPlanes = 8;        // distances up to 129 take eight bits
-constexpr std::int32_t kPad = 4;  // words before word 0 and after the last: f[-1], and 32-byte alignment
+constexpr std::int32_t kMinColumnWaveRows = 32;  // the column wave's rows where it beats the frontier tracer
+constexpr int kPlanes = 8;                       // distances up to 129 take eight bits
+constexpr std::int32_t kPad = 4;                 // words before word 0 and after the last: f[-1], and 32-byte alignment
 constexpr std::int32_t kWideWords = 4;
 
 // The open cells and the far edges of the marked copy as bits, and the
@@ -551,11 +552,18 @@ int TraceRouteBitWave(World& world, i16 tank, const RouteTarget& target) {
   // Measured against the frontier tracer: the wide form wins while the
   // whole map stays in registers and loses beyond; the plain form loses on
   // every map size, so without AVX2 the game keeps the frontier tracer.
+  // Beyond the registers the wide column wave wins from 32 rows (a column
+  // word half full) up to 64; below 32 rows and above 64 the frontier
+  // tracer stays. The plain column wave loses on every map size too.
   const std::int64_t stride = std::int64_t{world.MapHeight} + 1;
   const std::int64_t cells = stride * (std::int64_t{world.MapWidth} + 1);
   const bool fits_registers = world.MapWidth >= 0 && stride >= 1 && stride < 64 && cells <= kSmallWideWords * 64;
-  if (!fits_registers || !BitWaveWideAvailable()) return TraceRouteFast(world, tank, target);
-  return TraceBitWave(world, tank, target, true);
+  if (!BitWaveWideAvailable()) return TraceRouteFast(world, tank, target);
+  if (fits_registers) return TraceBitWave(world, tank, target, true);
+  if (world.MapHeight >= kMinColumnWaveRows && world.MapHeight <= kMaxBitWaveRows) {
+    return TraceRouteColumnWaveWide(world, tank, target);
+  }
+  return TraceRouteFast(world, tank, target);
 }
 
 int TraceRouteBitWavePortable(World& world, i16 tank, const RouteTarget& target) {

@@ -37,8 +37,9 @@ int TraceRouteFast(World& world, i16 tank, const RouteTarget& target);
 // and the cases without a full marked copy of Map, go to TraceRouteFast; the
 // same conditions on Map apply. It runs the wide form (AVX2) when the CPU
 // has it and the whole map fits its registers (at most 62 rows and 1,536
-// grid cells), and the frontier tracer otherwise, which is faster than the
-// plain 64-bit form and than the wide form on larger maps;
+// grid cells), the wide column wave (TraceRouteColumnWaveWide) for other
+// maps of 32 to 64 rows, and the frontier tracer otherwise, which is faster
+// than the plain 64-bit forms and than the wide ones on the other maps;
 // TraceRouteBitWavePortable always runs the plain form, and
 // TraceRouteBitWaveWide the wide one where BitWaveWideAvailable() (the plain
 // one elsewhere).
@@ -46,6 +47,12 @@ int TraceRouteBitWave(World& world, i16 tank, const RouteTarget& target);
 int TraceRouteBitWavePortable(World& world, i16 tank, const RouteTarget& target);
 int TraceRouteBitWaveWide(World& world, i16 tank, const RouteTarget& target);
 bool BitWaveWideAvailable();
+// The bit wave with one 64-bit word per column, for maps of up to 64 rows
+// (taller ones go to TraceRouteFast; the same conditions on Map apply):
+// TraceRouteColumnWavePortable in plain words, TraceRouteColumnWaveWide with
+// AVX2 where BitWaveWideAvailable() (in plain words elsewhere).
+int TraceRouteColumnWavePortable(World& world, i16 tank, const RouteTarget& target);
+int TraceRouteColumnWaveWide(World& world, i16 tank, const RouteTarget& target);
 
 // The tracer the game runs: AI_Trace_Route's work, with the error handler
 // of module mdlAI: any error is shown in a message box (TraceErrorReport)

@@ -1,5 +1,6 @@
-// Route tracing, literal against the frontier tracer and the bit wave (as
-// the game dispatches it, and its portable and its wide step): the default
+// Route tracing, literal against the frontier tracer, the bit wave (as the
+// game dispatches it, and its portable and its wide step) and the column
+// wave (portable and wide): the default
 // map as the test run traces it (tank at (-16, -16), target (2, 2)) and open
 // arenas with a wall ring.
 // Reports time per trace, time per grid cell and heap allocations per trace.
@@ -80,6 +81,18 @@ void BitWaveWide(benchmark::State& state) {
   Trace(state, &TraceRouteBitWaveWide, static_cast<int>(state.range(0)));
 }
 
+// The column wave (one word per column), plain and with AVX2.
+void ColumnWavePortable(benchmark::State& state) {
+  Trace(state, &TraceRouteColumnWavePortable, static_cast<int>(state.range(0)));
+}
+void ColumnWaveWide(benchmark::State& state) {
+  if (!BitWaveWideAvailable()) {
+    state.SkipWithError("this CPU has no AVX2");
+    return;
+  }
+  Trace(state, &TraceRouteColumnWaveWide, static_cast<int>(state.range(0)));
+}
+
 // Argument 0 is the default map, otherwise the arena's side.
 void Sizes(benchmark::internal::Benchmark* b) {
   for (const int arena : {0, 16, 32, 48, 64, 256, 1024}) b->Arg(arena);
@@ -90,6 +103,8 @@ BENCHMARK(Fast)->Apply(Sizes);
 BENCHMARK(BitWave)->Apply(Sizes);
 BENCHMARK(BitWavePortable)->Apply(Sizes);
 BENCHMARK(BitWaveWide)->Apply(Sizes);
+BENCHMARK(ColumnWavePortable)->Apply(Sizes);
+BENCHMARK(ColumnWaveWide)->Apply(Sizes);
 
 }  // namespace
 }  // namespace vorlent

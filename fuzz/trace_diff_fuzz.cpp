@@ -1,9 +1,10 @@
-// The fast route tracers (frontier, bit wave portable and wide) against the
-// literal one. The bytes decode into a map (0 to 40 columns and 0 to 80 rows,
-// open, walled, ringed, a winding corridor or of any tile codes), a tank and
-// a target that may lie inside or outside it, and a few changes between
-// traces; every tracer runs on its own copy of the same world and any
-// difference of scan count, error, grid or cell aborts.
+// The fast route tracers (frontier, bit wave and column wave, portable and
+// wide, and the bit wave as the game dispatches it) against the literal one.
+// The bytes decode into a map (0 to 40 columns and 0 to 80 rows, or up to
+// 300 columns of 32 to 64 rows; open, walled, ringed, a winding corridor or
+// of any tile codes), a tank and a target that may lie inside or outside it,
+// and a few changes between traces; every tracer runs on its own copy of the
+// same world and any difference of scan count, error, grid or cell aborts.
 #include <fuzzer/FuzzedDataProvider.h>
 
 #include <cstdio>
@@ -67,8 +68,11 @@ std::uint8_t Tile(FuzzedDataProvider& in, int style, int col, int row, int width
 }
 
 void BuildMap(FuzzedDataProvider& in, World& world) {
-  const int width = in.ConsumeIntegralInRange(0, 40);
-  const int height = in.ConsumeIntegralInRange(0, 80);
+  // Now and then a map of the column wave's own sizes: 32 to 64 rows, up to
+  // 300 columns.
+  const bool columns = in.ConsumeIntegralInRange(0, 3) == 0;
+  const int width = in.ConsumeIntegralInRange(0, columns ? 300 : 40);
+  const int height = columns ? in.ConsumeIntegralInRange(32, 64) : in.ConsumeIntegralInRange(0, 80);
   const int style = in.ConsumeIntegralInRange(0, 5);
   world.Map.Recreate(width, height);
   for (int c = 1; c <= width; ++c)
@@ -118,7 +122,7 @@ void Change(FuzzedDataProvider& in, World& literal, Contender* contenders, int c
   const int cells = literal.MapWidth > literal.MapHeight ? literal.MapWidth : literal.MapHeight;
   switch (in.ConsumeIntegralInRange(0, 3)) {
     case 0: {  // one tile
-      const int c = in.ConsumeIntegralInRange(1, 40), r = in.ConsumeIntegralInRange(1, 80);
+      const int c = in.ConsumeIntegralInRange(1, 300), r = in.ConsumeIntegralInRange(1, 80);
       const auto tile = in.ConsumeIntegral<std::uint8_t>();
       if (literal.Map.InRange(c, r)) {
         literal.Map.Set(c, r, tile);
@@ -157,10 +161,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     literal.TankTable(t).X = Coordinate(in, cells);
     literal.TankTable(t).Y = Coordinate(in, cells);
   }
+  // The forms that need AVX2 come last.
   static Contender contenders[] = {{"frontier", vorlent::TraceRouteFast, {}},
                                    {"bit wave portable", vorlent::TraceRouteBitWavePortable, {}},
-                                   {"bit wave wide", vorlent::TraceRouteBitWaveWide, {}}};
-  const int count = vorlent::BitWaveWideAvailable() ? 3 : 2;
+                                   {"column wave portable", vorlent::TraceRouteColumnWavePortable, {}},
+                                   {"bit wave", vorlent::TraceRouteBitWave, {}},
+                                   {"bit wave wide", vorlent::TraceRouteBitWaveWide, {}},
+                                   {"column wave wide", vorlent::TraceRouteColumnWaveWide, {}}};
+  const int count = vorlent::BitWaveWideAvailable() ? 6 : 4;
   for (int c = 0; c < count; ++c) contenders[c].world = literal;
   for (int step = 1; step <= 4 && in.remaining_bytes() > 0; ++step) {
     // Mostly a valid tank index; now and then one outside 1..12.

@@ -41,13 +41,17 @@ TEST_P(TraceAllocations, SteadyStateTracesAllocateNothing) {
 }
 
 std::string TracerName(const ::testing::TestParamInfo<TraceRouteFn*>& info) {
-  static constexpr const char* kNames[] = {"Frontier", "BitWavePortable", "BitWaveWide"};
+  static constexpr const char* kNames[] = {"Frontier",           "BitWavePortable", "BitWaveWide",
+                                           "ColumnWavePortable", "ColumnWaveWide",  "BitWaveDispatched"};
   return kNames[info.index];
 }
 
-// A 40 x 40 map takes the bit wave's word-range path, not its small one.
+// A 40 x 40 map takes the bit wave's word-range path, not its small one,
+// and the column wave in the game's dispatch.
 INSTANTIATE_TEST_SUITE_P(Tracers, TraceAllocations,
-                         ::testing::Values(&TraceRouteFast, &TraceRouteBitWavePortable, &TraceRouteBitWaveWide),
+                         ::testing::Values(&TraceRouteFast, &TraceRouteBitWavePortable, &TraceRouteBitWaveWide,
+                                           &TraceRouteColumnWavePortable, &TraceRouteColumnWaveWide,
+                                           &TraceRouteBitWave),
                          TracerName);
 
 }  // namespace

@@ -318,13 +318,73 @@ TEST_P(TraceDifferential, MatchesLiteralOnMapsOfWholeByteColumns) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Tracers, TraceDifferential,
-                         ::testing::Values(TracerUnderTest{"Frontier", &TraceRouteFast, &Always},
-                                           TracerUnderTest{"BitWavePortable", &TraceRouteBitWavePortable, &Always},
-                                           TracerUnderTest{"BitWaveWide", &TraceRouteBitWaveWide,
-                                                           &BitWaveWideAvailable},
-                                           TracerUnderTest{"BitWaveDispatched", &TraceRouteBitWave, &Always}),
-                         [](const auto& info) { return std::string(info.param.name); });
+// Maps of 32 to 64 rows, where the column wave runs: columns of one word
+// full or all but one row, thousands of columns (the wave's range far from
+// column 0), mazes whose distances pass 129, far edges open or walled, and
+// the tank beside the target.
+TEST_P(TraceDifferential, MatchesLiteralOnMapsOfColumnWords) {
+  if (!GetParam().available()) GTEST_SKIP() << "this CPU cannot run " << GetParam().name;
+  struct Shape {
+    int min_height, max_height, min_width, max_width, maps;
+    bool maze;
+  };
+  static constexpr Shape kShapes[] = {
+      {63, 64, 1, 140, 160, false},
+      {32, 64, 60, 200, 60, false},
+      {60, 64, 4090, 4100, 3, false},
+      {32, 64, 60, 160, 30, true},
+  };
+  MapMaker maker(20260611);
+  int tall = 0, far = 0;
+  for (const Shape& shape : kShapes) {
+    for (int m = 0; m < shape.maps; ++m) {
+      World literal;
+      const int w = maker.Uniform(shape.min_width, shape.max_width);
+      const int h = maker.Uniform(shape.min_height, shape.max_height);
+      if (shape.maze) {
+        maker.Serpentine(literal, w, h);
+      } else {
+        maker.Fill(literal, w, h);
+      }
+      World fast = literal;
+      for (int round = 0; round < 2; ++round) {
+        const i16 tank = static_cast<i16>(maker.Uniform(1, kTanks));
+        maker.PlaceTank(literal, tank);
+        const RouteTarget target = maker.Target(literal);
+        if (maker.Chance(0.3)) {  // the tank beside or near the target
+          const int col = std::clamp<int>(target.Col + maker.Uniform(-2, 2), 1, w);
+          const int row = std::clamp<int>(target.Row + maker.Uniform(-2, 2), 1, h);
+          literal.TankTable(tank).X = maker.PixelIn(col);
+          literal.TankTable(tank).Y = maker.PixelIn(row);
+        }
+        fast.TankTable(tank) = literal.TankTable(tank);
+        const Outcome a = RunTrace(&TraceRouteLiteral, literal, tank, target);
+        const Outcome b = RunTrace(GetParam().trace, fast, tank, target);
+        SCOPED_TRACE(::testing::Message()
+                     << "map " << m << " round " << round << ": " << w << " x " << h << (shape.maze ? " maze" : "")
+                     << ", tank at (" << literal.TankTable(tank).X << ", " << literal.TankTable(tank).Y << "), target ("
+                     << target.Col << ", " << target.Row << ")");
+        ExpectSameTrace(literal, fast, a, b, tank);
+        if (::testing::Test::HasFailure()) return;
+        tall += h >= 63 && a.error == 0 && a.scans == kMaxScans;
+        const ByteGrid& g = literal.RouteTable(tank).Grid;
+        far += g.exists() && std::count(g.data(), g.data() + g.cell_count(), std::uint8_t{kMaxScans}) > 0;
+      }
+    }
+  }
+  EXPECT_GT(tall, 20);  // full waves over columns of 63 and 64 rows
+  EXPECT_GT(far, 5);    // distance 129 written
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Tracers, TraceDifferential,
+    ::testing::Values(TracerUnderTest{"Frontier", &TraceRouteFast, &Always},
+                      TracerUnderTest{"BitWavePortable", &TraceRouteBitWavePortable, &Always},
+                      TracerUnderTest{"BitWaveWide", &TraceRouteBitWaveWide, &BitWaveWideAvailable},
+                      TracerUnderTest{"BitWaveDispatched", &TraceRouteBitWave, &Always},
+                      TracerUnderTest{"ColumnWavePortable", &TraceRouteColumnWavePortable, &Always},
+                      TracerUnderTest{"ColumnWaveWide", &TraceRouteColumnWaveWide, &BitWaveWideAvailable}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace vorlent
