@@ -25,6 +25,11 @@ __attribute__((target("avx2"), noinline)) void XorTail(const BitWaveDistances& d
   alignas(32) std::uint8_t bytes[32];
   _mm256_store_si256(reinterpret_cast<__m256i*>(bytes), flip);
   std::size_t i = 0;
+  if (at + 16 <= d.size) {
+    const __m128i marked = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d.marked + at));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(d.cells + at), _mm_xor_si128(marked, _mm256_castsi256_si128(flip)));
+    i = 16;
+  }
   for (; at + i + 8 <= d.size; i += 8) {
     std::uint64_t word, mask;
     std::memcpy(&word, d.marked + at + i, 8);
