@@ -6,6 +6,7 @@
 // shift that carries a bit out of its column drops it.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 namespace vorlent {
@@ -34,6 +35,14 @@ using BitWaveStepFn = BitWaveStepResult(const BitWaveStep& step);
 // first scan on.
 inline constexpr std::int32_t kSmallWaveWords = 8;
 inline constexpr std::int32_t kSmallWideWords = 24;
+// The grid's bytes, written as those of `marked` XOR a mask; `marked` may be
+// the grid itself.
+struct GridBytes {
+  const std::uint8_t* marked;
+  std::uint8_t* cells;
+  std::size_t size;
+};
+
 struct SmallBitWave {
   std::uint64_t* f;              // the target's bit in; the last scan's cells out
   std::uint64_t* unreached;      // in and out
@@ -45,6 +54,11 @@ struct SmallBitWave {
   std::int32_t columns;    // MapWidth + 1
   std::int32_t scans;      // how many scans may run
   std::int32_t* expanded;  // out: how many scans were expanded whole, so no distance exceeds it
+  // When set, a kernel may write every byte of the grid itself when no cell
+  // ends the wave, and then says so in *wrote (planes, f and unreached are
+  // then left as they are); otherwise the caller writes the distances.
+  const GridBytes* grid = nullptr;
+  bool* wrote = nullptr;
 };
 
 // Runs scans from 0 on: returns the first scan j whose cells include an

@@ -324,6 +324,12 @@ constexpr Word TransposeBits(Word x) {
   return x;
 }
 
+// The tank's cell and the target are in the open mask but hold no distance.
+void MarkTankAndTarget(const BitWave& t, std::uint8_t* cells) {
+  if (t.tank_inside) cells[t.tank_bit] = kGridTank;
+  if (t.target_bit >= 0) cells[t.target_bit] = kGridTarget;
+}
+
 // Writes the distances of the reached cells over the marked grid, which
 // holds 254 there: each byte gets its distance XOR 254 XORed in.
 void WriteDistances(const BitWave& t, ByteGrid& grid) {
@@ -335,8 +341,7 @@ void WriteDistances(const BitWave& t, ByteGrid& grid) {
   if (t.wide) {
     WriteDistancesAvx2(
         BitWaveDistances{m.planes, m.open, m.unreached, t.marked, cells, size, t.lo, last, t.max_distance});
-    if (t.tank_inside) cells[t.tank_bit] = kGridTank;
-    if (t.target_bit >= 0) cells[t.target_bit] = kGridTarget;
+    MarkTankAndTarget(t, cells);
     return;
   }
 #endif
@@ -365,9 +370,7 @@ void WriteDistances(const BitWave& t, ByteGrid& grid) {
         out[i] ^= static_cast<std::uint8_t>(TransposeBits(v[i / 8]) >> (i % 8 * 8));
     }
   }
-  // The tank's cell and the target are in the open mask but hold no distance.
-  if (t.tank_inside) cells[t.tank_bit] = kGridTank;
-  if (t.target_bit >= 0) cells[t.target_bit] = kGridTarget;
+  MarkTankAndTarget(t, cells);
 }
 
 std::int32_t PlaneOf(std::int32_t j) { return std::countr_zero(static_cast<unsigned>(j + 1)); }
@@ -432,11 +435,18 @@ int SpreadSmallWave(BitWave& t, ByteGrid& grid, std::int32_t words) {
   }
   SetBit(t.f, t.target_bit);
   std::int32_t expanded = 0;
+  // The AVX2 kernels may write the grid's bytes themselves.
+  const GridBytes bytes{t.marked, grid.data(), grid.cell_count()};
+  bool wrote = false;
   const std::int32_t j = t.small(SmallBitWave{t.f, m.unreached, m.planes, ending, ending_open, words, m.stride,
-                                              m.width + 1, kMaxScans, &expanded});
+                                              m.width + 1, kMaxScans, &expanded, t.wide ? &bytes : nullptr, &wrote});
   t.max_distance = expanded;
   if (j >= 0) return EndScan(t, grid, j);
-  WriteDistances(t, grid);
+  if (wrote) {
+    MarkTankAndTarget(t, grid.data());
+  } else {
+    WriteDistances(t, grid);
+  }
   return kMaxScans;
 }
 

@@ -20,14 +20,13 @@
 #include <bit>
 
 #include "ai/bit_wave_kernel.h"
+#include "ai/plane_bytes_avx2.h"
 
 namespace vorlent {
 
 namespace {
 
 constexpr int kPlanes = 8;
-
-#define VORLENT_AVX2 __attribute__((target("avx2"), always_inline)) inline
 
 VORLENT_AVX2 __m256i Load(const std::uint64_t* p) { return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p)); }
 VORLENT_AVX2 void Store(std::uint64_t* p, __m256i v) { _mm256_storeu_si256(reinterpret_cast<__m256i*>(p), v); }
@@ -184,6 +183,62 @@ VORLENT_AVX2 bool EndsHere(const LaneMask<kLaneBytes, kPacked>& f, const LaneMas
   }
 }
 
+// The grid's bytes straight from the lanes, for 16- and 32-bit columns: a
+// column is 16 or 32 whole bytes of the grid, so the bytes of an even and
+// an odd column, turned out of the same lane of their registers, lie side
+// by side. `reached`: the cells given a distance.
+template <int kLaneBytes, int kPacked>
+VORLENT_AVX2 void WriteLanes(const GridBytes& grid, const LaneMask<kLaneBytes, kPacked> (&planes)[kPlanes], int used,
+                             const LaneMask<kLaneBytes, kPacked>& reached) {
+  static_assert(kLaneBytes == 2 || kLaneBytes == 4);
+  constexpr int kLanes = 32 / kLaneBytes;          // columns of one parity per register
+  constexpr std::size_t kColumn = 8 * kLaneBytes;  // grid bytes per column
+#pragma GCC unroll 4
+  for (int i = 0; 2 * i < kPacked; ++i) {
+    __m256i groups[2][2][4];  // [even, odd][word h, h + 2][16 bytes]
+#pragma GCC unroll 2
+    for (int odd = 0; odd < 2; ++odd) {
+      __m256i binary[kPlanes];
+      __m256i bits = _mm256_setzero_si256();
+#pragma GCC unroll 8
+      for (int k = kPlanes - 1; k >= 0; --k) {
+        if (k < used) bits = _mm256_xor_si256(bits, odd ? planes[k].odd[i] : planes[k].even[i]);
+        binary[k] = bits;
+      }
+      __m256i value[kPlanes];
+      plane_bytes::FlipsOf(binary, odd ? reached.odd[i] : reached.even[i], value);
+      plane_bytes::PlanesToBytes(value, groups[odd]);
+    }
+    // Word x of a register holds lanes 64 / (8 * kLaneBytes) * x on.
+#pragma GCC unroll 4
+    for (int x = 0; x < 4; ++x) {
+      const int h = x % 2;
+      const std::size_t lane = static_cast<std::size_t>(kLanes * i + 8 / kLaneBytes * x);
+      if constexpr (kLaneBytes == 2) {
+        // Four columns a word, 16 bytes each: even column then odd column.
+#pragma GCC unroll 4
+        for (int g = 0; g < 4; ++g) {
+          const __m256i both = x < 2 ? _mm256_permute2x128_si256(groups[0][h][g], groups[1][h][g], 0x20)
+                                     : _mm256_permute2x128_si256(groups[0][h][g], groups[1][h][g], 0x31);
+          plane_bytes::XorBytes(grid, 2 * (lane + g) * kColumn, both);
+        }
+      } else {
+        // Two columns a word, 32 bytes each.
+#pragma GCC unroll 2
+        for (int c = 0; c < 2; ++c) {
+#pragma GCC unroll 2
+          for (int odd = 0; odd < 2; ++odd) {
+            const __m256i column =
+                x < 2 ? _mm256_permute2x128_si256(groups[odd][h][2 * c], groups[odd][h][2 * c + 1], 0x20)
+                      : _mm256_permute2x128_si256(groups[odd][h][2 * c], groups[odd][h][2 * c + 1], 0x31);
+            plane_bytes::XorBytes(grid, (2 * (lane + c) + odd) * kColumn, column);
+          }
+        }
+      }
+    }
+  }
+}
+
 // kEnding: some cell ends a scan (the tank is beside it or it lies on a far
 // edge), so every scan is first tested for one.
 template <int kLaneBytes, int kPacked, bool kEnding, Layout kLayout>
@@ -192,6 +247,7 @@ __attribute__((target("avx2"))) std::int32_t LaneWave(const SmallBitWave& s) {
   constexpr int kPairs = (kPacked + 1) / 2;
   Mask f = LoadLanes<kLaneBytes, kPacked>(s.f);
   Mask u = LoadLanes<kLaneBytes, kPacked>(s.unreached);
+  const Mask open = u;
   Mask ending{};
   if constexpr (kEnding) ending = LoadLanes<kLaneBytes, kPacked>(s.ending);
   // Planes 0 and 1 live in registers; the others are only touched once per
@@ -233,11 +289,23 @@ __attribute__((target("avx2"))) std::int32_t LaneWave(const SmallBitWave& s) {
   const std::int32_t result = j < s.scans && EndsHere<kEnding>(f, ending) ? j : -1;
   planes[0] = plane0;
   planes[1] = plane1;
+  *s.expanded = j;
   // Every plane that a distance up to j + 1 uses: the writer and the cut
   // last scan read no other.
   const int used = std::bit_width(static_cast<unsigned>(j + 1));
+  if constexpr (kLaneBytes != 1) {
+    if (result < 0 && s.grid != nullptr) {
+      Mask reached;
+      for (int i = 0; i < kPairs; ++i) {
+        reached.even[i] = _mm256_andnot_si256(u.even[i], open.even[i]);
+        reached.odd[i] = _mm256_andnot_si256(u.odd[i], open.odd[i]);
+      }
+      WriteLanes(*s.grid, planes, used, reached);
+      *s.wrote = true;
+      return result;
+    }
+  }
   for (int k = 0; k < used; ++k) StoreLanes(planes[k], s.planes[k]);
-  *s.expanded = j;
   StoreLanes(f, s.f);
   StoreLanes(u, s.unreached);
   return result;
