@@ -22,7 +22,7 @@ namespace vorlent::plane_bytes {
 using vorlent::GridBytes;
 
 // The bytes from `at` to the grid's end, fewer than 32.
-void XorTail(const GridBytes& grid, std::size_t at, __m256i flip);
+__attribute__((target("avx2"))) void XorTail(const GridBytes& grid, std::size_t at, __m256i flip);
 
 // Bytes [at, at + 32) of the grid, without touching a byte past its end.
 VORLENT_AVX2 void XorBytes(const GridBytes& grid, std::size_t at, __m256i flip) {
