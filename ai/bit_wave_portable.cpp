@@ -205,8 +205,9 @@ std::int32_t SmallWaveBitOrderOf(const SmallBitWave& s) {
   }
 }
 
-// The lane order: column c of the grid in word c % words, at bits
-// (c / words) * stride on, row r at bit r of its lane. The columns beside
+// The lane order: column c of the grid (from 1 on: column 0 is never open)
+// in word (c - 1) % words, at bits (c - 1) / words * stride on, row r at bit
+// r of its lane. The columns beside
 // those of word w are then the same lanes of words w - 1 and w + 1, but for
 // the first word, whose left neighbours are the last word's lanes one lower,
 // and the last word, whose right neighbours are the first word's lanes one
@@ -228,15 +229,16 @@ struct LaneWave {
   Word planes[kPlanes][kMaxLaneWords];
 };
 
-// Visits every column of the lane order in words of kStride bits: its index
-// c, word w and lane l, and its word p and lane q in the bit order.
+// Visits every column of the lane order in words of kStride bits, its word
+// w and lane l, and its word p and lane q in the bit order.
 template <int kWords, int kStride, typename Visit>
 inline __attribute__((always_inline)) void ForEachColumn(std::int32_t columns, Visit visit) {
   constexpr int kLanes = 64 / kStride;
 #pragma GCC unroll 64
-  for (int c = 0; c < kLanes * kWords; ++c) {
+  for (int i = 0; i < kLanes * kWords; ++i) {
+    const int c = i + 1;
     if (c >= columns) break;
-    visit(c % kWords, c / kWords, c / kLanes, c % kLanes);
+    visit(i % kWords, i / kWords, c / kLanes, c % kLanes);
   }
 }
 
@@ -257,8 +259,8 @@ void ToLanes(const SmallBitWave& s, std::int32_t columns, bool ends, LaneWave& l
   for (std::int32_t i = 0; i < s.words; ++i) {
     for (Word x = s.f[i]; x != 0; x &= x - 1) {
       const int bit = i * 64 + std::countr_zero(x);
-      const int col = bit / kStride;
-      lw.f[col % kWords] |= Word{1} << (col / kWords * kStride + bit % kStride);
+      const int index = bit / kStride - 1;
+      lw.f[index % kWords] |= Word{1} << (index / kWords * kStride + bit % kStride);
     }
   }
 }
@@ -285,13 +287,13 @@ void FromLanes(const LaneWave& lw, std::int32_t columns, const SmallBitWave& s) 
 // only XORs never reached cells into a plane, which the writer leaves out).
 template <int kWords, int kStride, bool kEnds>
 std::int32_t RunLaneWave(LaneWave& lw, std::int32_t scans, std::int32_t* expanded) {
-  Word f[kWords], u[kWords], ending[kWords], p0[kWords], p1[kWords];
+  Word f[kWords], u[kWords], ending[kWords];
 #pragma GCC unroll 8
-  for (int i = 0; i < kWords; ++i) {
-    f[i] = lw.f[i], u[i] = lw.open[i], ending[i] = kEnds ? lw.ending[i] : 0;
-    p0[i] = p1[i] = 0;
-  }
-  for (int k = 2; k < kPlanes; ++k) {
+  for (int i = 0; i < kWords; ++i) f[i] = lw.f[i], u[i] = lw.open[i], ending[i] = kEnds ? lw.ending[i] : 0;
+  // The planes stay in memory: f and u take the registers.
+  Word* const p0 = lw.planes[0];
+  Word* const p1 = lw.planes[1];
+  for (int k = 0; k < kPlanes; ++k) {
 #pragma GCC unroll 8
     for (int i = 0; i < kWords; ++i) lw.planes[k][i] = 0;
   }
@@ -303,18 +305,18 @@ std::int32_t RunLaneWave(LaneWave& lw, std::int32_t scans, std::int32_t* expande
   };
   // One scan; `plane` gets the unreached cells XORed in.
   const auto scan = [&](Word* plane) {
-    Word next[kWords];
+    // Word by word, with the old cells of the word before and of word 0.
+    const Word first = f[0];
+    Word before = f[kWords - 1] << kStride;
 #pragma GCC unroll 8
     for (int i = 0; i < kWords; ++i) {
-      const Word left = i > 0 ? f[i - 1] : f[kWords - 1] << kStride;
-      const Word right = i + 1 < kWords ? f[i + 1] : f[0] >> kStride;
-      next[i] = ((f[i] << 1) | (f[i] >> 1) | left | right) & u[i];
-    }
-#pragma GCC unroll 8
-    for (int i = 0; i < kWords; ++i) {
+      const Word cells = f[i];
+      const Word after = i + 1 < kWords ? f[i + 1] : first >> kStride;
+      const Word next = ((cells << 1) | (cells >> 1) | before | after) & u[i];
+      before = cells;
       plane[i] ^= u[i];
-      u[i] ^= next[i];
-      f[i] = next[i];
+      u[i] ^= next;
+      f[i] = next;
     }
   };
   const auto empty = [&] {
@@ -369,10 +371,7 @@ std::int32_t RunLaneWave(LaneWave& lw, std::int32_t scans, std::int32_t* expande
   if (result >= 0) j = result;
   *expanded = j;
 #pragma GCC unroll 8
-  for (int i = 0; i < kWords; ++i) {
-    lw.f[i] = f[i], lw.unreached[i] = u[i];
-    lw.planes[0][i] = p0[i], lw.planes[1][i] = p1[i];
-  }
+  for (int i = 0; i < kWords; ++i) lw.f[i] = f[i], lw.unreached[i] = u[i];
   return result;
 }
 
@@ -392,7 +391,7 @@ void WriteLaneDistances(const LaneWave& lw, std::int32_t words, std::int32_t col
     DistanceBytes<kUsed>(binary, reached, bytes);
 #pragma GCC unroll 8
     for (int lane = 0; lane < kLanes; ++lane) {
-      const std::int32_t col = lane * words + w;
+      const std::int32_t col = lane * words + w + 1;
       if (col >= columns) break;
       std::uint8_t* at = cells + static_cast<std::size_t>(col) * kStride;
 #pragma GCC unroll 8
@@ -436,7 +435,7 @@ LaneOrder LaneOrderOf(const SmallBitWave& s, std::size_t size) {
   if (stride != 8 && stride != 16 && stride != 32) return {0, stride, 0};
   const auto columns = static_cast<std::int32_t>(size / static_cast<std::size_t>(stride));
   const std::int32_t lanes = 64 / stride;
-  const std::int32_t words = (columns + lanes - 1) / lanes;
+  const std::int32_t words = (columns - 1 + lanes - 1) / lanes;
   return {words <= kMaxLaneWords ? words : 0, stride, columns};
 }
 
