@@ -380,20 +380,21 @@ std::int32_t RunLaneWave(LaneWave& lw, std::int32_t scans, std::int32_t* expande
 template <int kStride, int kUsed>
 void WriteLaneDistances(const LaneWave& lw, std::int32_t words, std::int32_t columns, std::uint8_t* cells) {
   constexpr int kGroups = kStride / 8;  // eight-byte groups of a lane
-  constexpr int kLanes = 64 / kStride;
-  const Word* planes[kPlanes];
-  for (int k = 0; k < kPlanes; ++k) planes[k] = lw.planes[k];
   for (std::int32_t w = 0; w < words; ++w) {
     const Word reached = lw.open[w] & ~lw.unreached[w];
     if (reached == 0) continue;
     Word binary[kPlanes], bytes[8];
-    BinaryPlanes<kUsed>(planes, w, binary);
-    DistanceBytes<kUsed>(binary, reached, bytes);
+    Word gray = 0;
 #pragma GCC unroll 8
-    for (int lane = 0; lane < kLanes; ++lane) {
-      const std::int32_t col = lane * words + w + 1;
-      if (col >= columns) break;
-      std::uint8_t* at = cells + static_cast<std::size_t>(col) * kStride;
+    for (int k = kPlanes - 1; k >= 0; --k) {
+      if (k < kUsed) gray ^= lw.planes[k][w];
+      binary[k] = k < kUsed ? gray : 0;
+    }
+    DistanceBytes<kUsed>(binary, reached, bytes);
+    // Word w holds the columns w + 1, w + 1 + words, ... below `columns`.
+    const std::int32_t lanes = (columns - 2 - w) / words + 1;
+    std::uint8_t* at = cells + static_cast<std::size_t>(w + 1) * kStride;
+    for (int lane = 0; lane < lanes; ++lane, at += static_cast<std::size_t>(words) * kStride) {
 #pragma GCC unroll 8
       for (int g = 0; g < kGroups; ++g) XorBytes(at + 8 * g, at + 8 * g, bytes[lane * kGroups + g]);
     }
