@@ -381,13 +381,19 @@ bool BitWaveWideAvailable() {
 
 int TraceRouteBitWave(World& world, i16 tank, const RouteTarget& target) {
   // Measured against the frontier tracer: the wide form wins while the
-  // whole map stays in registers and loses beyond; the plain form loses on
-  // every map size, so without AVX2 the game keeps the frontier tracer.
+  // whole map stays in its registers and loses beyond; the plain form wins
+  // where it keeps the columns in lanes of 16 or 32 bits (heights of 15 and
+  // 31 rows, up to eight words) and the map has at least 256 grid cells, and
+  // loses on smaller maps, where the set-up weighs more, and on the others.
   const std::int64_t stride = std::int64_t{world.MapHeight} + 1;
   const std::int64_t cells = stride * (std::int64_t{world.MapWidth} + 1);
-  const bool fits_registers = world.MapWidth >= 0 && stride >= 1 && stride < 64 && cells <= kSmallWideWords * 64;
-  if (!fits_registers || !BitWaveWideAvailable()) return TraceRouteFast(world, tank, target);
-  return TraceBitWave(world, tank, target, true);
+  if (world.MapWidth < 0) return TraceRouteFast(world, tank, target);
+  if (BitWaveWideAvailable()) {
+    const bool fits_registers = stride >= 1 && stride < 64 && cells <= kSmallWideWords * 64;
+    return fits_registers ? TraceBitWave(world, tank, target, true) : TraceRouteFast(world, tank, target);
+  }
+  const bool in_lanes = (stride == 16 || stride == 32) && cells >= 256 && cells <= kSmallWaveWords * 64;
+  return in_lanes ? TraceBitWave(world, tank, target, false) : TraceRouteFast(world, tank, target);
 }
 
 int TraceRouteBitWavePortable(World& world, i16 tank, const RouteTarget& target) {

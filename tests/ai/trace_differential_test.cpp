@@ -316,6 +316,39 @@ TEST_P(TraceDifferential, MatchesLiteralOnMapsOfWholeByteColumns) {
   }
 }
 
+// The plain wave keeps the columns of such maps in lanes, column c in word
+// (c - 1) % words: every width up to the widest map of eight words, so that
+// the last word holds fewer columns than the others, as many, or one lane
+// more, and the first and the last word pass cells across their lanes.
+TEST_P(TraceDifferential, MatchesLiteralOnEveryWidthOfLaneColumns) {
+  if (!GetParam().available()) GTEST_SKIP() << "this CPU cannot run " << GetParam().name;
+  MapMaker maker(20261224);
+  for (const int height : {7, 15, 31}) {
+    const int widest = 8 * 64 / (height + 1);  // grid columns 0..MapWidth in eight words
+    for (int width = 1; width <= widest + 1; ++width) {
+      for (int m = 0; m < 4; ++m) {
+        World literal;
+        maker.Fill(literal, width, height);
+        World fast = literal;
+        for (int round = 0; round < 3; ++round) {
+          const i16 tank = static_cast<i16>(maker.Uniform(1, kTanks));
+          maker.PlaceTank(literal, tank);
+          fast.TankTable(tank) = literal.TankTable(tank);
+          const RouteTarget target = maker.Target(literal);
+          const Outcome a = RunTrace(&TraceRouteLiteral, literal, tank, target);
+          const Outcome b = RunTrace(GetParam().trace, fast, tank, target);
+          SCOPED_TRACE(::testing::Message()
+                       << width << " x " << height << ", map " << m << " round " << round << ", tank at ("
+                       << literal.TankTable(tank).X << ", " << literal.TankTable(tank).Y << "), target (" << target.Col
+                       << ", " << target.Row << ")");
+          ExpectSameTrace(literal, fast, a, b, tank);
+          if (::testing::Test::HasFailure()) return;
+        }
+      }
+    }
+  }
+}
+
 INSTANTIATE_TEST_SUITE_P(Tracers, TraceDifferential,
                          ::testing::Values(TracerUnderTest{"Frontier", &TraceRouteFast, &Always},
                                            TracerUnderTest{"BitWavePortable", &TraceRouteBitWavePortable, &Always},
