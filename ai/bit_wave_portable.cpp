@@ -5,6 +5,7 @@
 // the words at the two ends need a lane shift. The cells come in and, when a
 // scan ends the trace, go out in bit order (bit i for the grid's byte i); a
 // wave that runs out writes its distances straight from the lanes.
+#include <algorithm>
 #include <bit>
 #include <cstring>
 
@@ -242,19 +243,29 @@ inline __attribute__((always_inline)) void ForEachColumn(std::int32_t columns, V
   }
 }
 
+// The columns of an array in bit order, in the lane order: without a branch,
+// so that the words stay in registers; columns past the map's are left out.
+template <int kWords, int kStride>
+void ColumnsToLanes(const Word* bits, std::int32_t words, std::int32_t columns, Word* out) {
+  constexpr int kLanes = 64 / kStride;
+  constexpr Word kLane = (Word{1} << kStride) - 1;
+  Word lanes[kWords] = {};
+#pragma GCC unroll 64
+  for (int i = 0; i < kLanes * kWords; ++i) {
+    const int c = i + 1;
+    const Word word = bits[std::min(c / kLanes, words - 1)];
+    const Word keep = c < columns ? kLane : 0;
+    lanes[i % kWords] |= (word >> (c % kLanes * kStride) & keep) << (i / kWords * kStride);
+  }
+  for (int w = 0; w < kWords; ++w) out[w] = lanes[w];
+}
+
 // `ends`: the ending cells are converted too.
 template <int kWords, int kStride>
 void ToLanes(const SmallBitWave& s, std::int32_t columns, bool ends, LaneWave& lw) {
-  constexpr Word kLane = (Word{1} << kStride) - 1;
-  for (int w = 0; w < kWords; ++w) lw.f[w] = lw.open[w] = lw.ending[w] = 0;
-  ForEachColumn<kWords, kStride>(columns, [&](int w, int l, int p, int q) {
-    lw.open[w] |= (s.unreached[p] >> (q * kStride) & kLane) << (l * kStride);
-  });
-  if (ends) {
-    ForEachColumn<kWords, kStride>(columns, [&](int w, int l, int p, int q) {
-      lw.ending[w] |= (s.ending[p] >> (q * kStride) & kLane) << (l * kStride);
-    });
-  }
+  ColumnsToLanes<kWords, kStride>(s.unreached, s.words, columns, lw.open);
+  for (int w = 0; w < kWords; ++w) lw.f[w] = lw.ending[w] = 0;
+  if (ends) ColumnsToLanes<kWords, kStride>(s.ending, s.words, columns, lw.ending);
   // The first scan's cells (the target's alone) bit by bit.
   for (std::int32_t i = 0; i < s.words; ++i) {
     for (Word x = s.f[i]; x != 0; x &= x - 1) {
@@ -283,7 +294,7 @@ void FromLanes(const LaneWave& lw, std::int32_t columns, const SmallBitWave& s) 
 
 // The wave of the lane order, kWords words per mask. kEnds: some cell ends a
 // scan, so every scan is tested first; without one only the wave running
-// empty ends it, which is tested every fourth scan (a scan of an empty wave
+// empty ends it, which is tested every second scan (a scan of an empty wave
 // only XORs never reached cells into a plane, which the writer leaves out).
 template <int kWords, int kStride, bool kEnds>
 std::int32_t RunLaneWave(LaneWave& lw, std::int32_t scans, std::int32_t* expanded) {
@@ -292,7 +303,6 @@ std::int32_t RunLaneWave(LaneWave& lw, std::int32_t scans, std::int32_t* expande
   for (int i = 0; i < kWords; ++i) f[i] = lw.f[i], u[i] = lw.open[i], ending[i] = kEnds ? lw.ending[i] : 0;
   // The planes stay in memory: f and u take the registers.
   Word* const p0 = lw.planes[0];
-  Word* const p1 = lw.planes[1];
   for (int k = 0; k < kPlanes; ++k) {
 #pragma GCC unroll 8
     for (int i = 0; i < kWords; ++i) lw.planes[k][i] = 0;
@@ -327,8 +337,8 @@ std::int32_t RunLaneWave(LaneWave& lw, std::int32_t scans, std::int32_t* expande
   };
   std::int32_t result = -1;
   std::int32_t j = 0;
-  // Four scans at a time, planes countr_zero(j + 1): 0, 1, 0 and 2 or more.
-  for (; j + 4 <= scans; j += 4) {
+  // Two scans at a time, planes countr_zero(j + 1): 0, then 1 or more.
+  for (; j + 2 <= scans; j += 2) {
     if (kEnds && hits()) {
       result = j;
       break;
@@ -338,34 +348,18 @@ std::int32_t RunLaneWave(LaneWave& lw, std::int32_t scans, std::int32_t* expande
       result = j + 1;
       break;
     }
-    scan(p1);
+    scan(lw.planes[std::countr_zero(static_cast<unsigned>(j + 2))]);
     if (empty()) {
       j += 2;
       break;
     }
-    if (kEnds && hits()) {
-      result = j + 2;
-      break;
-    }
-    scan(p0);
-    if (kEnds && hits()) {
-      result = j + 3;
-      break;
-    }
-    scan(lw.planes[std::countr_zero(static_cast<unsigned>(j + 4))]);
-    if (empty()) {
-      j += 4;
-      break;
-    }
   }
-  if (result < 0 && !empty()) {
-    for (; j < scans; ++j) {
-      if (kEnds && hits()) {
-        result = j;
-        break;
-      }
-      const int k = std::countr_zero(static_cast<unsigned>(j + 1));
-      scan(k == 0 ? p0 : k == 1 ? p1 : lw.planes[k]);
+  if (result < 0 && j < scans && !empty()) {
+    if (kEnds && hits()) {
+      result = j;
+    } else {
+      scan(lw.planes[std::countr_zero(static_cast<unsigned>(j + 1))]);
+      ++j;
     }
   }
   if (result >= 0) j = result;
