@@ -114,7 +114,7 @@ struct BitWave {
   BitWaveStepFn* step;
   std::int32_t span;   // a frontier bit sets cells up to this many words away
   std::int32_t reach;  // the range grows by this: at least span, a multiple of the step's unit
-  SmallBitWaveFn* small;
+  SmallBitWaveFn* small;  // the wide form's small wave; the plain form runs SmallBitWavePortable
   Word* f;  // the cells of the current scan's value
   Word* n;  // the cells it sets
   std::int32_t lo = 0;
