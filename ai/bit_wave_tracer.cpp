@@ -112,11 +112,11 @@ bool RefreshBitWaveMap(const MarkedMap& marked, BitWaveMap& m) {
 struct BitWave {
   BitWaveMap& m;
   BitWaveStepFn* step;
-  std::int32_t span;   // a frontier bit sets cells up to this many words away
-  std::int32_t reach;  // the range grows by this: at least span, a multiple of the step's unit
+  std::int32_t span;      // a frontier bit sets cells up to this many words away
+  std::int32_t reach;     // the range grows by this: at least span, a multiple of the step's unit
   SmallBitWaveFn* small;  // the wide form's small wave; the plain form runs SmallBitWavePortable
-  Word* f;  // the cells of the current scan's value
-  Word* n;  // the cells it sets
+  Word* f;                // the cells of the current scan's value
+  Word* n;                // the cells it sets
   std::int32_t lo = 0;
   std::int32_t hi = -1;
   bool tank_inside = false;
@@ -251,10 +251,13 @@ int SpreadSmallWave(BitWave& t, ByteGrid& grid, std::int32_t words) {
   BitWaveMap& m = t.m;
   t.lo = 0;
   t.hi = words - 1;
-  const std::size_t bytes = static_cast<std::size_t>(words) * sizeof(Word);
-  std::memcpy(m.unreached, m.open, bytes);
-  std::memcpy(m.ending, m.edge, bytes);
-  std::memset(t.f, 0, bytes);
+  // A few words each: a loop costs less than three library calls.
+#pragma GCC unroll 4
+  for (std::int32_t i = 0; i < words; ++i) {
+    m.unreached[i] = m.open[i];
+    m.ending[i] = m.edge[i];
+    t.f[i] = 0;
+  }
   ClearBit(m.unreached, t.tank_bit);
   ClearBit(m.unreached, t.target_bit);
   for (const std::int64_t bit : t.beside) {
