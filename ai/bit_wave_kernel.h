@@ -81,6 +81,15 @@ struct BitWaveDistances {
   std::int32_t max_distance;  // no reached cell lies farther
 };
 
+// The plain forms. The small wave's grid holds the marked map (254 at the
+// open cells); when no scan ends the trace (-1) the reached cells get their
+// distances there too, and `unreached` and the planes are left spent. When a
+// scan ends it, f, unreached and the planes are left as SmallBitWaveFn leaves
+// them, and every plane holds its bits or zero.
+BitWaveStepResult BitWaveStepPortable(const BitWaveStep& step);
+std::int32_t SmallBitWavePortable(const SmallBitWave& wave, std::uint8_t* cells, std::size_t size);
+void WriteDistancesPortable(const BitWaveDistances& d);
+
 #if defined(__x86_64__)
 // The step four words at a time; lo and hi + 1 are multiples of 4 and every
 // array is 32-byte aligned at word 0. Only for a CPU with AVX2.

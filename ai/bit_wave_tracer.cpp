@@ -114,116 +114,15 @@ bool RefreshBitWaveMap(const MarkedMap& marked, BitWaveMap& m) {
   return true;
 }
 
-// x >> (64 - r) for r in 0..63, zero for r = 0.
-constexpr Word CarryDown(Word x, int r) { return (x >> 1) >> (63 - r); }
-constexpr Word CarryUp(Word x, int r) { return (x << 1) << (63 - r); }
-
-BitWaveStepResult StepPortable(const BitWaveStep& s) {
-  const std::int32_t q = s.stride / 64;
-  const int r = s.stride % 64;
-  const Word* f = s.f;
-  Word any = 0, at_edge = 0;
-  for (std::int32_t w = s.lo; w <= s.hi; ++w) {
-    const Word mid = f[w];
-    const Word from_left = (f[w - q] << r) | CarryDown(f[w - q - 1], r);
-    const Word from_right = (f[w + q] >> r) | CarryUp(f[w + q + 1], r);
-    const Word from_above = (mid << 1) | (f[w - 1] >> 63);
-    const Word from_below = (mid >> 1) | (f[w + 1] << 63);
-    const Word open = s.unreached[w];
-    const Word reached = (from_left | from_right | from_above | from_below) & open;
-    s.plane[w] ^= open;
-    s.unreached[w] = open & ~reached;
-    s.next[w] = reached;
-    any |= reached;
-    at_edge |= reached & s.edge[w];
-  }
-  return {any, at_edge};
-}
-
-// The small wave in plain words, each mask in kWords registers. A stride
-// below 64 bits keeps a step beside within the next word, so every shift
-// count is in 1..63. kAligned: the stride divides 64, so a step up or down
-// never crosses a word (each word starts at row 0, which is never open).
-template <int kWords, bool kAligned>
-std::int32_t SmallWavePortable(const SmallBitWave& s) {
-  Word f[kWords], u[kWords], ending[kWords];
-#pragma GCC unroll 8
-  for (int i = 0; i < kWords; ++i) f[i] = s.f[i], u[i] = s.unreached[i], ending[i] = s.ending[i];
-  const int r = s.stride;
-  const int r_carry = 64 - r;
-  for (int k = 0; k < kPlanes; ++k) {
-#pragma GCC unroll 8
-    for (int i = 0; i < kWords; ++i) s.planes[k][i] = 0;
-  }
-  std::int32_t result = -1;
-  std::int32_t j = 0;
-  for (; j < s.scans; ++j) {
-    Word hit = 0;
-#pragma GCC unroll 8
-    for (int i = 0; i < kWords; ++i) hit |= f[i] & ending[i];
-    if (hit != 0) {
-      result = j;
-      break;
-    }
-    Word* plane = s.planes[std::countr_zero(static_cast<unsigned>(j + 1))];
-    // What each word passes to the words before and after it.
-    Word to_next[kWords], to_prev[kWords];
-#pragma GCC unroll 8
-    for (int i = 0; i < kWords; ++i) {
-      to_next[i] = f[i] >> r_carry;
-      to_prev[i] = f[i] << r_carry;
-      if constexpr (!kAligned) {
-        to_next[i] |= f[i] >> 63;
-        to_prev[i] |= f[i] << 63;
-      }
-    }
-    Word any = 0;
-#pragma GCC unroll 8
-    for (int i = 0; i < kWords; ++i) {
-      Word spread = (f[i] << r) | (f[i] >> r) | (f[i] << 1) | (f[i] >> 1);
-      if (i > 0) spread |= to_next[i - 1];
-      if (i + 1 < kWords) spread |= to_prev[i + 1];
-      const Word reached = spread & u[i];
-      plane[i] ^= u[i];
-      u[i] &= ~reached;
-      f[i] = reached;
-      any |= reached;
-    }
-    if (any == 0) break;
-  }
-  *s.expanded = j;
-#pragma GCC unroll 8
-  for (int i = 0; i < kWords; ++i) s.f[i] = f[i], s.unreached[i] = u[i];
-  return result;
-}
-
-template <bool kAligned>
-std::int32_t SmallWavePortableOf(const SmallBitWave& s) {
-  switch (s.words) {
-    case 1: return SmallWavePortable<1, kAligned>(s);
-    case 2: return SmallWavePortable<2, kAligned>(s);
-    case 3: return SmallWavePortable<3, kAligned>(s);
-    case 4: return SmallWavePortable<4, kAligned>(s);
-    case 5: return SmallWavePortable<5, kAligned>(s);
-    case 6: return SmallWavePortable<6, kAligned>(s);
-    case 7: return SmallWavePortable<7, kAligned>(s);
-    default: return SmallWavePortable<8, kAligned>(s);
-  }
-}
-
-std::int32_t SmallWavePortableAny(const SmallBitWave& s) {
-  return 64 % s.stride == 0 ? SmallWavePortableOf<true>(s) : SmallWavePortableOf<false>(s);
-}
-
 // One trace's wave over the words [lo, hi], grown `reach` words at a time.
 struct BitWave {
   BitWaveMap& m;
   BitWaveStepFn* step;
-  std::int32_t span;   // a frontier bit sets cells up to this many words away
-  std::int32_t reach;  // the range grows by this: at least span, a multiple of the step's unit
-  SmallBitWaveFn* small;
-  Word* f;  // the cells of the current scan's value
-  Word* n;  // the cells it sets
+  std::int32_t span;      // a frontier bit sets cells up to this many words away
+  std::int32_t reach;     // the range grows by this: at least span, a multiple of the step's unit
+  SmallBitWaveFn* small;  // the wide form's small wave; the plain form runs SmallBitWavePortable
+  Word* f;                // the cells of the current scan's value
+  Word* n;                // the cells it sets
   std::int32_t lo = 0;
   std::int32_t hi = -1;
   bool tank_inside = false;
@@ -296,34 +195,6 @@ bool ScanEnds(const BitWave& t, Word at_edge) {
   return false;
 }
 
-// An 8 x 8 transpose of bytes across eight words: word i byte k goes to
-// word k byte i.
-void TransposeBytes(Word (&v)[8]) {
-  for (int k = 0; k < 4; ++k) {
-    const Word a = v[k], b = v[k + 4];
-    v[k] = (a & 0x00000000FFFFFFFFull) | (b << 32);
-    v[k + 4] = (b & 0xFFFFFFFF00000000ull) | (a >> 32);
-  }
-  for (int k : {0, 1, 4, 5}) {
-    const Word a = v[k], b = v[k + 2];
-    v[k] = (a & 0x0000FFFF0000FFFFull) | ((b << 16) & 0xFFFF0000FFFF0000ull);
-    v[k + 2] = (b & 0xFFFF0000FFFF0000ull) | ((a >> 16) & 0x0000FFFF0000FFFFull);
-  }
-  for (int k : {0, 2, 4, 6}) {
-    const Word a = v[k], b = v[k + 1];
-    v[k] = (a & 0x00FF00FF00FF00FFull) | ((b << 8) & 0xFF00FF00FF00FF00ull);
-    v[k + 1] = (b & 0xFF00FF00FF00FF00ull) | ((a >> 8) & 0x00FF00FF00FF00FFull);
-  }
-}
-
-// An 8 x 8 transpose of bits within a word: byte r bit c goes to byte c bit r.
-constexpr Word TransposeBits(Word x) {
-  x = (x & 0xAA55AA55AA55AA55ull) | ((x & 0x00AA00AA00AA00AAull) << 7) | ((x >> 7) & 0x00AA00AA00AA00AAull);
-  x = (x & 0xCCCC3333CCCC3333ull) | ((x & 0x0000CCCC0000CCCCull) << 14) | ((x >> 14) & 0x0000CCCC0000CCCCull);
-  x = (x & 0xF0F0F0F00F0F0F0Full) | ((x & 0x00000000F0F0F0F0ull) << 28) | ((x >> 28) & 0x00000000F0F0F0F0ull);
-  return x;
-}
-
 // The tank's cell and the target are in the open mask but hold no distance.
 void MarkTankAndTarget(const BitWave& t, std::uint8_t* cells) {
   if (t.tank_inside) cells[t.tank_bit] = kGridTank;
@@ -337,39 +208,16 @@ void WriteDistances(const BitWave& t, ByteGrid& grid) {
   std::uint8_t* cells = grid.data();
   const std::size_t size = grid.cell_count();
   const std::int32_t last = t.hi < m.words - 1 ? t.hi : m.words - 1;
+  const BitWaveDistances d{m.planes, m.open, m.unreached, t.marked, cells, size, t.lo, last, t.max_distance};
 #if defined(__x86_64__)
   if (t.wide) {
-    WriteDistancesAvx2(
-        BitWaveDistances{m.planes, m.open, m.unreached, t.marked, cells, size, t.lo, last, t.max_distance});
-    MarkTankAndTarget(t, cells);
-    return;
+    WriteDistancesAvx2(d);
+  } else {
+    WriteDistancesPortable(d);
   }
+#else
+  WriteDistancesPortable(d);
 #endif
-  for (std::int32_t w = t.lo; w <= last; ++w) {
-    const Word reached = m.open[w] & ~m.unreached[w];
-    if (reached == 0) continue;
-    Word v[kPlanes];
-    Word binary = 0;
-    for (int k = kPlanes - 1; k >= 0; --k) {
-      binary ^= m.planes[k][w];  // Gray to binary: each bit is the XOR of the bits above it
-      const Word flip = (Word{kGridOpen} >> k & 1) != 0 ? ~Word{0} : 0;
-      v[k] = (binary ^ flip) & reached;
-    }
-    TransposeBytes(v);
-    std::uint8_t* out = cells + static_cast<std::size_t>(w) * 64;
-    const std::size_t room = size - static_cast<std::size_t>(w) * 64;
-    if (room >= 64) {
-      for (int b = 0; b < 8; ++b) {
-        Word bytes;
-        std::memcpy(&bytes, out + 8 * b, 8);
-        bytes ^= TransposeBits(v[b]);
-        std::memcpy(out + 8 * b, &bytes, 8);
-      }
-    } else {
-      for (std::size_t i = 0; i < room; ++i)
-        out[i] ^= static_cast<std::uint8_t>(TransposeBits(v[i / 8]) >> (i % 8 * 8));
-    }
-  }
   MarkTankAndTarget(t, cells);
 }
 
@@ -413,6 +261,8 @@ int SpreadSmallWave(BitWave& t, ByteGrid& grid, std::int32_t words) {
   BitWaveMap& m = t.m;
   t.lo = 0;
   t.hi = words - 1;
+  // A few words each: a loop costs less than library calls.
+#pragma GCC unroll 4
   for (std::int32_t w = 0; w < words; ++w) {
     m.unreached[w] = m.open[w];
     t.f[w] = 0;
@@ -435,13 +285,26 @@ int SpreadSmallWave(BitWave& t, ByteGrid& grid, std::int32_t words) {
   }
   SetBit(t.f, t.target_bit);
   std::int32_t expanded = 0;
-  // The AVX2 kernels may write the grid's bytes themselves.
+  // The AVX2 kernels may write the grid's bytes themselves; the plain small
+  // wave always does when no scan ends the trace.
   const GridBytes bytes{t.marked, grid.data(), grid.cell_count()};
   bool wrote = false;
-  const std::int32_t j = t.small(SmallBitWave{t.f, m.unreached, m.planes, ending, ending_open, words, m.stride,
-                                              m.width + 1, kMaxScans, &expanded, t.wide ? &bytes : nullptr, &wrote});
+  const SmallBitWave wave{t.f,
+                          m.unreached,
+                          m.planes,
+                          ending,
+                          ending_open,
+                          words,
+                          m.stride,
+                          m.width + 1,
+                          kMaxScans,
+                          &expanded,
+                          t.wide ? &bytes : nullptr,
+                          &wrote};
+  const std::int32_t j = t.wide ? t.small(wave) : SmallBitWavePortable(wave, grid.data(), grid.cell_count());
   t.max_distance = expanded;
   if (j >= 0) return EndScan(t, grid, j);
+  if (!t.wide) return kMaxScans;
   if (wrote) {
     MarkTankAndTarget(t, grid.data());
   } else {
@@ -462,7 +325,7 @@ int SpreadBitWave(BitWave& t, ByteGrid& grid) {
   if (t.target_bit < 0) return kMaxScans;  // no cell holds 0: nothing is ever expanded
   if (const std::int32_t words = SmallWaveWords(t); words > 0) return SpreadSmallWave(t, grid, words);
   const auto target_word = static_cast<std::int32_t>(t.target_bit / 64);
-  const std::int32_t unit = t.step == StepPortable ? 1 : kWideWords;
+  const std::int32_t unit = t.step == BitWaveStepPortable ? 1 : kWideWords;
   const std::int32_t first = target_word - target_word % unit;
   EnterWords(t, first, first + unit - 1, 0);
   t.lo = first;
@@ -505,7 +368,7 @@ int TraceBitWave(World& world, i16 tank, const RouteTarget& target, bool wide) {
 
   // A stride of 64 or 65 bits reaches two words away.
   const std::int32_t span = m.stride >= 64 ? 2 : 1;
-  BitWave t{m, StepPortable, span, span, SmallWavePortableAny, m.front[0], m.front[1]};
+  BitWave t{m, BitWaveStepPortable, span, span, nullptr, m.front[0], m.front[1]};
 #if defined(__x86_64__)
   if (wide) {
     t.step = BitWaveStepAvx2;
@@ -560,20 +423,26 @@ bool BitWaveWideAvailable() {
 
 int TraceRouteBitWave(World& world, i16 tank, const RouteTarget& target) {
   // Measured against the frontier tracer: the wide form wins while the
-  // whole map stays in registers and loses beyond; the plain form loses on
-  // every map size, so without AVX2 the game keeps the frontier tracer.
-  // Beyond the registers the wide column wave wins from 32 rows (a column
-  // word half full) up to 64; below 32 rows and above 64 the frontier
-  // tracer stays. The plain column wave loses on every map size too.
+  // whole map stays in its registers and loses beyond; beyond the registers
+  // the wide column wave wins from 32 rows (a column word half full) up to
+  // 64, and the frontier tracer stays below 32 rows and above 64. The plain
+  // form wins where it keeps the columns in lanes of 16 or 32 bits (heights
+  // of 15 and 31 rows, up to eight words) and the map has at least 256 grid
+  // cells, and loses on smaller maps, where the set-up weighs more, and on
+  // the others; the plain column wave loses on every map size.
   const std::int64_t stride = std::int64_t{world.MapHeight} + 1;
   const std::int64_t cells = stride * (std::int64_t{world.MapWidth} + 1);
-  const bool fits_registers = world.MapWidth >= 0 && stride >= 1 && stride < 64 && cells <= kSmallWideWords * 64;
-  if (!BitWaveWideAvailable()) return TraceRouteFast(world, tank, target);
-  if (fits_registers) return TraceBitWave(world, tank, target, true);
-  if (world.MapHeight >= kMinColumnWaveRows && world.MapHeight <= kMaxBitWaveRows) {
-    return TraceRouteColumnWaveWide(world, tank, target);
+  if (world.MapWidth < 0) return TraceRouteFast(world, tank, target);
+  if (BitWaveWideAvailable()) {
+    const bool fits_registers = stride >= 1 && stride < 64 && cells <= kSmallWideWords * 64;
+    if (fits_registers) return TraceBitWave(world, tank, target, true);
+    if (world.MapHeight >= kMinColumnWaveRows && world.MapHeight <= kMaxBitWaveRows) {
+      return TraceRouteColumnWaveWide(world, tank, target);
+    }
+    return TraceRouteFast(world, tank, target);
   }
-  return TraceRouteFast(world, tank, target);
+  const bool in_lanes = (stride == 16 || stride == 32) && cells >= 256 && cells <= kSmallWaveWords * 64;
+  return in_lanes ? TraceBitWave(world, tank, target, false) : TraceRouteFast(world, tank, target);
 }
 
 int TraceRouteBitWavePortable(World& world, i16 tank, const RouteTarget& target) {

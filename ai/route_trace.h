@@ -38,9 +38,10 @@ int TraceRouteFast(World& world, i16 tank, const RouteTarget& target);
 // same conditions on Map apply. It runs the wide form (AVX2) when the CPU
 // has it and the whole map fits its registers (at most 62 rows and 1,536
 // grid cells), the wide column wave (TraceRouteColumnWaveWide) for other
-// maps of 32 to 64 rows, and the frontier tracer otherwise, which is faster
-// than the plain 64-bit forms and than the wide ones on the other maps;
-// TraceRouteBitWavePortable always runs the plain form, and
+// maps of 32 to 64 rows; without AVX2 the plain 64-bit form on maps of 15 or
+// 31 rows with 256 to 512 grid cells; and the frontier tracer otherwise,
+// which measured faster there. TraceRouteBitWavePortable always runs the
+// plain form, and
 // TraceRouteBitWaveWide the wide one where BitWaveWideAvailable() (the plain
 // one elsewhere).
 int TraceRouteBitWave(World& world, i16 tank, const RouteTarget& target);

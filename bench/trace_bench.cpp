@@ -9,6 +9,7 @@
 
 #include <cstdlib>
 #include <string>
+#include <utility>
 
 #include "ai/route_trace.h"
 #include "tests/support/allocation_counter.h"
@@ -25,22 +26,23 @@ void LoadDefaultMap(World& world) {
   if (!LoadMap(world, platform, std::string(VORLENT_SOURCE_DIR) + "/maps/death.map")) std::abort();
 }
 
-// An n x n arena of open floor inside a ring of walls.
-void MakeArena(World& world, int n) {
-  world.MapWidth = static_cast<i16>(n);
-  world.MapHeight = static_cast<i16>(n);
-  world.Map.Recreate(n, n);
-  for (int c = 1; c <= n; ++c) {
-    for (int r = 1; r <= n; ++r) world.Map.Set(c, r, c == 1 || r == 1 || c == n || r == n ? 3 : 0);
+// A w x h arena of open floor inside a ring of walls.
+void MakeArena(World& world, int w, int h) {
+  world.MapWidth = static_cast<i16>(w);
+  world.MapHeight = static_cast<i16>(h);
+  world.Map.Recreate(w, h);
+  for (int c = 1; c <= w; ++c) {
+    for (int r = 1; r <= h; ++r) world.Map.Set(c, r, c == 1 || r == 1 || c == w || r == h ? 3 : 0);
   }
 }
 
-void Trace(benchmark::State& state, TraceRouteFn* trace, int arena) {
+// Width 0 is the default map.
+void Trace(benchmark::State& state, TraceRouteFn* trace, int width, int height) {
   World world;
-  if (arena == 0) {
+  if (width == 0) {
     LoadDefaultMap(world);
   } else {
-    MakeArena(world, arena);
+    MakeArena(world, width, height);
   }
   world.TankTable(kTank).X = -16;
   world.TankTable(kTank).Y = -16;
@@ -66,36 +68,53 @@ void Trace(benchmark::State& state, TraceRouteFn* trace, int arena) {
   state.counters["grid_reallocs"] = grid_moves;
 }
 
-void Literal(benchmark::State& state) { Trace(state, &TraceRouteLiteral, static_cast<int>(state.range(0))); }
-void Fast(benchmark::State& state) { Trace(state, &TraceRouteFast, static_cast<int>(state.range(0))); }
-// The tracer the game runs: the bit wave where it measured faster.
-void BitWave(benchmark::State& state) { Trace(state, &TraceRouteBitWave, static_cast<int>(state.range(0))); }
-void BitWavePortable(benchmark::State& state) {
-  Trace(state, &TraceRouteBitWavePortable, static_cast<int>(state.range(0)));
+// The default map (argument 0) or a square arena's side.
+void Trace(benchmark::State& state, TraceRouteFn* trace) {
+  const auto side = static_cast<int>(state.range(0));
+  Trace(state, trace, side, side);
 }
+// An arena's width and height.
+void TraceStrip(benchmark::State& state, TraceRouteFn* trace) {
+  Trace(state, trace, static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
+}
+
+void Literal(benchmark::State& state) { Trace(state, &TraceRouteLiteral); }
+void Fast(benchmark::State& state) { Trace(state, &TraceRouteFast); }
+// The tracer the game runs: the bit wave where it measured faster.
+void BitWave(benchmark::State& state) { Trace(state, &TraceRouteBitWave); }
+void BitWavePortable(benchmark::State& state) { Trace(state, &TraceRouteBitWavePortable); }
 void BitWaveWide(benchmark::State& state) {
   if (!BitWaveWideAvailable()) {
     state.SkipWithError("this CPU has no AVX2");
     return;
   }
-  Trace(state, &TraceRouteBitWaveWide, static_cast<int>(state.range(0)));
+  Trace(state, &TraceRouteBitWaveWide);
 }
+void FastStrip(benchmark::State& state) { TraceStrip(state, &TraceRouteFast); }
+void BitWaveStrip(benchmark::State& state) { TraceStrip(state, &TraceRouteBitWave); }
+void BitWavePortableStrip(benchmark::State& state) { TraceStrip(state, &TraceRouteBitWavePortable); }
 
 // The column wave (one word per column), plain and with AVX2.
-void ColumnWavePortable(benchmark::State& state) {
-  Trace(state, &TraceRouteColumnWavePortable, static_cast<int>(state.range(0)));
-}
+void ColumnWavePortable(benchmark::State& state) { Trace(state, &TraceRouteColumnWavePortable); }
 void ColumnWaveWide(benchmark::State& state) {
   if (!BitWaveWideAvailable()) {
     state.SkipWithError("this CPU has no AVX2");
     return;
   }
-  Trace(state, &TraceRouteColumnWaveWide, static_cast<int>(state.range(0)));
+  Trace(state, &TraceRouteColumnWaveWide);
 }
 
 // Argument 0 is the default map, otherwise the arena's side.
 void Sizes(benchmark::internal::Benchmark* b) {
   for (const int arena : {0, 16, 32, 48, 64, 256, 1024}) b->Arg(arena);
+  b->Unit(benchmark::kMicrosecond);
+}
+// Heights of 7, 15 and 31 rows (columns of 8, 16 and 32 bits, which the
+// plain bit wave keeps in lanes) up to the widest small map, and 16 rows.
+void Strips(benchmark::internal::Benchmark* b) {
+  for (const auto& [w, h] :
+       {std::pair{7, 7}, {31, 7}, {63, 7}, {7, 15}, {15, 15}, {31, 15}, {7, 31}, {15, 31}, {15, 16}, {27, 16}})
+    b->Args({w, h});
   b->Unit(benchmark::kMicrosecond);
 }
 BENCHMARK(Literal)->Apply(Sizes);
@@ -105,6 +124,9 @@ BENCHMARK(BitWavePortable)->Apply(Sizes);
 BENCHMARK(BitWaveWide)->Apply(Sizes);
 BENCHMARK(ColumnWavePortable)->Apply(Sizes);
 BENCHMARK(ColumnWaveWide)->Apply(Sizes);
+BENCHMARK(FastStrip)->Apply(Strips);
+BENCHMARK(BitWaveStrip)->Apply(Strips);
+BENCHMARK(BitWavePortableStrip)->Apply(Strips);
 
 }  // namespace
 }  // namespace vorlent

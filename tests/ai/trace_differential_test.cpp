@@ -286,6 +286,28 @@ TEST_P(TraceDifferential, MatchesLiteralOnRandomMaps) {
   EXPECT_GT(tall, kMaps / 100);
 }
 
+// Traces `rounds` times on `literal`'s map, each time a tank placed anew and
+// a new target, with `trace` on a copy of it and the literal tracer; false
+// after the first difference, which is reported.
+bool SameTracesOnMap(MapMaker& maker, World& literal, TraceRouteFn* trace, int rounds, int map) {
+  World fast = literal;
+  for (int round = 0; round < rounds; ++round) {
+    const i16 tank = static_cast<i16>(maker.Uniform(1, kTanks));
+    maker.PlaceTank(literal, tank);
+    fast.TankTable(tank) = literal.TankTable(tank);
+    const RouteTarget target = maker.Target(literal);
+    const Outcome a = RunTrace(&TraceRouteLiteral, literal, tank, target);
+    const Outcome b = RunTrace(trace, fast, tank, target);
+    SCOPED_TRACE(::testing::Message() << "map " << map << " round " << round << ": " << literal.MapWidth << " x "
+                                      << literal.MapHeight << ", tank at (" << literal.TankTable(tank).X << ", "
+                                      << literal.TankTable(tank).Y << "), target (" << target.Col << ", " << target.Row
+                                      << ")");
+    ExpectSameTrace(literal, fast, a, b, tank);
+    if (::testing::Test::HasFailure()) return false;
+  }
+  return true;
+}
+
 // Heights of 7, 15 and 31 rows make a column 8, 16 or 32 bits, which the
 // wide wave steps beside with byte shifts: widths from one register to the
 // most it holds, so that columns move across halves and registers.
@@ -300,20 +322,26 @@ TEST_P(TraceDifferential, MatchesLiteralOnMapsOfWholeByteColumns) {
     const Layout layout = kLayouts[m % 3];
     World literal;
     maker.Fill(literal, maker.Uniform(1, layout.widest), layout.height);
-    World fast = literal;
-    for (int round = 0; round < 3; ++round) {
-      const i16 tank = static_cast<i16>(maker.Uniform(1, kTanks));
-      maker.PlaceTank(literal, tank);
-      fast.TankTable(tank) = literal.TankTable(tank);
-      const RouteTarget target = maker.Target(literal);
-      const Outcome a = RunTrace(&TraceRouteLiteral, literal, tank, target);
-      const Outcome b = RunTrace(GetParam().trace, fast, tank, target);
-      SCOPED_TRACE(::testing::Message() << "map " << m << " round " << round << ": " << literal.MapWidth << " x "
-                                        << literal.MapHeight << ", tank at (" << literal.TankTable(tank).X << ", "
-                                        << literal.TankTable(tank).Y << "), target (" << target.Col << ", "
-                                        << target.Row << ")");
-      ExpectSameTrace(literal, fast, a, b, tank);
-      if (::testing::Test::HasFailure()) return;
+    if (!SameTracesOnMap(maker, literal, GetParam().trace, 3, m)) return;
+  }
+}
+
+// The plain wave keeps the columns of such maps in lanes, column c in word
+// (c - 1) % words: every width up to the widest map of eight words, so that
+// the last word holds fewer columns than the others, as many, or one lane
+// more, and the first and the last word pass cells across their lanes.
+TEST_P(TraceDifferential, MatchesLiteralOnEveryWidthOfLaneColumns) {
+  if (!GetParam().available()) GTEST_SKIP() << "this CPU cannot run " << GetParam().name;
+  MapMaker maker(20261224);
+  int m = 0;
+  for (const int height : {7, 15, 31}) {
+    const int widest = 8 * 64 / (height + 1);  // grid columns 0..MapWidth in eight words
+    for (int width = 1; width <= widest + 1; ++width) {
+      for (int k = 0; k < 4; ++k, ++m) {
+        World literal;
+        maker.Fill(literal, width, height);
+        if (!SameTracesOnMap(maker, literal, GetParam().trace, 3, m)) return;
+      }
     }
   }
 }
