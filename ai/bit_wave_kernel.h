@@ -46,7 +46,7 @@ struct GridBytes {
 struct SmallBitWave {
   std::uint64_t* f;              // the target's bit in; the last scan's cells out
   std::uint64_t* unreached;      // in and out
-  std::uint64_t* const* planes;  // eight planes, zero in
+  std::uint64_t* const* planes;  // eight planes, set by the kernel (what they hold on entry is not read)
   const std::uint64_t* ending;   // cells that end a scan: far edges, beside the tank
   bool ending_open;              // some cell ends a scan
   std::int32_t words;            // at most kSmallWaveWords; for AVX2 a multiple of 4, at most kSmallWideWords

@@ -11,6 +11,7 @@
 
 #include "ai/bit_wave_kernel.h"
 #include "ai/route_trace.h"
+#include "ai/wave_rules.h"
 
 namespace vorlent {
 
@@ -116,22 +117,6 @@ void WriteDistancesWith(const BitWaveDistances& d) {
     }
     for (std::size_t i = 0; i < room; ++i)
       d.cells[at + i] = d.marked[at + i] ^ static_cast<std::uint8_t>(bytes[i / 8] >> (i % 8 * 8));
-  }
-}
-
-// The distances need bit_width(max_distance) planes: the others are empty.
-template <typename Write>
-void WithPlanesUsed(std::int32_t max_distance, Write write) {
-  switch (std::bit_width(static_cast<unsigned>(max_distance))) {
-    case 0:
-    case 1: return write.template operator()<1>();
-    case 2: return write.template operator()<2>();
-    case 3: return write.template operator()<3>();
-    case 4: return write.template operator()<4>();
-    case 5: return write.template operator()<5>();
-    case 6: return write.template operator()<6>();
-    case 7: return write.template operator()<7>();
-    default: return write.template operator()<8>();
   }
 }
 

@@ -27,6 +27,7 @@
 #include "ai/marked_map.h"
 #include "ai/route_trace.h"
 #include "ai/trace_marking.h"
+#include "ai/wave_rules.h"
 #include "world/geometry.h"
 
 namespace vorlent {
@@ -248,12 +249,7 @@ int EndScan(BitWave& t, ByteGrid& grid, std::int32_t j) {
   const auto row = static_cast<std::int32_t>(first % t.m.stride);
   const auto tank_col = static_cast<std::int32_t>(t.tank_bit / t.m.stride);
   const auto tank_row = static_cast<std::int32_t>(t.tank_bit % t.m.stride);
-  // The tests of the literal scan in their order: right (reads beyond in
-  // column MapWidth), left, down (reads beyond in row MapHeight), up.
-  if (col == t.m.width) ThrowRunError(ErrorNumber::IndexOutOfRange);
-  if (t.tank_inside && tank_row == row && (tank_col == col + 1 || tank_col == col - 1)) return j + 1;
-  if (row == t.m.height) ThrowRunError(ErrorNumber::IndexOutOfRange);
-  return j + 1;
+  return EndOfTrace(j, col, row, t.m.width, t.m.height, t.tank_inside, tank_col, tank_row);
 }
 
 // A map of a few words: the whole wave in registers, every word in range.

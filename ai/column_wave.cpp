@@ -24,6 +24,7 @@
 #include "ai/marked_map.h"
 #include "ai/route_trace.h"
 #include "ai/trace_marking.h"
+#include "ai/wave_rules.h"
 #include "world/geometry.h"
 
 namespace vorlent {
@@ -281,12 +282,7 @@ int EndScan(ColumnWave& t, ByteGrid& grid, std::int32_t j) {
   Step(t, j);
   t.max_distance = j + 1;
   WriteDistances(t, grid);
-  // The tests of the literal scan in their order: right (reads beyond in
-  // column MapWidth), left, down (reads beyond in row MapHeight), up.
-  if (col == t.m.width) ThrowRunError(ErrorNumber::IndexOutOfRange);
-  if (t.tank_inside && t.tank_row == row && (t.tank_col == col + 1 || t.tank_col == col - 1)) return j + 1;
-  if (row == t.m.height) ThrowRunError(ErrorNumber::IndexOutOfRange);
-  return j + 1;
+  return EndOfTrace(j, col, row, t.m.width, t.m.height, t.tank_inside, t.tank_col, t.tank_row);
 }
 
 int SpreadColumnWave(ColumnWave& t, ByteGrid& grid) {

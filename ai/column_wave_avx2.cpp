@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "ai/column_wave_kernel.h"
+#include "ai/wave_rules.h"
 
 namespace vorlent {
 
@@ -136,18 +137,7 @@ __attribute__((target("avx2"))) void EnterColumnsAvx2(const ColumnWaveEntry& e) 
 }
 
 __attribute__((target("avx2"))) void WriteColumnDistancesAvx2(const ColumnWaveDistances& d) {
-  // Planes above the largest distance are empty: skip them.
-  switch (std::bit_width(static_cast<unsigned>(d.max_distance))) {
-    case 0:
-    case 1: return WriteWith<1>(d);
-    case 2: return WriteWith<2>(d);
-    case 3: return WriteWith<3>(d);
-    case 4: return WriteWith<4>(d);
-    case 5: return WriteWith<5>(d);
-    case 6: return WriteWith<6>(d);
-    case 7: return WriteWith<7>(d);
-    default: return WriteWith<8>(d);
-  }
+  WithPlanesUsed(d.max_distance, [&]<int kUsed>() { WriteWith<kUsed>(d); });
 }
 
 }  // namespace vorlent

@@ -6,6 +6,7 @@
 
 #include "ai/bit_wave_kernel.h"
 #include "ai/plane_bytes_avx2.h"
+#include "ai/wave_rules.h"
 
 namespace vorlent {
 
@@ -59,7 +60,7 @@ __attribute__((target("avx2"))) void WriteDistancesWith(const BitWaveDistances& 
   // Local copies: the grid's byte stores could alias the caller's pointers,
   // which would then be read again for every block.
   const BitWaveDistances d = in;
-  const std::uint64_t* planes[kUsed > 0 ? kUsed : 1];
+  const std::uint64_t* planes[kUsed];
   for (int k = 0; k < kUsed; ++k) planes[k] = in.planes[k];
   const GridBytes grid{d.marked, d.cells, d.size};
   const std::int32_t first = d.lo - d.lo % 4;
@@ -84,18 +85,7 @@ __attribute__((target("avx2"))) void WriteDistancesWith(const BitWaveDistances& 
 }  // namespace
 
 __attribute__((target("avx2"))) void WriteDistancesAvx2(const BitWaveDistances& d) {
-  // Planes above the largest distance are empty: skip them.
-  switch (std::bit_width(static_cast<unsigned>(d.max_distance))) {
-    case 0: return WriteDistancesWith<0>(d);
-    case 1: return WriteDistancesWith<1>(d);
-    case 2: return WriteDistancesWith<2>(d);
-    case 3: return WriteDistancesWith<3>(d);
-    case 4: return WriteDistancesWith<4>(d);
-    case 5: return WriteDistancesWith<5>(d);
-    case 6: return WriteDistancesWith<6>(d);
-    case 7: return WriteDistancesWith<7>(d);
-    default: return WriteDistancesWith<8>(d);
-  }
+  WithPlanesUsed(d.max_distance, [&]<int kUsed>() { WriteDistancesWith<kUsed>(d); });
 }
 
 }  // namespace vorlent
