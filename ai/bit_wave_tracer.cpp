@@ -24,6 +24,7 @@
 #include <vector>
 
 #include "ai/bit_wave_kernel.h"
+#include "ai/checker_wave.h"
 #include "ai/marked_map.h"
 #include "ai/route_trace.h"
 #include "ai/trace_marking.h"
@@ -59,6 +60,8 @@ struct BitWaveMap {
   Word* unreached = nullptr;
   Word* ending = nullptr;  // a small wave's ending cells: far edges, beside the tank
   Word* planes[kPlanes] = {};
+  bool checker = false;  // the map fits the chessboard wave, whose masks follow
+  CheckerWaveMasks checker_masks;
 };
 
 void SetBit(Word* words, std::int64_t bit) { words[bit / 64] |= Word{1} << (bit % 64); }
@@ -72,6 +75,8 @@ bool RefreshBitWaveMap(const MarkedMap& marked, BitWaveMap& m) {
   if (m.valid && m.generation == marked.generation) return true;
   m.valid = false;
   m.edge_open = false;
+  m.checker = CheckerWaveFits(marked.height + 1, marked.width + 1);
+  m.checker_masks = CheckerWaveMasks{};
   const std::int32_t width = marked.width, height = marked.height;
   const std::int32_t stride = height + 1;
   const auto words = static_cast<std::int32_t>((marked.cells.size() + 63) / 64);
@@ -101,9 +106,14 @@ bool RefreshBitWaveMap(const MarkedMap& marked, BitWaveMap& m) {
     SetBit(m.open, static_cast<std::int64_t>(i));
     const auto col = static_cast<std::int32_t>(i / static_cast<std::size_t>(stride));
     const auto row = static_cast<std::int32_t>(i % static_cast<std::size_t>(stride));
-    if (col == width || row == height) {
+    const bool edge = col == width || row == height;
+    if (edge) {
       SetBit(m.edge, static_cast<std::int64_t>(i));
       m.edge_open = true;
+    }
+    if (m.checker) {
+      SetCheckerCell(m.checker_masks.open, col, row);
+      if (edge) SetCheckerCell(m.checker_masks.edge, col, row);
     }
   }
   m.width = width;
@@ -343,6 +353,26 @@ int SpreadBitWave(BitWave& t, ByteGrid& grid) {
   return kMaxScans;
 }
 
+#if defined(__x86_64__)
+// The chessboard wave writes the whole grid from the marked copy.
+int SpreadCheckerWave(const BitWave& t, const MarkedMap& marked, ByteGrid& grid, const RouteTarget& target) {
+  const BitWaveMap& m = t.m;
+  const std::int32_t tank_col = t.tank_inside ? static_cast<std::int32_t>(t.tank_bit / m.stride) : -1;
+  const std::int32_t tank_row = t.tank_inside ? static_cast<std::int32_t>(t.tank_bit % m.stride) : -1;
+  const CheckerWave wave{&m.checker_masks,
+                         tank_col,
+                         tank_row,
+                         target.Col,
+                         target.Row,
+                         kMaxScans,
+                         GridBytes{marked.cells.data(), grid.data(), grid.cell_count()}};
+  const CheckerWaveEnd end = CheckerWaveAvx2(wave);
+  MarkTankAndTarget(t, grid.data());
+  if (end.scan < 0) return kMaxScans;
+  return EndOfTrace(end.scan, end.col, end.row, m.width, m.height, t.tank_inside, tank_col, tank_row);
+}
+#endif
+
 BitWaveMap& Bits() {
   // The core runs on one thread; the buffers keep their size between traces.
   static BitWaveMap bits;
@@ -391,6 +421,15 @@ int TraceBitWave(World& world, i16 tank, const RouteTarget& target, bool wide) {
       t.target_bit = target_bit;
     }
   }
+#if defined(__x86_64__)
+  if (t.target_bit >= 0 && t.wide && m.checker) {
+    if (t.tank_inside) {
+      route.CellX = static_cast<i16>(tank_col);
+      route.CellY = static_cast<i16>(tank_row);
+    }
+    return SpreadCheckerWave(t, *marked, route.Grid, target);
+  }
+#endif
   if (t.target_bit >= 0 && t.wide && SmallWaveWords(t) > 0) {
     // The AVX2 writer writes every word of the grid from the marked copy at
     // the end: each byte is written once. The plain writer blends in place.

@@ -1,0 +1,314 @@
+// The chessboard wave (see checker_wave.h). A scan expands cells of one
+// colour into the other, so it is fifteen 128-bit operations whatever the
+// map, four deep in their chain. In a column of white cells bit i is row
+// 2i + c % 2; in a column of black cells row 2i + 1 - c % 2. The rows beside
+// a cell are then its own bit and the bit above or below in the same column
+// of the other colour, and the columns beside it the same bit one column
+// over: the same byte of the other register and one byte over.
+//
+// Distances: the target's colour is reached at odd scans and holds even
+// distances, the other ("near") colour at even scans and odd distances. Each
+// colour keeps Gray-coded planes of its own scans: the t-th scan that reaches
+// a colour XORs its unreached cells into plane countr_zero(t + 1). The near
+// colour XORs after the scan's cells leave `unreached`, the target's before,
+// so that a cell's planes hold b with distance 2b + 1 (near) or 2b (target's).
+// Compiled without -mavx2; runs only after the CPU check.
+#include <immintrin.h>
+
+#include <bit>
+#include <cstring>
+
+#include "ai/checker_wave.h"
+#include "ai/plane_bytes_avx2.h"
+
+namespace vorlent {
+
+namespace {
+
+constexpr int kPlanes = 7;  // b <= 64
+constexpr int kColumnPairs = kCheckerWaveMaxColumns / 2;
+
+// A colour's cells: its even and its odd columns.
+struct Colour {
+  __m128i even;
+  __m128i odd;
+};
+
+VORLENT_AVX2 __m128i Load(const std::uint8_t* bytes) { return _mm_load_si128(reinterpret_cast<const __m128i*>(bytes)); }
+VORLENT_AVX2 Colour LoadColour(const std::uint8_t (&m)[2][16]) { return {Load(m[0]), Load(m[1])}; }
+VORLENT_AVX2 Colour ZeroColour() { return {_mm_setzero_si128(), _mm_setzero_si128()}; }
+
+// The cells of the other colour beside f's cells. Bit i + 1 down to bit i is
+// a halving (bit 0 of those columns is row 0, never set), bit i - 1 up to i a
+// doubling (bit 7 carried out is row 16, which does not exist); byte q - 1
+// to q and q + 1 to q are byte shifts.
+template <bool kFromWhite>
+VORLENT_AVX2 Colour Neighbours(const Colour& f) {
+  const __m128i both = _mm_or_si128(f.even, f.odd);
+  const __m128i zero = _mm_setzero_si128();
+  if constexpr (kFromWhite) {
+    return {_mm_or_si128(both, _mm_or_si128(_mm_avg_epu8(f.even, zero), _mm_slli_si128(f.odd, 1))),
+            _mm_or_si128(both, _mm_or_si128(_mm_add_epi8(f.odd, f.odd), _mm_srli_si128(f.even, 1)))};
+  } else {
+    return {_mm_or_si128(both, _mm_or_si128(_mm_add_epi8(f.even, f.even), _mm_slli_si128(f.odd, 1))),
+            _mm_or_si128(both, _mm_or_si128(_mm_avg_epu8(f.odd, zero), _mm_srli_si128(f.even, 1)))};
+  }
+}
+
+// One scan into the colour of `u`: f becomes the unreached cells of x, and
+// the plane gets `unreached` XORed in, after the new cells leave it
+// (kAfter) or before.
+template <bool kAfter>
+VORLENT_AVX2 void Reach(Colour& f, const Colour& x, Colour& u, Colour& plane) {
+  if constexpr (!kAfter) {
+    plane.even = _mm_xor_si128(plane.even, u.even);
+    plane.odd = _mm_xor_si128(plane.odd, u.odd);
+  }
+  f.even = _mm_and_si128(x.even, u.even);
+  f.odd = _mm_and_si128(x.odd, u.odd);
+  u.even = _mm_andnot_si128(x.even, u.even);
+  u.odd = _mm_andnot_si128(x.odd, u.odd);
+  if constexpr (kAfter) {
+    plane.even = _mm_xor_si128(plane.even, u.even);
+    plane.odd = _mm_xor_si128(plane.odd, u.odd);
+  }
+}
+
+template <bool kAfter, bool kFromWhite>
+VORLENT_AVX2 void ScanInto(Colour& f, Colour& u, Colour& plane) {
+  Reach<kAfter>(f, Neighbours<kFromWhite>(f), u, plane);
+}
+
+VORLENT_AVX2 bool Empty(const Colour& f) {
+  const __m128i any = _mm_or_si128(f.even, f.odd);
+  return _mm_testz_si128(any, any) != 0;
+}
+
+// Whether a cell of f ends its scan; never without ending cells.
+template <bool kEnding>
+VORLENT_AVX2 bool EndsHere(const Colour& f, const Colour& ending) {
+  if constexpr (!kEnding) {
+    return false;
+  } else {
+    const __m128i hit = _mm_or_si128(_mm_and_si128(f.even, ending.even), _mm_and_si128(f.odd, ending.odd));
+    return _mm_testz_si128(hit, hit) == 0;
+  }
+}
+
+// The columns of the bytes of the even and of the odd registers.
+VORLENT_AVX2 __m128i EvenColumns() { return _mm_setr_epi8(0, 2, 4, 6, 8, 10, 12, 14, 16, 18, 20, 22, 24, 26, 28, 30); }
+VORLENT_AVX2 __m128i OddColumns() { return _mm_setr_epi8(1, 3, 5, 7, 9, 11, 13, 15, 17, 19, 21, 23, 25, 27, 29, 31); }
+
+// The bytes of the columns before `col`, and `bits` in the byte of `col`.
+VORLENT_AVX2 __m128i KeepBefore(__m128i columns, __m128i col, __m128i bits) {
+  return _mm_or_si128(_mm_cmpgt_epi8(col, columns), _mm_and_si128(_mm_cmpeq_epi8(col, columns), bits));
+}
+
+// The first ending cell of f (of colour `black`) in column-major order; f
+// loses it and every cell after it, so that the scan expands only the cells
+// before it.
+VORLENT_AVX2 CheckerWaveEnd CutAtFirstEnd(Colour& f, const Colour& ending, bool black, std::int32_t scan) {
+  alignas(16) std::uint8_t hits[2][16];
+  _mm_store_si128(reinterpret_cast<__m128i*>(hits[0]), _mm_and_si128(f.even, ending.even));
+  _mm_store_si128(reinterpret_cast<__m128i*>(hits[1]), _mm_and_si128(f.odd, ending.odd));
+  CheckerWaveEnd end{scan, 0, 0};
+  unsigned first_bit = 0;
+  for (std::int32_t col = 0; col < kCheckerWaveMaxColumns; ++col) {
+    const unsigned byte = hits[col & 1][col >> 1];
+    if (byte == 0) continue;
+    first_bit = static_cast<unsigned>(std::countr_zero(byte));
+    end.col = col;
+    end.row = static_cast<std::int32_t>(2 * first_bit) + ((col + (black ? 1 : 0)) & 1);
+    break;
+  }
+  const __m128i col = _mm_set1_epi8(static_cast<char>(end.col));
+  const __m128i rows_before = _mm_set1_epi8(static_cast<char>((1u << first_bit) - 1));
+  f.even = _mm_and_si128(f.even, KeepBefore(EvenColumns(), col, rows_before));
+  f.odd = _mm_and_si128(f.odd, KeepBefore(OddColumns(), col, rows_before));
+  return end;
+}
+
+// Columns `column` and `column` + 1 of the grid, or the first alone when
+// it is the last.
+VORLENT_AVX2 void XorColumns(const GridBytes& grid, std::size_t column, __m256i flip) {
+  const std::size_t at = column * kCheckerWaveStride;
+  if (at + 2 * kCheckerWaveStride <= grid.size) {
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(grid.cells + at),
+                        _mm256_xor_si256(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(grid.marked + at)), flip));
+  } else if (at + kCheckerWaveStride <= grid.size) {
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(grid.cells + at),
+                     _mm_xor_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(grid.marked + at)),
+                                   _mm256_castsi256_si128(flip)));
+  }
+}
+
+// Register s of the writer: [white even | black odd] or [black even | white odd].
+VORLENT_AVX2 __m256i Pair(int s, const Colour& white, const Colour& black) {
+  return s == 0 ? _mm256_set_m128i(black.odd, white.even) : _mm256_set_m128i(white.odd, black.even);
+}
+
+// The grid's bytes. Register pair [white even | black odd] and [black even
+// | white odd]: a byte of the first and the same byte of the second are the
+// even and odd rows of one column, white first in even columns and black
+// first in odd ones, so interleaving their bytes gives two whole columns.
+template <bool kTargetWhite>
+VORLENT_AVX2 void WriteGrid(const GridBytes& grid, const Colour (&target_planes)[kPlanes],
+                            const Colour (&near_planes)[kPlanes], int used, const Colour& target_reached,
+                            const Colour& near_reached) {
+  const Colour* white = kTargetWhite ? target_planes : near_planes;
+  const Colour* black = kTargetWhite ? near_planes : target_planes;
+  const Colour& white_reached = kTargetWhite ? target_reached : near_reached;
+  const Colour& black_reached = kTargetWhite ? near_reached : target_reached;
+  // Distance bit 0 is set on the near colour's cells.
+  const __m128i white_odd = kTargetWhite ? _mm_setzero_si128() : _mm_set1_epi8(-1);
+  const __m128i black_odd = kTargetWhite ? _mm_set1_epi8(-1) : _mm_setzero_si128();
+  __m256i bytes[2][2][4];
+#pragma GCC unroll 2
+  for (int s = 0; s < 2; ++s) {
+    const __m256i reached = Pair(s, white_reached, black_reached);
+    __m256i distance[8];
+    __m256i bits = _mm256_setzero_si256();
+#pragma GCC unroll 8
+    for (int k = kPlanes - 1; k >= 0; --k) {
+      if (k < used) bits = _mm256_xor_si256(bits, Pair(s, white[k], black[k]));
+      distance[k + 1] = bits;
+    }
+    distance[0] = _mm256_and_si256(
+        reached, s == 0 ? _mm256_set_m128i(black_odd, white_odd) : _mm256_set_m128i(white_odd, black_odd));
+    __m256i value[8];
+    plane_bytes::FlipsOf(distance, reached, value);
+    plane_bytes::PlanesToBytes(value, bytes[s]);
+  }
+  // bytes[s][h][g]: bytes 2g and 2g + 1 of word h, eight rows each.
+#pragma GCC unroll 2
+  for (int h = 0; h < 2; ++h) {
+#pragma GCC unroll 4
+    for (int g = 0; g < 4; ++g) {
+      const std::size_t column = 2 * static_cast<std::size_t>(8 * h + 2 * g);
+      XorColumns(grid, column, _mm256_unpacklo_epi8(bytes[0][h][g], bytes[1][h][g]));
+      XorColumns(grid, column + 2, _mm256_unpackhi_epi8(bytes[0][h][g], bytes[1][h][g]));
+    }
+  }
+}
+
+// Scan j's plane: the (j / 2)-th scan into its colour.
+std::int32_t PlaneOf(std::int32_t j) { return std::countr_zero(static_cast<unsigned>((j >> 1) + 1)); }
+
+// Scan j, from the colour f is of: scan j's cells are j steps from the
+// target, so even scans run from the target's colour into the near one.
+template <bool kToNear>
+VORLENT_AVX2 void ScanAt(std::int32_t j, Colour& f, Colour& target_u, Colour& near_u, Colour& target0, Colour& near0,
+                         Colour (&target_planes)[kPlanes], Colour (&near_planes)[kPlanes]) {
+  const std::int32_t k = PlaneOf(j);
+  if (j % 2 == 0) {
+    ScanInto<true, kToNear>(f, near_u, k == 0 ? near0 : near_planes[k]);
+  } else {
+    ScanInto<false, !kToNear>(f, target_u, k == 0 ? target0 : target_planes[k]);
+  }
+}
+
+template <bool kEnding>
+VORLENT_AVX2 bool EndsAt(const Colour& f, std::int32_t j, const Colour& target_end, const Colour& near_end) {
+  return EndsHere<kEnding>(f, j % 2 == 0 ? target_end : near_end);
+}
+
+template <bool kTargetWhite, bool kEnding>
+__attribute__((target("avx2"), aligned(64))) CheckerWaveEnd RunWave(const CheckerWave& w, Colour f, Colour target_u,
+                                                                    Colour near_u, const Colour& target_end,
+                                                                    const Colour& near_end) {
+  const Colour target_start = target_u, near_start = near_u;
+  Colour target_planes[kPlanes], near_planes[kPlanes];
+  for (int k = 1; k < kPlanes; ++k) {
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(&target_planes[k]), _mm256_setzero_si256());
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(&near_planes[k]), _mm256_setzero_si256());
+  }
+  Colour target0 = ZeroColour(), near0 = ZeroColour();
+  // Scans 4m and 4m + 2 run from the target's colour into the near one.
+  constexpr bool kToNear = kTargetWhite;  // Neighbours<kFromWhite> of the target's colour
+  std::int32_t j = 0;
+  while (j + 4 <= w.scans) {
+    if (EndsHere<kEnding>(f, target_end)) break;
+    Reach<true>(f, Neighbours<kToNear>(f), near_u, near0);
+    ++j;
+    if (EndsHere<kEnding>(f, near_end)) break;
+    Reach<false>(f, Neighbours<!kToNear>(f), target_u, target0);
+    ++j;
+    const std::int32_t k = PlaneOf(j);
+    if (EndsHere<kEnding>(f, target_end)) break;
+    Reach<true>(f, Neighbours<kToNear>(f), near_u, near_planes[k]);
+    ++j;
+    if (EndsHere<kEnding>(f, near_end)) break;
+    Reach<false>(f, Neighbours<!kToNear>(f), target_u, target_planes[k]);
+    ++j;
+    if (Empty(f)) break;
+  }
+  if (j + 4 > w.scans) {
+    for (; j < w.scans; ++j) {
+      if (EndsAt<kEnding>(f, j, target_end, near_end)) break;
+      ScanAt<kToNear>(j, f, target_u, near_u, target0, near0, target_planes, near_planes);
+      if (Empty(f)) {
+        ++j;
+        break;
+      }
+    }
+  }
+  CheckerWaveEnd end;
+  if (j < w.scans && EndsAt<kEnding>(f, j, target_end, near_end)) {
+    // The ending scan expands the cells before its ending cell.
+    const bool black = (j % 2 == 0) != kTargetWhite;
+    end = CutAtFirstEnd(f, j % 2 == 0 ? target_end : near_end, black, j);
+    ScanAt<kToNear>(j, f, target_u, near_u, target0, near0, target_planes, near_planes);
+  }
+  target_planes[0] = target0;
+  near_planes[0] = near0;
+  const Colour target_reached{_mm_andnot_si128(target_u.even, target_start.even),
+                              _mm_andnot_si128(target_u.odd, target_start.odd)};
+  const Colour near_reached{_mm_andnot_si128(near_u.even, near_start.even),
+                            _mm_andnot_si128(near_u.odd, near_start.odd)};
+  // Every plane that scans up to j wrote.
+  const int used = std::bit_width(static_cast<unsigned>((j >> 1) + 1));
+  WriteGrid<kTargetWhite>(w.grid, target_planes, near_planes, used, target_reached, near_reached);
+  return end;
+}
+
+}  // namespace
+
+__attribute__((target("avx2"))) CheckerWaveEnd CheckerWaveAvx2(const CheckerWave& w) {
+  const CheckerWaveMasks& m = *w.masks;
+  alignas(16) std::uint8_t cells[2][2][2][16] = {};  // [target, tank] alone
+  SetCheckerCell(cells[0], w.target_col, w.target_row);
+  const bool tank_inside = w.tank_col >= 0;
+  if (tank_inside) SetCheckerCell(cells[1], w.tank_col, w.tank_row);
+  const int target_colour = (w.target_col + w.target_row) & 1;
+  const int near_colour = 1 - target_colour;
+  const Colour f = LoadColour(cells[0][target_colour]);
+  Colour u[2], ending[2];
+  __m128i any_ending = _mm_setzero_si128();
+  for (int c = 0; c < 2; ++c) {
+    const Colour open = LoadColour(m.open[c]);
+    const Colour tank = LoadColour(cells[1][c]);
+    const Colour target = LoadColour(cells[0][c]);
+    u[c] = {_mm_andnot_si128(_mm_or_si128(tank.even, target.even), open.even),
+            _mm_andnot_si128(_mm_or_si128(tank.odd, target.odd), open.odd)};
+    // The open cells beside the tank, of the other colour: only an open cell
+    // is ever in a scan, so a wall beside the tank ends none.
+    const Colour tank_side = LoadColour(cells[1][1 - c]);
+    const Colour beside = c == 0 ? Neighbours<false>(tank_side) : Neighbours<true>(tank_side);
+    ending[c] = {_mm_or_si128(_mm_and_si128(beside.even, open.even), Load(m.edge[c][0])),
+                 _mm_or_si128(_mm_and_si128(beside.odd, open.odd), Load(m.edge[c][1]))};
+    any_ending = _mm_or_si128(any_ending, _mm_or_si128(ending[c].even, ending[c].odd));
+  }
+  const bool ending_open = _mm_testz_si128(any_ending, any_ending) == 0;
+  const Colour& target_u = u[target_colour];
+  const Colour& near_u = u[near_colour];
+  const Colour& target_end = ending[target_colour];
+  const Colour& near_end = ending[near_colour];
+  if (target_colour == 0) {
+    return ending_open ? RunWave<true, true>(w, f, target_u, near_u, target_end, near_end)
+                       : RunWave<true, false>(w, f, target_u, near_u, target_end, near_end);
+  }
+  return ending_open ? RunWave<false, true>(w, f, target_u, near_u, target_end, near_end)
+                     : RunWave<false, false>(w, f, target_u, near_u, target_end, near_end);
+}
+
+}  // namespace vorlent
