@@ -354,22 +354,36 @@ int SpreadBitWave(BitWave& t, ByteGrid& grid) {
 }
 
 #if defined(__x86_64__)
-// The chessboard wave writes the whole grid from the marked copy.
-int SpreadCheckerWave(const BitWave& t, const MarkedMap& marked, ByteGrid& grid, const RouteTarget& target) {
-  const BitWaveMap& m = t.m;
-  const std::int32_t tank_col = t.tank_inside ? static_cast<std::int32_t>(t.tank_bit / m.stride) : -1;
-  const std::int32_t tank_row = t.tank_inside ? static_cast<std::int32_t>(t.tank_bit % m.stride) : -1;
+// The chessboard wave writes the whole grid from the marked copy. Returns 0
+// when no cell holds 0 (the target is outside, on a wall or on the tank's
+// cell), which the general path handles.
+int TraceCheckerWave(const BitWaveMap& m, const MarkedMap& marked, RouteRecord& route, std::int32_t tank_col,
+                     std::int32_t tank_row, const RouteTarget& target) {
+  if (!InsideMap(m.width, m.height, target.Col, target.Row)) return 0;
+  const bool tank_inside = InsideMap(m.width, m.height, tank_col, tank_row);
+  const auto at = [&](std::int32_t col, std::int32_t row) {
+    return static_cast<std::size_t>(col) * static_cast<std::size_t>(m.stride) + static_cast<std::size_t>(row);
+  };
+  const std::size_t target_at = at(target.Col, target.Row);
+  if (marked.cells[target_at] != kGridOpen) return 0;
+  if (tank_inside && target.Col == tank_col && target.Row == tank_row) return 0;
+  if (tank_inside) {
+    route.CellX = static_cast<i16>(tank_col);
+    route.CellY = static_cast<i16>(tank_row);
+  }
+  std::uint8_t* cells = route.Grid.data();
   const CheckerWave wave{&m.checker_masks,
-                         tank_col,
-                         tank_row,
+                         tank_inside ? tank_col : -1,
+                         tank_inside ? tank_row : -1,
                          target.Col,
                          target.Row,
                          kMaxScans,
-                         GridBytes{marked.cells.data(), grid.data(), grid.cell_count()}};
+                         GridBytes{marked.cells.data(), cells, route.Grid.cell_count()}};
   const CheckerWaveEnd end = CheckerWaveAvx2(wave);
-  MarkTankAndTarget(t, grid.data());
+  if (tank_inside) cells[at(tank_col, tank_row)] = kGridTank;
+  cells[target_at] = kGridTarget;
   if (end.scan < 0) return kMaxScans;
-  return EndOfTrace(end.scan, end.col, end.row, m.width, m.height, t.tank_inside, tank_col, tank_row);
+  return EndOfTrace(end.scan, end.col, end.row, m.width, m.height, tank_inside, tank_col, tank_row);
 }
 #endif
 
@@ -391,6 +405,11 @@ int TraceBitWave(World& world, i16 tank, const RouteTarget& target, bool wide) {
   route.Grid.RecreateForOverwrite(m.width, m.height);
   const std::int32_t tank_col = TruncCell(tnk.X);
   const std::int32_t tank_row = TruncCell(tnk.Y);
+#if defined(__x86_64__)
+  if (wide && m.checker) {
+    if (const int scans = TraceCheckerWave(m, *marked, route, tank_col, tank_row, target); scans > 0) return scans;
+  }
+#endif
 
   // A stride of 64 or 65 bits reaches two words away.
   const std::int32_t span = m.stride >= 64 ? 2 : 1;
@@ -421,15 +440,6 @@ int TraceBitWave(World& world, i16 tank, const RouteTarget& target, bool wide) {
       t.target_bit = target_bit;
     }
   }
-#if defined(__x86_64__)
-  if (t.target_bit >= 0 && t.wide && m.checker) {
-    if (t.tank_inside) {
-      route.CellX = static_cast<i16>(tank_col);
-      route.CellY = static_cast<i16>(tank_row);
-    }
-    return SpreadCheckerWave(t, *marked, route.Grid, target);
-  }
-#endif
   if (t.target_bit >= 0 && t.wide && SmallWaveWords(t) > 0) {
     // The AVX2 writer writes every word of the grid from the marked copy at
     // the end: each byte is written once. The plain writer blends in place.
