@@ -39,8 +39,10 @@ using Word = std::uint64_t;
 
 constexpr std::int32_t kMaxBitWaveRows = 64;
 constexpr std::int32_t kMinColumnWaveRows = 32;  // the column wave's rows where it beats the frontier tracer
-constexpr int kPlanes = 8;                       // distances up to 129 take eight bits
-constexpr std::int32_t kPad = 4;                 // words before word 0 and after the last: f[-1], and 32-byte alignment
+constexpr std::int32_t kMinBitWaveSide = 5;      // narrower maps, and maps of fewer cells, run the frontier tracer
+constexpr std::int64_t kMinBitWaveCells = 72;
+constexpr int kPlanes = 8;        // distances up to 129 take eight bits
+constexpr std::int32_t kPad = 4;  // words before word 0 and after the last: f[-1], and 32-byte alignment
 constexpr std::int32_t kWideWords = 4;
 
 // The open cells and the far edges of the marked copy as bits, and the
@@ -474,10 +476,15 @@ int TraceRouteBitWave(World& world, i16 tank, const RouteTarget& target) {
   // form wins where it keeps the columns in lanes of 16 or 32 bits (heights
   // of 15 and 31 rows, up to eight words) and the map has at least 256 grid
   // cells, and loses on smaller maps, where the set-up weighs more, and on
-  // the others; the plain column wave loses on every map size.
+  // the others; the plain column wave loses on every map size. On maps
+  // narrower than 5 cells or of fewer than 72 the frontier tracer wins as
+  // well: its wave has few cells there, while the bit wave pays its set-up
+  // and a whole map's words for every one of as many scans.
   const std::int64_t stride = std::int64_t{world.MapHeight} + 1;
   const std::int64_t cells = stride * (std::int64_t{world.MapWidth} + 1);
-  if (world.MapWidth < 0) return TraceRouteFast(world, tank, target);
+  const bool too_small = world.MapWidth < kMinBitWaveSide || world.MapHeight < kMinBitWaveSide ||
+                         std::int64_t{world.MapWidth} * world.MapHeight < kMinBitWaveCells;
+  if (too_small) return TraceRouteFast(world, tank, target);
   if (BitWaveWideAvailable()) {
     const bool fits_registers = stride >= 1 && stride < 64 && cells <= kSmallWideWords * 64;
     if (fits_registers) return TraceBitWave(world, tank, target, true);

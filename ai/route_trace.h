@@ -34,14 +34,16 @@ int TraceRouteLiteral(World& world, i16 tank, const RouteTarget& target);
 int TraceRouteFast(World& world, i16 tank, const RouteTarget& target);
 // Keeps the wave as one bit per cell and spreads a whole scan with word
 // operations: the implementation the game runs. Maps taller than 64 rows,
-// and the cases without a full marked copy of Map, go to TraceRouteFast; the
-// same conditions on Map apply. It runs the wide form (AVX2) when the CPU
-// has it and the whole map fits its registers (at most 62 rows and 1,536
-// grid cells), the wide column wave (TraceRouteColumnWaveWide) for other
-// maps of 32 to 64 rows; without AVX2 the plain 64-bit form on maps of 15 or
-// 31 rows with 256 to 512 grid cells; and the frontier tracer otherwise,
-// which measured faster there. TraceRouteBitWavePortable always runs the
-// plain form, and
+// maps narrower than 5 cells or of fewer than 72, and the cases without a
+// full marked copy of Map, go to TraceRouteFast; the same conditions on Map
+// apply. It runs the wide form (AVX2) when the CPU has it and the whole map
+// fits its registers (at most 62 rows and 1,536 grid cells; maps of 15 rows
+// and up to 31 columns, the default map among them, as a chessboard: each
+// scan expands one colour into the other), the wide column wave
+// (TraceRouteColumnWaveWide) for other maps of 32 to 64 rows; without AVX2
+// the plain 64-bit form on maps of 15 or 31 rows with 256 to 512 grid
+// cells; and the frontier tracer otherwise, which measured faster there.
+// TraceRouteBitWavePortable always runs the plain form, and
 // TraceRouteBitWaveWide the wide one where BitWaveWideAvailable() (the plain
 // one elsewhere).
 int TraceRouteBitWave(World& world, i16 tank, const RouteTarget& target);
