@@ -38,6 +38,18 @@ VORLENT_AVX2 __m128i Load(const std::uint8_t* bytes) { return _mm_load_si128(rei
 VORLENT_AVX2 Colour LoadColour(const std::uint8_t (&m)[2][16]) { return {Load(m[0]), Load(m[1])}; }
 VORLENT_AVX2 Colour ZeroColour() { return {_mm_setzero_si128(), _mm_setzero_si128()}; }
 
+// Cell (col, row) alone in the masks of `colour` (nothing for another colour
+// or a column of -1), built in registers: a one-byte store read back as a
+// whole register would wait for the store.
+VORLENT_AVX2 Colour CellOf(std::int32_t col, std::int32_t row, int colour) {
+  const __m128i bytes = _mm_setr_epi8(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15);
+  const __m128i at = _mm_and_si128(_mm_cmpeq_epi8(bytes, _mm_set1_epi8(static_cast<char>(col >> 1))),
+                                   _mm_set1_epi8(static_cast<char>(1u << ((row >> 1) & 7))));
+  const bool mine = col >= 0 && ((col + row) & 1) == colour;
+  const auto keep = [](bool yes) { return _mm_set1_epi8(static_cast<char>(yes ? -1 : 0)); };
+  return {_mm_and_si128(at, keep(mine && (col & 1) == 0)), _mm_and_si128(at, keep(mine && (col & 1) != 0))};
+}
+
 // The cells of the other colour beside f's cells. Bit i + 1 down to bit i is
 // a halving (bit 0 of those columns is row 0, never set), bit i - 1 up to i a
 // doubling (bit 7 carried out is row 16, which does not exist); byte q - 1
@@ -275,25 +287,20 @@ __attribute__((target("avx2"), aligned(64))) CheckerWaveEnd RunWave(const Checke
 
 __attribute__((target("avx2"))) CheckerWaveEnd CheckerWaveAvx2(const CheckerWave& w) {
   const CheckerWaveMasks& m = *w.masks;
-  alignas(16) std::uint8_t cells[2][2][2][16] = {};  // [target, tank] alone
-  SetCheckerCell(cells[0], w.target_col, w.target_row);
-  const bool tank_inside = w.tank_col >= 0;
-  if (tank_inside) SetCheckerCell(cells[1], w.tank_col, w.tank_row);
   const int target_colour = (w.target_col + w.target_row) & 1;
   const int near_colour = 1 - target_colour;
-  const Colour f = LoadColour(cells[0][target_colour]);
+  const Colour target[2] = {CellOf(w.target_col, w.target_row, 0), CellOf(w.target_col, w.target_row, 1)};
+  const Colour tank[2] = {CellOf(w.tank_col, w.tank_row, 0), CellOf(w.tank_col, w.tank_row, 1)};
+  const Colour f = target[target_colour];
   Colour u[2], ending[2];
   __m128i any_ending = _mm_setzero_si128();
   for (int c = 0; c < 2; ++c) {
     const Colour open = LoadColour(m.open[c]);
-    const Colour tank = LoadColour(cells[1][c]);
-    const Colour target = LoadColour(cells[0][c]);
-    u[c] = {_mm_andnot_si128(_mm_or_si128(tank.even, target.even), open.even),
-            _mm_andnot_si128(_mm_or_si128(tank.odd, target.odd), open.odd)};
+    u[c] = {_mm_andnot_si128(_mm_or_si128(tank[c].even, target[c].even), open.even),
+            _mm_andnot_si128(_mm_or_si128(tank[c].odd, target[c].odd), open.odd)};
     // The open cells beside the tank, of the other colour: only an open cell
     // is ever in a scan, so a wall beside the tank ends none.
-    const Colour tank_side = LoadColour(cells[1][1 - c]);
-    const Colour beside = c == 0 ? Neighbours<false>(tank_side) : Neighbours<true>(tank_side);
+    const Colour beside = c == 0 ? Neighbours<false>(tank[1]) : Neighbours<true>(tank[0]);
     ending[c] = {_mm_or_si128(_mm_and_si128(beside.even, open.even), Load(m.edge[c][0])),
                  _mm_or_si128(_mm_and_si128(beside.odd, open.odd), Load(m.edge[c][1]))};
     any_ending = _mm_or_si128(any_ending, _mm_or_si128(ending[c].even, ending[c].odd));
