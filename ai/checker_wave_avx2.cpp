@@ -26,7 +26,6 @@ namespace vorlent {
 namespace {
 
 constexpr int kPlanes = 7;  // b <= 64
-constexpr int kColumnPairs = kCheckerWaveMaxColumns / 2;
 
 // A colour's cells: its even and its odd columns.
 struct Colour {

@@ -26,14 +26,15 @@ constexpr bool Within(std::int32_t v, std::int32_t lo, std::int32_t hi) {
 
 // X - 14, X + 14, Y - 14 and Y + 14 of a tank all fit 16 bits.
 constexpr bool BoxFits(const Tank& t) {
-  return Within(t.X, kInt16Min + kHalfBox, kInt16Max - kHalfBox) &
-         Within(t.Y, kInt16Min + kHalfBox, kInt16Max - kHalfBox);
+  // Both tests without a branch between them.
+  return static_cast<int>(Within(t.X, kInt16Min + kHalfBox, kInt16Max - kHalfBox)) &
+         static_cast<int>(Within(t.Y, kInt16Min + kHalfBox, kInt16Max - kHalfBox));
 }
 
 // Strict overlap of two 28-pixel boxes: centres less than 28 apart on both axes.
 constexpr bool BoxesOverlap(const Tank& a, const Tank& b) {
   constexpr std::int32_t kApart = 2 * kHalfBox - 1;
-  return Within(a.X - b.X, -kApart, kApart) & Within(a.Y - b.Y, -kApart, kApart);
+  return static_cast<int>(Within(a.X - b.X, -kApart, kApart)) & static_cast<int>(Within(a.Y - b.Y, -kApart, kApart));
 }
 
 // The four reach conditions of the tank's box across its cell's boundaries.
