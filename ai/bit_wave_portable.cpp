@@ -145,7 +145,7 @@ std::int32_t SmallWaveBitOrder(const SmallBitWave& s) {
       result = j;
       break;
     }
-    Word* plane = s.planes[std::countr_zero(static_cast<unsigned>(j + 1))];
+    Word* plane = s.planes[PlaneOfScan(j)];
     // What each word passes to the words before and after it.
     Word to_next[kWords], to_prev[kWords];
 #pragma GCC unroll 8
@@ -333,7 +333,7 @@ std::int32_t RunLaneWave(LaneWave& lw, std::int32_t scans, std::int32_t* expande
       result = j + 1;
       break;
     }
-    scan(lw.planes[std::countr_zero(static_cast<unsigned>(j + 2))]);
+    scan(lw.planes[PlaneOfScan(j + 1)]);
     if (empty()) {
       j += 2;
       break;
@@ -343,7 +343,7 @@ std::int32_t RunLaneWave(LaneWave& lw, std::int32_t scans, std::int32_t* expande
     if (kEnds && hits()) {
       result = j;
     } else {
-      scan(lw.planes[std::countr_zero(static_cast<unsigned>(j + 1))]);
+      scan(lw.planes[PlaneOfScan(j)]);
       ++j;
     }
   }

@@ -19,7 +19,6 @@
 // make the range of words far wider than the wave.
 #include <bit>
 #include <cstring>
-#include <new>
 #include <utility>
 #include <vector>
 
@@ -29,6 +28,7 @@
 #include "ai/route_trace.h"
 #include "ai/trace_marking.h"
 #include "ai/wave_rules.h"
+#include "ai/word_arrays.h"
 #include "world/geometry.h"
 
 namespace vorlent {
@@ -41,8 +41,7 @@ constexpr std::int32_t kMaxBitWaveRows = 64;
 constexpr std::int32_t kMinColumnWaveRows = 32;  // the column wave's rows where it beats the frontier tracer
 constexpr std::int32_t kMinBitWaveSide = 5;      // narrower maps, and maps of fewer cells, run the frontier tracer
 constexpr std::int64_t kMinBitWaveCells = 72;
-constexpr int kPlanes = 8;        // distances up to 129 take eight bits
-constexpr std::int32_t kPad = 4;  // words before word 0 and after the last: f[-1], and 32-byte alignment
+constexpr int kPlanes = 8;  // distances up to 129 take eight bits
 constexpr std::int32_t kWideWords = 4;
 
 // The open cells and the far edges of the marked copy as bits, and the
@@ -82,19 +81,8 @@ bool RefreshBitWaveMap(const MarkedMap& marked, BitWaveMap& m) {
   const std::int32_t width = marked.width, height = marked.height;
   const std::int32_t stride = height + 1;
   const auto words = static_cast<std::int32_t>((marked.cells.size() + 63) / 64);
-  const std::int32_t padded = (words + kWideWords - 1) / kWideWords * kWideWords;
-  const std::size_t array = static_cast<std::size_t>(padded + 2 * kPad);
-  constexpr int kArrays = 6 + kPlanes;
-  try {
-    m.storage.assign(array * kArrays + kWideWords, 0);
-  } catch (const std::bad_alloc&) {
-    return false;
-  }
-  // Every array starts 32 bytes after a 32-byte boundary, so word 0 is aligned.
-  Word* base = m.storage.data();
-  while (reinterpret_cast<std::uintptr_t>(base) % 32 != 0) ++base;
-  Word* arrays[kArrays];
-  for (int a = 0; a < kArrays; ++a) arrays[a] = base + a * array + kPad;
+  Word* arrays[6 + kPlanes];
+  if (!CarveWordArrays(m.storage, static_cast<std::size_t>(words), arrays)) return false;
   m.open = arrays[0];
   m.edge = arrays[1];
   m.front[0] = arrays[2];
@@ -152,16 +140,12 @@ struct BitWave {
 
 Word MaskIn(std::int64_t bit, std::int32_t w) { return bit >= 0 && bit / 64 == w ? Word{1} << (bit % 64) : 0; }
 
-// Gray code of a distance: consecutive distances differ in one bit, the
-// lowest set bit of the larger one.
-constexpr Word Gray(std::int32_t d) { return static_cast<Word>(d ^ (d >> 1)); }
-
 // Words [a, b] join the range before scan j: their unreached cells, no
 // frontier, and planes as if every earlier scan had XORed them in. The two
 // words on either side that lie outside the range read as no frontier.
 void EnterWords(BitWave& t, std::int32_t a, std::int32_t b, std::int32_t j) {
   BitWaveMap& m = t.m;
-  const Word gray = Gray(j);
+  const Word gray = GrayCode(j);
   for (std::int32_t w = a; w <= b; ++w) {
     const Word u = m.open[w] & ~MaskIn(t.tank_bit, w) & ~MaskIn(t.target_bit, w);
     m.unreached[w] = u;
@@ -234,10 +218,8 @@ void WriteDistances(const BitWave& t, ByteGrid& grid) {
   MarkTankAndTarget(t, cells);
 }
 
-std::int32_t PlaneOf(std::int32_t j) { return std::countr_zero(static_cast<unsigned>(j + 1)); }
-
 BitWaveStepResult Step(BitWave& t, std::int32_t j) {
-  return t.step(BitWaveStep{t.n, t.f, t.m.unreached, t.m.planes[PlaneOf(j)], t.m.edge, t.lo, t.hi, t.m.stride});
+  return t.step(BitWaveStep{t.n, t.f, t.m.unreached, t.m.planes[PlaneOfScan(j)], t.m.edge, t.lo, t.hi, t.m.stride});
 }
 
 // Scan j ends the trace: expand its cells up to the first that touches the
@@ -356,34 +338,25 @@ int SpreadBitWave(BitWave& t, ByteGrid& grid) {
 }
 
 #if defined(__x86_64__)
-// The chessboard wave writes the whole grid from the marked copy. Returns 0
-// when no cell holds 0 (the target is outside, on a wall or on the tank's
-// cell), which the general path handles.
-int TraceCheckerWave(const BitWaveMap& m, const MarkedMap& marked, RouteRecord& route, std::int32_t tank_col,
-                     std::int32_t tank_row, const RouteTarget& target) {
-  if (!InsideMap(m.width, m.height, target.Col, target.Row)) return 0;
-  const bool tank_inside = InsideMap(m.width, m.height, tank_col, tank_row);
-  const auto at = [&](std::int32_t col, std::int32_t row) {
-    return static_cast<std::size_t>(col) * static_cast<std::size_t>(m.stride) + static_cast<std::size_t>(row);
-  };
-  const std::size_t target_at = at(target.Col, target.Row);
-  if (marked.cells[target_at] != kGridOpen) return 0;
-  if (tank_inside && target.Col == tank_col && target.Row == tank_row) return 0;
-  if (tank_inside) {
-    route.CellX = static_cast<i16>(tank_col);
-    route.CellY = static_cast<i16>(tank_row);
-  }
+// The chessboard wave, for a target on an open cell other than the tank's
+// (tank_bit -1 when the tank is outside the map): it writes the whole grid
+// from the marked copy.
+int TraceCheckerWave(const BitWaveMap& m, const MarkedMap& marked, RouteRecord& route, std::int64_t tank_bit,
+                     std::int64_t target_bit, const RouteTarget& target) {
+  const bool tank_inside = tank_bit >= 0;
+  const auto tank_col = static_cast<std::int32_t>(tank_inside ? tank_bit / m.stride : -1);
+  const auto tank_row = static_cast<std::int32_t>(tank_inside ? tank_bit % m.stride : -1);
   std::uint8_t* cells = route.Grid.data();
   const CheckerWave wave{&m.checker_masks,
-                         tank_inside ? tank_col : -1,
-                         tank_inside ? tank_row : -1,
+                         tank_col,
+                         tank_row,
                          target.Col,
                          target.Row,
                          kMaxScans,
                          GridBytes{marked.cells.data(), cells, route.Grid.cell_count()}};
   const CheckerWaveEnd end = CheckerWaveAvx2(wave);
-  if (tank_inside) cells[at(tank_col, tank_row)] = kGridTank;
-  cells[target_at] = kGridTarget;
+  if (tank_inside) cells[tank_bit] = kGridTank;
+  cells[target_bit] = kGridTarget;
   if (end.scan < 0) return kMaxScans;
   return EndOfTrace(end.scan, end.col, end.row, m.width, m.height, tank_inside, tank_col, tank_row);
 }
@@ -407,10 +380,22 @@ int TraceBitWave(World& world, i16 tank, const RouteTarget& target, bool wide) {
   route.Grid.RecreateForOverwrite(m.width, m.height);
   const std::int32_t tank_col = TruncCell(tnk.X);
   const std::int32_t tank_row = TruncCell(tnk.Y);
-#if defined(__x86_64__)
-  if (wide && m.checker) {
-    if (const int scans = TraceCheckerWave(m, *marked, route, tank_col, tank_row, target); scans > 0) return scans;
+  const auto bit = [&](std::int32_t col, std::int32_t row) { return std::int64_t{col} * m.stride + row; };
+  const bool tank_inside = InsideMap(m.width, m.height, tank_col, tank_row);
+  const std::int64_t tank_bit = tank_inside ? bit(tank_col, tank_row) : -1;
+  if (tank_inside) {
+    route.CellX = static_cast<i16>(tank_col);
+    route.CellY = static_cast<i16>(tank_row);
   }
+  // The target is marked on an open cell that is not the tank's; elsewhere
+  // no cell holds 0 and nothing is ever expanded.
+  std::int64_t target_bit = -1;
+  if (InsideMap(m.width, m.height, target.Col, target.Row)) {
+    const std::int64_t at = bit(target.Col, target.Row);
+    if (marked->cells[static_cast<std::size_t>(at)] == kGridOpen && at != tank_bit) target_bit = at;
+  }
+#if defined(__x86_64__)
+  if (wide && m.checker && target_bit >= 0) return TraceCheckerWave(m, *marked, route, tank_bit, target_bit, target);
 #endif
 
   // A stride of 64 or 65 bits reaches two words away.
@@ -426,30 +411,17 @@ int TraceBitWave(World& world, i16 tank, const RouteTarget& target, bool wide) {
 #else
   (void)wide;
 #endif
-  const auto bit = [&](std::int32_t col, std::int32_t row) { return std::int64_t{col} * m.stride + row; };
-  if (InsideMap(m.width, m.height, tank_col, tank_row)) {
-    t.tank_inside = true;
-    t.tank_bit = bit(tank_col, tank_row);
-    if (tank_col < m.width) t.beside[0] = bit(tank_col + 1, tank_row);
-    if (tank_col > 1) t.beside[1] = bit(tank_col - 1, tank_row);
-    if (tank_row < m.height) t.beside[2] = bit(tank_col, tank_row + 1);
-    if (tank_row > 1) t.beside[3] = bit(tank_col, tank_row - 1);
-  }
-  // The target is marked on an open cell that is not the tank's.
-  if (InsideMap(m.width, m.height, target.Col, target.Row)) {
-    const std::int64_t target_bit = bit(target.Col, target.Row);
-    if (marked->cells[static_cast<std::size_t>(target_bit)] == kGridOpen && target_bit != t.tank_bit) {
-      t.target_bit = target_bit;
-    }
+  t.tank_inside = tank_inside;
+  t.tank_bit = tank_bit;
+  t.target_bit = target_bit;
+  if (tank_inside) {
+    ForEachTankSide(m.width, m.height, tank_col, tank_row,
+                    [&](int k, std::int32_t col, std::int32_t row) { t.beside[k] = bit(col, row); });
   }
   if (t.target_bit >= 0 && t.wide && SmallWaveWords(t) > 0) {
     // The AVX2 writer writes every word of the grid from the marked copy at
     // the end: each byte is written once. The plain writer blends in place.
     t.marked = marked->cells.data();
-    if (t.tank_inside) {
-      route.CellX = static_cast<i16>(tank_col);
-      route.CellY = static_cast<i16>(tank_row);
-    }
   } else {
     MarkFromCopy(*marked, route, tank_col, tank_row, target);
     t.marked = route.Grid.data();

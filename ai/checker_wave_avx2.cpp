@@ -20,6 +20,7 @@
 
 #include "ai/checker_wave.h"
 #include "ai/plane_bytes_avx2.h"
+#include "ai/wave_rules.h"
 
 namespace vorlent {
 
@@ -203,7 +204,7 @@ VORLENT_AVX2 void WriteGrid(const GridBytes& grid, const Colour (&target_planes)
 }
 
 // Scan j's plane: the (j / 2)-th scan into its colour.
-std::int32_t PlaneOf(std::int32_t j) { return std::countr_zero(static_cast<unsigned>((j >> 1) + 1)); }
+std::int32_t PlaneOf(std::int32_t j) { return PlaneOfScan(j >> 1); }
 
 // Scan j, from the colour f is of: scan j's cells are j steps from the
 // target, so even scans run from the target's colour into the near one.

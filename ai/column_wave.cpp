@@ -16,7 +16,6 @@
 // masks when it joins the range.
 #include <bit>
 #include <cstring>
-#include <new>
 #include <utility>
 #include <vector>
 
@@ -25,6 +24,7 @@
 #include "ai/route_trace.h"
 #include "ai/trace_marking.h"
 #include "ai/wave_rules.h"
+#include "ai/word_arrays.h"
 #include "world/geometry.h"
 
 namespace vorlent {
@@ -36,7 +36,6 @@ using Word = std::uint64_t;
 constexpr std::int32_t kMaxColumnRows = 64;
 constexpr int kPlanes = 8;         // distances up to 129 take eight bits
 constexpr std::int32_t kUnit = 4;  // the range grows by this; the AVX2 step's columns per register
-constexpr std::int32_t kPad = 4;   // words before column 0 and after the last: f[-1], and 32-byte alignment
 
 // The open cells of the marked copy, one word per column, and the buffers
 // of a trace, sized while the copy is unchanged.
@@ -62,18 +61,8 @@ bool RefreshColumnWaveMap(const MarkedMap& marked, ColumnWaveMap& m) {
   m.valid = false;
   const std::int32_t width = marked.width, height = marked.height;
   const std::int32_t words = (width + 1 + kUnit - 1) / kUnit * kUnit;
-  const std::size_t array = static_cast<std::size_t>(words + 2 * kPad);
-  constexpr int kArrays = 4 + kPlanes;
-  try {
-    m.storage.assign(array * kArrays + kUnit, 0);
-  } catch (const std::bad_alloc&) {
-    return false;
-  }
-  // Every array starts 32 bytes after a 32-byte boundary, so column 0 is aligned.
-  Word* base = m.storage.data();
-  while (reinterpret_cast<std::uintptr_t>(base) % 32 != 0) ++base;
-  Word* arrays[kArrays];
-  for (int a = 0; a < kArrays; ++a) arrays[a] = base + a * array + kPad;
+  Word* arrays[4 + kPlanes];
+  if (!CarveWordArrays(m.storage, static_cast<std::size_t>(words), arrays)) return false;
   m.open = arrays[0];
   m.front[0] = arrays[1];
   m.front[1] = arrays[2];
@@ -152,10 +141,6 @@ void WriteDistancesPortable(const ColumnWaveDistances& d) {
     }
   }
 }
-
-// Gray code of a distance: consecutive distances differ in one bit, the
-// lowest set bit of the larger one.
-constexpr Word GrayCode(std::int32_t d) { return static_cast<Word>(d ^ (d >> 1)); }
 
 // One trace's wave over the columns [lo, hi].
 struct ColumnWave {
@@ -260,7 +245,7 @@ void WriteDistances(const ColumnWave& t, ByteGrid& grid) {
 }
 
 Word Step(ColumnWave& t, std::int32_t j) {
-  Word* plane = t.m.planes[std::countr_zero(static_cast<unsigned>(j + 1))];
+  Word* plane = t.m.planes[PlaneOfScan(j)];
   return t.step(ColumnWaveStep{t.n, t.f, t.m.unreached, plane, t.lo, t.hi});
 }
 
@@ -342,14 +327,10 @@ int TraceColumnWave(World& world, i16 tank, const RouteTarget& target, bool wide
     t.tank_inside = true;
     t.tank_col = tank_col;
     t.tank_row = tank_row;
-    const auto beside = [&](int k, std::int32_t col, std::int32_t row) {
+    ForEachTankSide(m.width, m.height, tank_col, tank_row, [&](int k, std::int32_t col, std::int32_t row) {
       t.beside_col[k] = col;
       t.beside_bit[k] = RowBit(row);
-    };
-    if (tank_col < m.width) beside(0, tank_col + 1, tank_row);
-    if (tank_col > 1) beside(1, tank_col - 1, tank_row);
-    if (tank_row < m.height) beside(2, tank_col, tank_row + 1);
-    if (tank_row > 1) beside(3, tank_col, tank_row - 1);
+    });
   }
   // The marking leaves 0 only on an open cell that is not the tank's.
   if (InsideMap(m.width, m.height, target.Col, target.Row) && *route.Grid.Find(target.Col, target.Row) == kGridTarget) {

@@ -21,6 +21,7 @@
 
 #include "ai/bit_wave_kernel.h"
 #include "ai/plane_bytes_avx2.h"
+#include "ai/wave_rules.h"
 
 namespace vorlent {
 
@@ -273,14 +274,14 @@ __attribute__((target("avx2"), aligned(64))) std::int32_t LaneWave(const SmallBi
     Scan<kLayout>(f, u, plane0);  // scan 4m + 2
     ++j;
     if (EndsHere<kEnding>(f, ending)) break;
-    Scan<kLayout>(f, u, planes[std::countr_zero(static_cast<unsigned>(j + 1))]);
+    Scan<kLayout>(f, u, planes[PlaneOfScan(j)]);
     ++j;
     if (Empty(f)) break;
   }
   if (j + 4 > s.scans) {
     for (; j < s.scans; ++j) {
       if (EndsHere<kEnding>(f, ending)) break;
-      const int k = std::countr_zero(static_cast<unsigned>(j + 1));
+      const int k = PlaneOfScan(j);
       Scan<kLayout>(f, u, k == 0 ? plane0 : k == 1 ? plane1 : planes[k]);
       if (Empty(f)) {
         ++j;

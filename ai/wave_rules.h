@@ -8,6 +8,24 @@
 
 namespace vorlent {
 
+// Distances are kept as Gray-coded bit planes: consecutive distances differ
+// in one bit, the lowest set bit of the larger one, so scan j XORs its
+// unreached cells into one plane, PlaneOfScan(j).
+constexpr std::uint64_t GrayCode(std::int32_t d) { return static_cast<std::uint64_t>(d ^ (d >> 1)); }
+constexpr int PlaneOfScan(std::int32_t j) { return std::countr_zero(static_cast<unsigned>(j + 1)); }
+
+// The tank's side neighbours at (col, row) that a scan can find beside it,
+// in the order of the literal tests (right, left, down, up): those inside
+// the map, column 0 and row 0 left out since they are never open. Calls
+// side(k, col, row) with k the test's place in that order.
+template <typename Side>
+void ForEachTankSide(std::int32_t width, std::int32_t height, std::int32_t col, std::int32_t row, Side side) {
+  if (col < width) side(0, col + 1, row);
+  if (col > 1) side(1, col - 1, row);
+  if (row < height) side(2, col, row + 1);
+  if (row > 1) side(3, col, row - 1);
+}
+
 // Runs write.template operator()<K>() with K the planes that distances up to
 // max_distance need (bit_width of it, at least 1): the others are empty.
 template <typename Write>

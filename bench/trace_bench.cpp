@@ -83,26 +83,22 @@ void Fast(benchmark::State& state) { Trace(state, &TraceRouteFast); }
 // The tracer the game runs: the bit wave where it measured faster.
 void BitWave(benchmark::State& state) { Trace(state, &TraceRouteBitWave); }
 void BitWavePortable(benchmark::State& state) { Trace(state, &TraceRouteBitWavePortable); }
-void BitWaveWide(benchmark::State& state) {
+// A form that needs AVX2, skipped where the CPU has none.
+void TraceWide(benchmark::State& state, TraceRouteFn* trace) {
   if (!BitWaveWideAvailable()) {
     state.SkipWithError("this CPU has no AVX2");
     return;
   }
-  Trace(state, &TraceRouteBitWaveWide);
+  Trace(state, trace);
 }
+void BitWaveWide(benchmark::State& state) { TraceWide(state, &TraceRouteBitWaveWide); }
 void FastStrip(benchmark::State& state) { TraceStrip(state, &TraceRouteFast); }
 void BitWaveStrip(benchmark::State& state) { TraceStrip(state, &TraceRouteBitWave); }
 void BitWavePortableStrip(benchmark::State& state) { TraceStrip(state, &TraceRouteBitWavePortable); }
 
 // The column wave (one word per column), plain and with AVX2.
 void ColumnWavePortable(benchmark::State& state) { Trace(state, &TraceRouteColumnWavePortable); }
-void ColumnWaveWide(benchmark::State& state) {
-  if (!BitWaveWideAvailable()) {
-    state.SkipWithError("this CPU has no AVX2");
-    return;
-  }
-  Trace(state, &TraceRouteColumnWaveWide);
-}
+void ColumnWaveWide(benchmark::State& state) { TraceWide(state, &TraceRouteColumnWaveWide); }
 
 // Argument 0 is the default map, otherwise the arena's side.
 void Sizes(benchmark::internal::Benchmark* b) {

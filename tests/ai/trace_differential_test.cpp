@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <random>
 #include <string>
 
@@ -287,15 +288,25 @@ TEST_P(TraceDifferential, MatchesLiteralOnRandomMaps) {
 }
 
 // Traces `rounds` times on `literal`'s map, each time a tank placed anew and
-// a new target, with `trace` on a copy of it and the literal tracer; false
-// after the first difference, which is reported.
-bool SameTracesOnMap(MapMaker& maker, World& literal, TraceRouteFn* trace, int rounds, int map) {
+// a new target (with chance `near_target` the tank then moved beside or near
+// the target), with `trace` on a copy of it and the literal tracer; false
+// after the first difference, which is reported. `on_round` sees each
+// round's literal world, tank and outcome.
+using RoundSeen = std::function<void(const World& literal, i16 tank, const Outcome& outcome)>;
+bool SameTracesOnMap(MapMaker& maker, World& literal, TraceRouteFn* trace, int rounds, int map, double near_target = 0,
+                     const RoundSeen& on_round = {}) {
   World fast = literal;
   for (int round = 0; round < rounds; ++round) {
     const i16 tank = static_cast<i16>(maker.Uniform(1, kTanks));
     maker.PlaceTank(literal, tank);
-    fast.TankTable(tank) = literal.TankTable(tank);
     const RouteTarget target = maker.Target(literal);
+    if (near_target > 0 && maker.Chance(near_target)) {
+      const int col = std::clamp<int>(target.Col + maker.Uniform(-2, 2), 1, literal.MapWidth);
+      const int row = std::clamp<int>(target.Row + maker.Uniform(-2, 2), 1, literal.MapHeight);
+      literal.TankTable(tank).X = maker.PixelIn(col);
+      literal.TankTable(tank).Y = maker.PixelIn(row);
+    }
+    fast.TankTable(tank) = literal.TankTable(tank);
     const Outcome a = RunTrace(&TraceRouteLiteral, literal, tank, target);
     const Outcome b = RunTrace(trace, fast, tank, target);
     SCOPED_TRACE(::testing::Message() << "map " << map << " round " << round << ": " << literal.MapWidth << " x "
@@ -304,6 +315,7 @@ bool SameTracesOnMap(MapMaker& maker, World& literal, TraceRouteFn* trace, int r
                                       << ")");
     ExpectSameTrace(literal, fast, a, b, tank);
     if (::testing::Test::HasFailure()) return false;
+    if (on_round) on_round(literal, tank, a);
   }
   return true;
 }
@@ -374,30 +386,12 @@ TEST_P(TraceDifferential, MatchesLiteralOnMapsOfColumnWords) {
       } else {
         maker.Fill(literal, w, h);
       }
-      World fast = literal;
-      for (int round = 0; round < 2; ++round) {
-        const i16 tank = static_cast<i16>(maker.Uniform(1, kTanks));
-        maker.PlaceTank(literal, tank);
-        const RouteTarget target = maker.Target(literal);
-        if (maker.Chance(0.3)) {  // the tank beside or near the target
-          const int col = std::clamp<int>(target.Col + maker.Uniform(-2, 2), 1, w);
-          const int row = std::clamp<int>(target.Row + maker.Uniform(-2, 2), 1, h);
-          literal.TankTable(tank).X = maker.PixelIn(col);
-          literal.TankTable(tank).Y = maker.PixelIn(row);
-        }
-        fast.TankTable(tank) = literal.TankTable(tank);
-        const Outcome a = RunTrace(&TraceRouteLiteral, literal, tank, target);
-        const Outcome b = RunTrace(GetParam().trace, fast, tank, target);
-        SCOPED_TRACE(::testing::Message()
-                     << "map " << m << " round " << round << ": " << w << " x " << h << (shape.maze ? " maze" : "")
-                     << ", tank at (" << literal.TankTable(tank).X << ", " << literal.TankTable(tank).Y << "), target ("
-                     << target.Col << ", " << target.Row << ")");
-        ExpectSameTrace(literal, fast, a, b, tank);
-        if (::testing::Test::HasFailure()) return;
-        tall += h >= 63 && a.error == 0 && a.scans == kMaxScans;
-        const ByteGrid& g = literal.RouteTable(tank).Grid;
+      const auto count = [&](const World& traced, i16 tank, const Outcome& outcome) {
+        tall += h >= 63 && outcome.error == 0 && outcome.scans == kMaxScans;
+        const ByteGrid& g = traced.RouteTable(tank).Grid;
         far += g.exists() && std::count(g.data(), g.data() + g.cell_count(), std::uint8_t{kMaxScans}) > 0;
-      }
+      };
+      if (!SameTracesOnMap(maker, literal, GetParam().trace, 2, m, 0.3, count)) return;
     }
   }
   EXPECT_GT(tall, 20);  // full waves over columns of 63 and 64 rows
