@@ -1,5 +1,5 @@
 // The map marked for tracing, kept while Map and its sizes are unchanged:
-// both fast tracers start every trace from a copy of it.
+// the frontier tracer and the bit wave start every trace from a copy of it.
 #pragma once
 
 #include <cstdint>

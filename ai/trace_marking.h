@@ -1,4 +1,4 @@
-// The marking pass shared by both tracers: it sets every cell of columns
+// The checked marking, for maps without a full marked copy: it sets every cell of columns
 // 1..MapWidth and rows 1..MapHeight of a freshly re-created grid.
 #pragma once
 
