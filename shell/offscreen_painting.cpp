@@ -26,7 +26,7 @@ constexpr std::size_t kDrawingMargin = std::size_t{8} << 20;
 
 }  // namespace
 
-bool PrepareOffscreenPainting(std::string& error) {
+bool PrepareOffscreenPainting(std::string& reason) {
   static bool ready = false;
   if (ready) return true;
   qInstallMessageHandler(QuietMessages);
@@ -42,7 +42,7 @@ bool PrepareOffscreenPainting(std::string& error) {
   // is then never run and must not be waited for.
   pool->start([&started] { started.release(); });
   if (g_thread_failed) {
-    error = "cannot start the thread that draws pictures (out of memory)";
+    reason = "out of memory to start the thread that draws pictures";
     return false;
   }
   started.acquire();

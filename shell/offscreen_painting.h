@@ -20,8 +20,8 @@ namespace vorlent {
 // Makes the program ready to draw pictures with a QGuiApplication-derived
 // application already created: Qt's messages kept off stderr (only fatal
 // ones pass) and the one drawing worker started. False with the reason in
-// `error` when the worker cannot start.
-bool PrepareOffscreenPainting(std::string& error);
+// `reason` when the worker cannot start.
+bool PrepareOffscreenPainting(std::string& reason);
 
 // True when `bytes` more could be had now, with a margin for what Qt
 // allocates while it draws (glyphs, spans, the PNG's buffers) and does not

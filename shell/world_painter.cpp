@@ -392,9 +392,9 @@ bool EncodeWorldPicture(const World& world, const WorldPictureOptions& options, 
   error = WorldPictureRefusal(world, options);
   if (!error.empty()) return false;
   EnsureGuiApplication();
-  if (!PrepareOffscreenPainting(error)) return false;
   std::string reason;
-  const QImage image = DrawWorld(world, options, &reason);
+  QImage image;
+  if (PrepareOffscreenPainting(reason)) image = DrawWorld(world, options, &reason);
   if (!image.isNull() && EncodePng(image, png)) return true;
   error = "cannot draw the picture: " + (reason.empty() ? std::string("out of memory while encoding it") : reason);
   return false;

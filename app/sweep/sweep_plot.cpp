@@ -18,11 +18,14 @@ bool SaveSweepPlot(const std::vector<PlotPoint>& points, PlotSize size, const st
     error = "cannot draw: the program already runs a Qt application without widgets";
     return false;
   }
-  if (!PrepareOffscreenPainting(error)) return false;
   // The view, its backing store, the grab and its conversion: about four
   // copies of the picture at once.
   const std::size_t bytes = std::size_t{4} * 4 * static_cast<std::size_t>(size.width) * size.height;
-  std::string png;
+  std::string png, reason;
+  if (!PrepareOffscreenPainting(reason)) {
+    error = "cannot draw the plot " + path + ": " + reason;
+    return false;
+  }
   if (MemoryToSpare(bytes)) {
     const std::unique_ptr<QChart> chart = BuildSweepChart(points);
     const QImage image = RenderSweepChart(*chart, QSize(size.width, size.height));
