@@ -7,6 +7,8 @@
 
 #include <QColor>
 #include <QImage>
+#include <QPoint>
+#include <QRect>
 #include <QSize>
 #include <cstdint>
 #include <string>
@@ -37,6 +39,13 @@ std::string WorldPictureRefusal(const World& world, const WorldPictureOptions& o
 // Colours the painter uses, for its legend and its tests.
 QColor FloorColour();
 QColor TeamColour(i16 team);
+// Samples for a legend, drawn as in the picture in game pixels: the tile
+// `code` (-1: a cell the map does not hold) in a 32 x 32 cell, a tank of
+// `team` carrying `index` (alive, or dead with its countdown), a bullet of
+// `weapon` flying right.
+void PaintTileSample(QPainter& p, const QRect& cell, int code);
+void PaintTankSample(QPainter& p, QPoint centre, i16 team, int index, bool alive);
+void PaintBulletSample(QPainter& p, QPoint centre, i16 weapon);
 
 // Paints the world. Keeps the tile layer and the route overlay between calls
 // and redraws them only when the map or the grid changed, so that a window
