@@ -11,6 +11,7 @@
 
 #include "app/cli/exit_status.h"
 #include "app/cli/output.h"
+#include "app/cli/output_cleanup.h"
 #include "app/commands.h"
 
 namespace {
@@ -93,6 +94,7 @@ int Dispatch(int argc, char** argv) {
 
 int main(int argc, char** argv) {
   GuardStandardStreams();
+  vorlent::InstallOutputSignalHandling();
   int status = vorlent::kExitOk;
   try {
     status = Dispatch(argc, argv);
