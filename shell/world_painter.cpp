@@ -221,10 +221,9 @@ void DrawBullet(QPainter& p, const Bullet& b) {
   }
 }
 
-// The strip's text, shortened to fit `width` pixels: first the longer
-// words, then the wave's note; the frame and the status (a run-time error)
-// stay to the last.
-QString StripText(const World& world, const WorldPictureOptions& options, const QFontMetrics& metrics, int width) {
+}  // namespace
+
+QString WorldStripText(const World& world, const WorldPictureOptions& options, const QFontMetrics& metrics, int width) {
   const QString frame = "frame " + QString::number(options.frame);
   const QString status = options.status.empty() ? QString() : "  " + QString::fromStdString(options.status);
   QString wave, short_wave;
@@ -235,18 +234,24 @@ QString StripText(const World& world, const WorldPictureOptions& options, const 
     wave = traced ? "  wave of tank " + tank : "  tank " + tank + " not traced";
     short_wave = traced ? "  wave " + tank : "  " + tank + " not traced";
   }
-  for (const QString& text : {frame + wave + status, frame + status + short_wave, frame + status}) {
+  QString short_status = status;
+  short_status.replace("run-time error", "error");
+  const QString number = QString::number(options.frame);
+  for (const QString& text : {frame + wave + status, frame + status + short_wave, frame + status,
+                              frame + short_status, number + short_status}) {
     if (metrics.horizontalAdvance(text) <= width) return text;
   }
-  return metrics.elidedText(frame + status, Qt::ElideRight, width);
+  return metrics.elidedText(number + short_status, Qt::ElideRight, width);
 }
+
+namespace {
 
 void DrawStrip(QPainter& p, const World& world, const WorldPictureOptions& options, int width) {
   const QRect strip(0, WorldHeight(world), width, kStatusStripPixels);
   p.fillRect(strip, kStrip);
   const QRect text_box = strip.adjusted(4, 0, -2, 0);
   p.setPen(kStripText);
-  p.drawText(text_box, Qt::AlignLeft | Qt::AlignVCenter, StripText(world, options, p.fontMetrics(), text_box.width()));
+  p.drawText(text_box, Qt::AlignLeft | Qt::AlignVCenter, WorldStripText(world, options, p.fontMetrics(), text_box.width()));
 }
 
 QFont PixelFont(int pixels, bool bold) {

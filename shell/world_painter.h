@@ -10,11 +10,13 @@
 #include <QPoint>
 #include <QRect>
 #include <QSize>
+#include <QString>
 #include <cstdint>
 #include <string>
 
 #include "world/world.h"
 
+class QFontMetrics;
 class QPainter;
 
 namespace vorlent {
@@ -35,6 +37,13 @@ struct WorldPictureOptions {
 QSize WorldPictureSize(const World& world, const WorldPictureOptions& options);
 // Empty when a picture of that size can be made, else the reason.
 std::string WorldPictureRefusal(const World& world, const WorldPictureOptions& options);
+
+// The strip's text ("frame N", the wave shown or "tank T not traced" when
+// it has no grid, the status), shortened to fit `width` pixels: the longer
+// words first, then the wave's part; the frame and the status (a run-time
+// error) stay to the last.
+QString WorldStripText(const World& world, const WorldPictureOptions& options, const QFontMetrics& metrics,
+                       int width);
 
 // Colours the painter uses, for its legend and its tests.
 QColor FloorColour();

@@ -311,3 +311,65 @@ TEST(ViewWindow, F10WritesTheRecordingSoFarAndAFailedWriteIsReported) {
 
 }  // namespace
 }  // namespace vorlent
+
+namespace vorlent {
+namespace {
+
+// Keys pressed and released, then frames run.
+struct Beat {
+  std::vector<Qt::Key> press;
+  std::vector<Qt::Key> release;
+  int frames;
+};
+
+// Plays `beats` on the sandbox of `map` with `--record` and writes the
+// recording and the state the view reached as NAME.json and NAME.state.json
+// into the examples folder. Run by hand, after a change that alters either:
+//   build/tests/app/view/view_tests --gtest_also_run_disabled_tests
+//     --gtest_filter='*WritesTheExampleSessions'
+void RecordExample(const std::string& name, const std::string& map, const std::vector<Beat>& beats) {
+  const Start start = Sandbox(map);
+  ViewOptions options = Paused();
+  options.record_path = std::string(VORLENT_EXAMPLES_DIR) + "/" + name + ".json";
+  FrmView view(start.world, start.keys, options);
+  view.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
+  QWidget& picture = Picture(view);
+  for (const Beat& beat : beats) {
+    for (const Qt::Key key : beat.press) QTest::keyPress(&picture, key);
+    for (const Qt::Key key : beat.release) QTest::keyRelease(&picture, key);
+    for (int f = 0; f < beat.frames; ++f) view.StepOnce();
+  }
+  ASSERT_TRUE(view.SaveRecording()) << view.record_error();
+  std::string error;
+  ASSERT_TRUE(WriteWholeFile(std::string(VORLENT_EXAMPLES_DIR) + "/" + name + ".state.json",
+                             StateJsonText(view.session().world(), view.session().frame(), view.session().failure()) +
+                                 "\n",
+                             error))
+      << error;
+}
+
+TEST(ExampleSessions, DISABLED_WritesTheExampleSessions) {
+  // The default map: tank 1 drives right along row 2 firing at tank 2,
+  // which backs away downwards, then turns and fires back.
+  RecordExample("session-duel", VORLENT_DEFAULT_MAP,
+                {{{Qt::Key_Right, Qt::Key_Return}, {}, 20},
+                 {{Qt::Key_S}, {}, 25},
+                 {{}, {Qt::Key_S}, 5},
+                 {{Qt::Key_A, Qt::Key_Q}, {Qt::Key_Right}, 30},
+                 {{}, {Qt::Key_A, Qt::Key_Return}, 60},
+                 {{Qt::Key_Up}, {Qt::Key_Q}, 20},
+                 {{}, {Qt::Key_Up}, 40}});
+  // A cave: tank 2 explores with W A S D and fires Q, tank 1 taps its keys.
+  RecordExample("session-cave", VORLENT_MAPS_DIR "/den407-crop.map",
+                {{{Qt::Key_D}, {}, 30},
+                 {{Qt::Key_W, Qt::Key_Q}, {Qt::Key_D}, 25},
+                 {{Qt::Key_Down}, {Qt::Key_Down, Qt::Key_W}, 1},
+                 {{Qt::Key_A}, {Qt::Key_Q}, 40},
+                 {{Qt::Key_Left, Qt::Key_Return}, {Qt::Key_Left}, 2},
+                 {{Qt::Key_S}, {Qt::Key_A, Qt::Key_Return}, 35},
+                 {{}, {Qt::Key_S}, 60}});
+}
+
+}  // namespace
+}  // namespace vorlent
