@@ -237,8 +237,8 @@ QString WorldStripText(const World& world, const WorldPictureOptions& options, c
   QString short_status = status;
   short_status.replace("run-time error", "error");
   const QString number = QString::number(options.frame);
-  for (const QString& text : {frame + wave + status, frame + status + short_wave, frame + status,
-                              frame + short_status, number + short_status}) {
+  for (const QString& text : {frame + wave + status, frame + status + short_wave, frame + status, frame + short_status,
+                              number + short_status}) {
     if (metrics.horizontalAdvance(text) <= width) return text;
   }
   return metrics.elidedText(number + short_status, Qt::ElideRight, width);
@@ -251,7 +251,8 @@ void DrawStrip(QPainter& p, const World& world, const WorldPictureOptions& optio
   p.fillRect(strip, kStrip);
   const QRect text_box = strip.adjusted(4, 0, -2, 0);
   p.setPen(kStripText);
-  p.drawText(text_box, Qt::AlignLeft | Qt::AlignVCenter, WorldStripText(world, options, p.fontMetrics(), text_box.width()));
+  p.drawText(text_box, Qt::AlignLeft | Qt::AlignVCenter,
+             WorldStripText(world, options, p.fontMetrics(), text_box.width()));
 }
 
 QFont PixelFont(int pixels, bool bold) {

@@ -42,8 +42,7 @@ std::string WorldPictureRefusal(const World& world, const WorldPictureOptions& o
 // it has no grid, the status), shortened to fit `width` pixels: the longer
 // words first, then the wave's part; the frame and the status (a run-time
 // error) stay to the last.
-QString WorldStripText(const World& world, const WorldPictureOptions& options, const QFontMetrics& metrics,
-                       int width);
+QString WorldStripText(const World& world, const WorldPictureOptions& options, const QFontMetrics& metrics, int width);
 
 // Colours the painter uses, for its legend and its tests.
 QColor FloorColour();

@@ -99,7 +99,8 @@ TEST(ExampleRuns, RecordedSessionsReplayToTheStateTheViewReached) {
   for (const std::string name : {"session-duel", "session-cave"}) {
     SCOPED_TRACE(name);
     const fs::path state = dir / (name + ".state.json");
-    const testing::ProgramResult run = RunAiTest({"run", (dir / (name + ".json")).string(), "--expect", state.string()});
+    const testing::ProgramResult run =
+        RunAiTest({"run", (dir / (name + ".json")).string(), "--expect", state.string()});
     EXPECT_EQ(run.status, 0) << run.err;
     EXPECT_EQ(run.err, "");
     EXPECT_EQ(run.out, ReadFile(state));

@@ -342,10 +342,9 @@ void RecordExample(const std::string& name, const std::string& map, const std::v
   }
   ASSERT_TRUE(view.SaveRecording()) << view.record_error();
   std::string error;
-  ASSERT_TRUE(WriteWholeFile(std::string(VORLENT_EXAMPLES_DIR) + "/" + name + ".state.json",
-                             StateJsonText(view.session().world(), view.session().frame(), view.session().failure()) +
-                                 "\n",
-                             error))
+  ASSERT_TRUE(WriteWholeFile(
+      std::string(VORLENT_EXAMPLES_DIR) + "/" + name + ".state.json",
+      StateJsonText(view.session().world(), view.session().frame(), view.session().failure()) + "\n", error))
       << error;
 }
 
