@@ -5,7 +5,7 @@
 #include <filesystem>
 #include <string>
 
-#include "tests/support/run_program.h"
+#include "tests/support/temp_dir.h"
 
 namespace vorlent {
 namespace {
