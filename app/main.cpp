@@ -16,6 +16,7 @@
 #include "app/cli/help_page.h"
 #include "app/cli/nearest_name.h"
 #include "app/cli/output.h"
+#include "app/cli/output_cleanup.h"
 #include "app/commands.h"
 
 namespace {
@@ -123,6 +124,7 @@ int Dispatch(int argc, char** argv) {
 
 int main(int argc, char** argv) {
   GuardStandardStreams();
+  vorlent::InstallOutputSignalHandling();
   int status = vorlent::kExitOk;
   try {
     status = Dispatch(argc, argv);

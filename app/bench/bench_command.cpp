@@ -1,9 +1,12 @@
 // ai_test bench [--map FILE] [--seconds S] [--phases] [--json] [--pin CPU]
+#include <signal.h>
+
 #include <cerrno>
 #include <chrono>
 #include <csignal>
 #include <cstdio>
 #include <cstring>
+#include <iterator>
 #include <memory>
 #include <numeric>
 #include <optional>
@@ -32,6 +35,8 @@ struct BenchOptions {
   bool json = false;
   std::optional<int> pin_cpu;
 };
+
+constexpr int kStopSignals[] = {SIGINT, SIGTERM, SIGHUP};
 
 void RequestStop(int /*signal*/) { g_bench_stop_requested = 1; }
 
@@ -84,6 +89,8 @@ int RunBench(const BenchOptions& options) {
   PhaseCosts costs;
   PhaseClock phase_clock(costs);
   std::chrono::steady_clock::time_point start;
+  struct sigaction before[std::size(kStopSignals)] = {};
+  bool restore[std::size(kStopSignals)] = {};
   TestRun run(*world, platform, frame_count);
   run.options.cannot_start_box = false;  // the loader has said why
   run.options.observer = options.phases ? &phase_clock : nullptr;
@@ -91,16 +98,25 @@ int RunBench(const BenchOptions& options) {
   run.options.on_start = [&] {
     WarnOfUnsteadyMachine(options.pin_cpu);
     g_bench_stop_requested = 0;
-    std::signal(SIGINT, RequestStop);
-    std::signal(SIGTERM, RequestStop);
+    // A closed terminal (SIGHUP) ends the run like Ctrl-C: with its summary.
+    for (std::size_t k = 0; k < std::size(kStopSignals); ++k) {
+      ::sigaction(kStopSignals[k], nullptr, &before[k]);
+      if (before[k].sa_handler == SIG_IGN) continue;  // nohup: stays ignored
+      struct sigaction stop {};
+      stop.sa_handler = RequestStop;
+      sigemptyset(&stop.sa_mask);
+      ::sigaction(kStopSignals[k], &stop, nullptr);
+      restore[k] = true;
+    }
     start = std::chrono::steady_clock::now();
     platform.StartTicking();
     phase_clock.Start();
   };
   const TestEnd end = RunTest(run, options.map.empty() ? DefaultMapPath(AppPath()) : options.map);
   const auto elapsed = std::chrono::steady_clock::now() - start;
-  std::signal(SIGINT, SIG_DFL);
-  std::signal(SIGTERM, SIG_DFL);
+  for (std::size_t k = 0; k < std::size(kStopSignals); ++k) {
+    if (restore[k]) ::sigaction(kStopSignals[k], &before[k], nullptr);
+  }
   if (end != TestEnd::kEnded) return kExitLoadFailed;
   // A figure that could not be written ended the run.
   if (platform.write_error() != 0) return WriteFailed(platform.write_error());

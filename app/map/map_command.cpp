@@ -1,5 +1,7 @@
 // ai_test map pack SRC OUT | ai_test map show FILE |
 // ai_test map import SRC OUT [--ring] [--author NAME]
+#include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <iostream>
 #include <optional>
@@ -81,10 +83,33 @@ MapImage ReadMapFile(const std::string& path) {
   return DecodeMapFile(bytes);
 }
 
+// The grid map in `path`, judged a block at a time as it is read: the text
+// itself is never held, and a fault ends the reading.
+GridImport ReadGridMap(const std::string& path, const GridImportOptions& options) {
+  RegularFile file(path);
+  if (file.size() > kMaxGridMapBytes)
+    throw FileReadError(EFBIG, "larger than " + std::to_string(kMaxGridMapBytes) + " bytes, the most it may hold");
+  GridMapReader reader(options);
+  std::vector<char> block(64 * 1024);
+  // A file that grows while it is read keeps the length first seen.
+  std::uint64_t left = file.size();
+  while (left > 0) {
+    const std::size_t got =
+        file.Read(block.data(), static_cast<std::size_t>(std::min<std::uint64_t>(left, block.size())));
+    if (got == 0) break;
+    left -= got;
+    if (!reader.Feed({block.data(), got})) break;
+  }
+  return reader.Finish();
+}
+
 int Import(const std::string& src, const std::string& out_path, const GridImportOptions& options) {
-  std::string text;
-  if (!ReadInputFile("ai_test map import", src, kMaxGridMapBytes, text)) return kExitLoadFailed;
-  const GridImport imported = ImportGridMap(text, options);
+  GridImport imported;
+  try {
+    imported = ReadGridMap(src, options);
+  } catch (const FileReadError& e) {
+    return CannotRead("import", src, e);
+  }
   if (!imported.map) {
     std::cerr << "ai_test map import: " << src << ": " << FormatRefusal(imported.refusal) << "\n";
     return kExitBadArguments;
