@@ -20,6 +20,7 @@
 #include "app/cli/command_help.h"
 #include "app/cli/command_line.h"
 #include "app/cli/exit_status.h"
+#include "app/cli/map_load_note.h"
 #include "app/cli/output.h"
 #include "app/commands.h"
 #include "sim/test_run.h"
@@ -112,12 +113,16 @@ int RunBench(const BenchOptions& options) {
     platform.StartTicking();
     phase_clock.Start();
   };
-  const TestEnd end = RunTest(run, options.map.empty() ? DefaultMapPath(AppPath()) : options.map);
+  const std::string map = options.map.empty() ? DefaultMapPath(AppPath()) : options.map;
+  const TestEnd end = RunTest(run, map);
   const auto elapsed = std::chrono::steady_clock::now() - start;
   for (std::size_t k = 0; k < std::size(kStopSignals); ++k) {
     if (restore[k]) ::sigaction(kStopSignals[k], &before[k], nullptr);
   }
-  if (end != TestEnd::kEnded) return kExitLoadFailed;
+  if (end != TestEnd::kEnded) {
+    PrintMapLoadNote("ai_test bench", map);  // after the loader's own message
+    return kExitLoadFailed;
+  }
   // A figure that could not be written ended the run.
   if (platform.write_error() != 0) return WriteFailed(platform.write_error());
   // A run-time error's report is on stderr already.

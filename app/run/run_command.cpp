@@ -3,10 +3,12 @@
 #include <filesystem>
 #include <iostream>
 #include <optional>
+#include <variant>
 
 #include "app/cli/command_help.h"
 #include "app/cli/command_line.h"
 #include "app/cli/exit_status.h"
+#include "app/cli/map_load_note.h"
 #include "app/cli/output.h"
 #include "app/commands.h"
 #include "app/run/run_pictures.h"
@@ -35,8 +37,11 @@ int Run(const RunArgs& args) {
 
   World& world = scenario.world;
   ScriptPlatform platform(scenario.keys);
-  if (!LoadScenarioMapFile(scenario, world, platform, std::filesystem::path(scenario_path).parent_path())) {
+  const std::filesystem::path folder = std::filesystem::path(scenario_path).parent_path();
+  if (!LoadScenarioMapFile(scenario, world, platform, folder)) {
     for (const std::string& message : platform.boxes) std::cerr << message << "\n";
+    // Only a map file can fail to load; its path is the scenario's folder and "map".
+    std::cerr << MapLoadNote("ai_test run", (folder / std::get<std::string>(scenario.map)).string()) << "\n";
     return kExitLoadFailed;
   }
   // Without pictures the plain runner runs.

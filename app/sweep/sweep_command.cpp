@@ -5,6 +5,7 @@
 #include "app/cli/command_help.h"
 #include "app/cli/command_line.h"
 #include "app/cli/exit_status.h"
+#include "app/cli/map_load_note.h"
 #include "app/cli/output.h"
 #include "app/commands.h"
 #include "app/sweep/sweep_plot.h"
@@ -41,6 +42,9 @@ int Sweep(const SweepOptions& options, PlotSize plot_size) {
     const SweepRow& row = rows.back();
     worst = std::max(worst, row.status);
     if (!row.error.empty()) std::fprintf(stderr, "ai_test sweep: %s: %s\n", map.c_str(), OneLine(row.error).c_str());
+    // The line above names the file already; a source given for a map also gets its cure.
+    if (const std::string cure = row.status == kExitLoadFailed ? MapLoadCure(map) : ""; !cure.empty())
+      std::fprintf(stderr, "ai_test sweep: %s: %s\n", map.c_str(), cure.c_str());
     if (options.json) {
       out.Write(SweepJsonLine(row) + "\n");
       if (!out.Flush()) return out.Report("sweep");
