@@ -113,7 +113,7 @@ int RunBench(const BenchOptions& options) {
     platform.StartTicking();
     phase_clock.Start();
   };
-  const std::string map = options.map.empty() ? DefaultMapPath(AppPath()) : options.map;
+  const std::string map = options.map.empty() ? DefaultMapPath(DataFolder()) : options.map;
   const TestEnd end = RunTest(run, map);
   const auto elapsed = std::chrono::steady_clock::now() - start;
   for (std::size_t k = 0; k < std::size(kStopSignals); ++k) {
@@ -135,7 +135,7 @@ int RunBench(const BenchOptions& options) {
 int BenchCommand(int argc, char** argv) {
   CLI::App app{"The test run without a window: prints the frames-per-second figure once a second", "ai_test bench"};
   BenchOptions options;
-  app.add_option("--map", options.map, "the map file (default: maps/death.map of the program's data)")
+  app.add_option("--map", options.map, "the map file (default: maps/death.map beside the program or in share/ai_test)")
       ->option_text("FILE")
       ->check(CLI::Validator(
           [](std::string& path) { return path.empty() ? std::string("an empty path names no map file") : ""; },

@@ -68,7 +68,7 @@ void WriteRows(std::string& out, const HelpSection& section) {
 std::string FormatHelpPage(const HelpPage& page) {
   std::string out = Wrap(page.summary, 0, kPageWidth) + "\n\n";
   for (std::size_t i = 0; i < page.usage.size(); ++i) {
-    out += (i == 0 ? "Usage: " : "       ") + page.usage[i] + "\n";
+    out += (i == 0 ? "Usage: " : "  or:  ") + page.usage[i] + "\n";
   }
   for (const HelpSection& section : page.sections) {
     if (section.rows.empty()) continue;

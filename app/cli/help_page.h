@@ -25,7 +25,7 @@ struct HelpSection {
 
 struct HelpPage {
   std::string summary;             // one sentence: what the command does
-  std::vector<std::string> usage;  // each after "Usage: " or aligned under it
+  std::vector<std::string> usage;  // the first after "Usage: ", the others after "  or:  "
   std::vector<HelpSection> sections;
   std::string footer;  // a closing paragraph, if any
 };

@@ -109,7 +109,7 @@ int ViewCommand(int argc, char** argv) {
     std::cerr << kNoDisplayHint;
     return kExitBadArguments;
   }
-  const std::string path = args.path.empty() ? DefaultMapPath(AppPath()) : args.path;
+  const std::string path = args.path.empty() ? DefaultMapPath(DataFolder()) : args.path;
   auto start = std::make_unique<ViewStart>();
   if (const int status = LoadStart(path, *start); status != kExitOk) return status;
 
