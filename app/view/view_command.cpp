@@ -7,6 +7,7 @@
 #include <optional>
 
 #include "app/cli/app_path.h"
+#include "app/cli/command_help.h"
 #include "app/cli/command_line.h"
 #include "app/cli/exit_status.h"
 #include "app/commands.h"
@@ -114,10 +115,22 @@ int ViewCommand(int argc, char** argv) {
   app.add_option("PATH", args.path, "a scenario (.json) or a map file; default: the default map, as a sandbox");
   app.add_option("--scale", args.scale,
                  "picture pixels per game pixel, 0.05..8 (such as 0.5); default: fits the screen")
+      ->option_text("S")
       ->check(ScaleNumber());
   app.add_flag("--paused", args.paused, "start paused");
   app.add_option("--record", args.record,
-                 "on closing and on F10, write the session as a scenario that run replays to the state shown");
+                 "on closing and on F10, write the session as a scenario that run replays to the state shown")
+      ->option_text("FILE.json");
+  UseCommandHelp(app, {{"ai_test view [SCENARIO.json | MAP] [--scale S] [--paused] [--record FILE.json]"},
+                       {},
+                       {{"ai_test view examples/duel.json", "the duel played in a window; your keys add to its own"},
+                        {"ai_test view", "a sandbox on the default map: arrows and Enter steer tank 1"},
+                        {"ai_test view maps/maze-63.map --record /tmp/maze.json",
+                         "a sandbox on the maze, what you play written as a scenario when the window closes"}},
+                       {{kExitOk, "the window was closed"},
+                        StandardExit(kExitLoadFailed),
+                        {kExitBadArguments, "bad arguments, a refused scenario, or no display to open a window on"},
+                        {kExitOutputFailed, "--record: the recording could not be written (the reason on stderr)"}}});
   if (const auto status = ParseCommandLine(app, argc, argv)) return *status;
   int qt_argc = 1;
   char* qt_argv[] = {argv[0], nullptr};
@@ -127,7 +140,7 @@ int ViewCommand(int argc, char** argv) {
     std::cerr << kNoDisplayHint;
     return kExitBadArguments;
   }
-  const std::string path = args.path.empty() ? DefaultMapPath(AppPath()) : args.path;
+  const std::string path = args.path.empty() ? DefaultMapPath(DataFolder()) : args.path;
   auto start = std::make_unique<ViewStart>();
   if (const int status = LoadStart(path, *start); status != kExitOk) return status;
 
