@@ -1,6 +1,7 @@
 // ai_test compare OLD NEW [--threshold PCT] [--fail-slower PCT] [--json]
 #include <cstdio>
 
+#include "app/cli/command_help.h"
 #include "app/cli/command_line.h"
 #include "app/cli/exit_status.h"
 #include "app/cli/file_text.h"
@@ -93,14 +94,27 @@ int RunCompare(const CompareOptions& options) {
 int CompareCommand(int argc, char** argv) {
   CLI::App app{"Compares the bench figures of two builds, map by map", "ai_test compare"};
   CompareOptions options;
-  app.add_option("OLD", options.old_path, "bench --json (or sweep --json) output of the old build")->required();
-  app.add_option("NEW", options.new_path, "the same of the new build")->required();
-  app.add_option("--threshold", options.threshold_pct, "smallest change in percent that counts (default 2)")
-      ->check(CLI::Range(0.0, 100.0));
+  app.add_option("OLD", options.old_path, "bench --json (or sweep --json) output of the old build")
+      ->required()
+      ->option_text("FILE");
+  app.add_option("NEW", options.new_path, "the same of the new build")->required()->option_text("FILE");
+  app.add_option("--threshold", options.threshold_pct, "smallest change in percent that counts, 0..100 (default 2)")
+      ->option_text("PCT")
+      ->check(InRange(0.0, 100.0));
   CLI::Option* fail = app.add_option("--fail-slower", options.fail_slower_pct,
-                                     "exit 1 when NEW is significantly slower by more than this many percent")
-                          ->check(CLI::Range(0.0, 100.0));
+                                     "exit 1 when NEW is significantly slower by more than PCT percent")
+                          ->option_text("PCT")
+                          ->check(InRange(0.0, 100.0));
   app.add_flag("--json", options.json, "one JSON object per map");
+  UseCommandHelp(
+      app, {{"ai_test compare OLD NEW [--threshold PCT] [--fail-slower PCT] [--json]"},
+            {},
+            {{"ai_test compare old.jsonl new.jsonl", "per map: the ratio NEW/OLD, its interval, p and a verdict"},
+             {"ai_test compare old.jsonl new.jsonl --fail-slower 5", "for CI: exit 1 when NEW is slower by over 5%"}},
+            {StandardExit(kExitOk),
+             {1, "under --fail-slower: NEW is significantly slower by more than PCT"},
+             {kExitBadArguments, "bad arguments, or a file that cannot be read or is malformed (file and line named)"},
+             StandardExit(kExitOutputFailed)}});
   if (const auto status = ParseCommandLine(app, argc, argv)) return *status;
   options.fail_slower = fail->count() > 0;
   return RunCompare(options);
