@@ -163,7 +163,9 @@ TEST_F(OutputLimits, EndingSignalsLeaveOnlyWholeFiles) {
     ASSERT_FALSE(r.timed_out);
     EXPECT_TRUE(r.signal == SIGTERM || r.status == 0) << r.status << " " << r.err;
     EXPECT_EQ(TemporaryFiles(dir), std::vector<std::string>{});
-    if (std::filesystem::exists(dir / "out.map")) EXPECT_EQ(ReadWhole((dir / "out.map").string()), expected);
+    if (std::filesystem::exists(dir / "out.map")) {
+      EXPECT_EQ(ReadWhole((dir / "out.map").string()), expected);
+    }
   }
 }
 
