@@ -7,9 +7,6 @@
 //   one row and one column, and each tile is the one its character stands
 //   for; with the ring the border is tile 4;
 // - a map packs and reads back unchanged.
-#include <sys/mman.h>
-#include <unistd.h>
-
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -18,6 +15,7 @@
 #include <string_view>
 #include <vector>
 
+#include "fuzz/memory_file.h"
 #include "world/file_read.h"
 #include "world/grid_map_import.h"
 #include "world/map_files.h"
@@ -38,17 +36,13 @@ void Check(bool ok, const char* what) {
   if (!ok) Finding(what);
 }
 
+// The tile a map character stands for, -1 for none.
 int TileOf(char c) {
-  switch (c) {
-    case '.':
-    case 'G':
-    case 'S': return 0;
-    case 'T':
-    case 'W': return 3;
-    case '@':
-    case 'O': return 4;
-    default: return -1;
-  }
+  if (c != 0 && std::string_view(".GS").find(c) != std::string_view::npos) return 0;
+  if (c != 0 && std::string_view("TW").find(c) != std::string_view::npos) return 3;
+  if (c != 0 && std::string_view("@O").find(c) != std::string_view::npos) return 4;
+  return -1;
+}
 }
 
 void CheckSame(const GridImport& a, const GridImport& b, const char* what) {
@@ -90,29 +84,10 @@ void CheckMap(std::string_view text, const MapImage& map, bool ring) {
         "the packed map reads back otherwise");
 }
 
-struct MemoryFile {
-  int fd = -1;
-  std::string path;
-  MemoryFile() {
-    fd = ::memfd_create("grid_map_fuzz", MFD_CLOEXEC);
-    if (fd < 0) Finding("memfd_create failed");
-    path = "/proc/self/fd/" + std::to_string(fd);
-  }
-  void Write(const std::uint8_t* data, std::size_t size) const {
-    if (::ftruncate(fd, 0) != 0) Finding("ftruncate failed");
-    std::size_t done = 0;
-    while (done < size) {
-      const ssize_t n = ::pwrite(fd, data + done, size - done, static_cast<off_t>(done));
-      if (n <= 0) Finding("pwrite failed");
-      done += static_cast<std::size_t>(n);
-    }
-  }
-};
-
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  static const MemoryFile file;
+  static const vorlent::fuzz::MemoryFile file("grid_map_fuzz");
   file.Write(data, size);
   const std::string_view text(reinterpret_cast<const char*>(data), size);
   for (const bool ring : {false, true}) {
@@ -120,7 +95,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     options.ring = ring;
     GridImport read;
     try {
-      read = vorlent::ReadGridMapFile(file.path, options);
+      read = vorlent::ReadGridMapFile(file.path(), options);
     } catch (const vorlent::FileReadError&) {
       Finding("a memory file could not be read");
     }

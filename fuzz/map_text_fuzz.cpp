@@ -5,9 +5,6 @@
 // - a map has sizes 0..32767 and exactly width x height tiles;
 // - a map that packs reads back unchanged, and its text form parses back to
 //   the same map.
-#include <sys/mman.h>
-#include <unistd.h>
-
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -16,6 +13,7 @@
 #include <string>
 #include <string_view>
 
+#include "fuzz/memory_file.h"
 #include "world/file_read.h"
 #include "world/map_files.h"
 #include "world/map_text.h"
@@ -37,33 +35,14 @@ bool Same(const MapImage& a, const MapImage& b) {
   return a.author == b.author && a.width == b.width && a.height == b.height && a.tiles == b.tiles;
 }
 
-struct MemoryFile {
-  int fd = -1;
-  std::string path;
-  MemoryFile() {
-    fd = ::memfd_create("map_text_fuzz", MFD_CLOEXEC);
-    if (fd < 0) Finding("memfd_create failed");
-    path = "/proc/self/fd/" + std::to_string(fd);
-  }
-  void Write(const std::uint8_t* data, std::size_t size) const {
-    if (::ftruncate(fd, 0) != 0) Finding("ftruncate failed");
-    std::size_t done = 0;
-    while (done < size) {
-      const ssize_t n = ::pwrite(fd, data + done, size - done, static_cast<off_t>(done));
-      if (n <= 0) Finding("pwrite failed");
-      done += static_cast<std::size_t>(n);
-    }
-  }
-};
-
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  static const MemoryFile file;
+  static const vorlent::fuzz::MemoryFile file("map_text_fuzz");
   file.Write(data, size);
   std::optional<MapImage> read;
   try {
-    read = vorlent::ReadMapTextFile(file.path);
+    read = vorlent::ReadMapTextFile(file.path());
   } catch (const vorlent::MapFormatError&) {
   } catch (const vorlent::FileReadError&) {
     return 0;  // a line longer than any map needs: the text form is not asked

@@ -23,8 +23,16 @@ void QuietMessages(QtMsgType type, const QMessageLogContext&, const QString& mes
 
 // Room for Qt's own unchecked allocations while a picture is drawn.
 constexpr std::size_t kDrawingMargin = std::size_t{8} << 20;
+constexpr std::size_t kQtStartBytes = std::size_t{16} << 20;
 
 }  // namespace
+
+bool RoomToStartQt(std::string& reason) {
+  // The offscreen plugin and what it loads take a few MiB of address space.
+  if (QCoreApplication::instance() != nullptr || MemoryToSpare(kQtStartBytes)) return true;
+  reason = "out of memory to start Qt for pictures";
+  return false;
+}
 
 bool PrepareOffscreenPainting(std::string& reason) {
   static bool ready = false;

@@ -17,6 +17,11 @@ class QPainter;
 
 namespace vorlent {
 
+// Whether Qt's application can still be started: its platform plugin is
+// loaded then, and Qt ends the program (abort) when it cannot be. True when
+// an application exists already; false with the reason in `reason`.
+bool RoomToStartQt(std::string& reason);
+
 // Makes the program ready to draw pictures with a QGuiApplication-derived
 // application already created: Qt's messages kept off stderr (only fatal
 // ones pass) and the one drawing worker started. False with the reason in

@@ -450,10 +450,12 @@ QImage DrawWorld(const World& world, const WorldPictureOptions& options, std::st
 bool EncodeWorldPicture(const World& world, const WorldPictureOptions& options, std::string& png, std::string& error) {
   error = WorldPictureRefusal(world, options);
   if (!error.empty()) return false;
-  EnsureGuiApplication();
   std::string reason;
   QImage image;
-  if (PrepareOffscreenPainting(reason)) image = DrawWorld(world, options, &reason);
+  if (RoomToStartQt(reason)) {
+    EnsureGuiApplication();
+    if (PrepareOffscreenPainting(reason)) image = DrawWorld(world, options, &reason);
+  }
   if (!image.isNull() && EncodePng(image, png)) return true;
   error = "cannot draw the picture: " + (reason.empty() ? std::string("out of memory while encoding it") : reason);
   return false;

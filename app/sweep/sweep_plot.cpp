@@ -14,6 +14,11 @@ bool SaveSweepPlot(const std::vector<PlotPoint>& points, PlotSize size, const st
     error = "no map was measured, so there is nothing to plot";
     return false;
   }
+  std::string png, reason;
+  if (!RoomToStartQt(reason)) {
+    error = "cannot draw the plot " + path + ": " + reason;
+    return false;
+  }
   if (!SweepChartReady()) {
     error = "cannot draw: the program already runs a Qt application without widgets";
     return false;
@@ -21,7 +26,6 @@ bool SaveSweepPlot(const std::vector<PlotPoint>& points, PlotSize size, const st
   // The view, its backing store, the grab and its conversion: about four
   // copies of the picture at once.
   const std::size_t bytes = std::size_t{4} * 4 * static_cast<std::size_t>(size.width) * size.height;
-  std::string png, reason;
   if (!PrepareOffscreenPainting(reason)) {
     error = "cannot draw the plot " + path + ": " + reason;
     return false;

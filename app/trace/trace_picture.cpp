@@ -152,10 +152,12 @@ QImage DrawTracePicture(const ByteGrid& grid, const TracePictureInfo& info, std:
 
 bool SaveTracePicture(const ByteGrid& grid, const TracePictureInfo& info, const std::string& path, std::string& error) {
   if (!TracePictureFits(grid.max_col(), grid.max_row(), error)) return false;
-  EnsureGuiApplication();
   std::string reason;
   QImage image;
-  if (PrepareOffscreenPainting(reason)) image = DrawTracePicture(grid, info, &reason);
+  if (RoomToStartQt(reason)) {
+    EnsureGuiApplication();
+    if (PrepareOffscreenPainting(reason)) image = DrawTracePicture(grid, info, &reason);
+  }
   if (image.isNull()) {
     error = "cannot draw the picture " + path + ": " + reason;
     return false;
