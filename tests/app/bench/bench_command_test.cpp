@@ -109,7 +109,8 @@ TEST(BenchCommand, JsonLinesParseAndThePhasesAddUpToTheFrameTime) {
   // Where the figures were taken, member by member.
   const nlohmann::json& context = summary.at("context");
   std::vector<std::string> members;
-  for (const auto& [key, value] : nlohmann::ordered_json::parse(lines[2]).at("context").items()) members.push_back(key);
+  const nlohmann::ordered_json in_order = nlohmann::ordered_json::parse(lines[2]);
+  for (const auto& [key, value] : in_order.at("context").items()) members.push_back(key);
   EXPECT_EQ(members, (std::vector<std::string>{"version", "commit", "buildType", "tracer", "cpu", "governor", "load",
                                                "pinned", "date"}));
   EXPECT_TRUE(std::regex_match(context.at("version").get<std::string>(), std::regex("[0-9]+\\.[0-9]+\\.[0-9]+")));

@@ -82,7 +82,8 @@ TEST(FigureFile, RunsEndedByTheirLimitOrAnInterruptAreRead) {
       {"an older whole number", 3, "3"},
   };
   for (const auto& c : cases) {
-    const FigureFile file = Parsed(Figures(c.figures) + Summary(c.seconds, "maps/a.map", "0123abcd", c.figures > 0 ? 1 : 0));
+    const FigureFile file =
+        Parsed(Figures(c.figures) + Summary(c.seconds, "maps/a.map", "0123abcd", c.figures > 0 ? 1 : 0));
     ASSERT_EQ(file.maps.size(), 1u) << c.what;
     EXPECT_EQ(file.maps[0].figures.size(), c.figures > 0 ? static_cast<std::size_t>(c.figures - 1) : 0u) << c.what;
   }
