@@ -9,7 +9,7 @@ bool ReadFigureFile(const std::string& path, FigureFile& out, std::string& error
   try {
     RegularFile file(path);
     if (file.size() > kMaxFigureFileBytes) {
-      error = "cannot read " + path + ": " + std::to_string(file.size()) + " bytes, more than the " +
+      error = "cannot read " + path + ": " + std::to_string(file.size()) + " bytes, larger than the " +
               std::to_string(kMaxFigureFileBytes) + " a figure file may hold";
       return false;
     }
