@@ -1,10 +1,13 @@
 // ai_test bench [--map FILE] [--seconds S] [--phases] [--json] [--pin CPU]
+#include <signal.h>
+
 #include <cerrno>
 #include <chrono>
 #include <csignal>
 #include <cstdio>
 #include <cstring>
 #include <ctime>
+#include <iterator>
 #include <memory>
 #include <numeric>
 #include <optional>
@@ -16,8 +19,10 @@
 #include "app/bench/machine_check.h"
 #include "app/bench/phase_clock.h"
 #include "app/cli/app_path.h"
+#include "app/cli/command_help.h"
 #include "app/cli/command_line.h"
 #include "app/cli/exit_status.h"
+#include "app/cli/map_load_note.h"
 #include "app/cli/output.h"
 #include "app/commands.h"
 #include "sim/test_run.h"
@@ -33,6 +38,8 @@ struct BenchOptions {
   bool json = false;
   std::optional<int> pin_cpu;
 };
+
+constexpr int kStopSignals[] = {SIGINT, SIGTERM, SIGHUP};
 
 void RequestStop(int /*signal*/) { g_bench_stop_requested = 1; }
 
@@ -95,8 +102,10 @@ int RunBench(const BenchOptions& options) {
   PhaseCosts costs;
   PhaseClock phase_clock(costs);
   std::chrono::steady_clock::time_point start;
-  MapFacts map{options.map.empty() ? DefaultMapPath(AppPath()) : options.map, ""};
+  MapFacts map{options.map.empty() ? DefaultMapPath(DataFolder()) : options.map, ""};
   FigureContext context;
+  struct sigaction before[std::size(kStopSignals)] = {};
+  bool restore[std::size(kStopSignals)] = {};
   TestRun run(*world, platform, frame_count);
   run.options.cannot_start_box = false;  // the loader has said why
   run.options.observer = options.phases ? &phase_clock : nullptr;
@@ -107,17 +116,29 @@ int RunBench(const BenchOptions& options) {
     context = FigureContextOf(facts, options.pin_cpu, std::time(nullptr));
     map.digest = MapDigest(*world);
     g_bench_stop_requested = 0;
-    std::signal(SIGINT, RequestStop);
-    std::signal(SIGTERM, RequestStop);
+    // A closed terminal (SIGHUP) ends the run like Ctrl-C: with its summary.
+    for (std::size_t k = 0; k < std::size(kStopSignals); ++k) {
+      ::sigaction(kStopSignals[k], nullptr, &before[k]);
+      if (before[k].sa_handler == SIG_IGN) continue;  // nohup: stays ignored
+      struct sigaction stop {};
+      stop.sa_handler = RequestStop;
+      sigemptyset(&stop.sa_mask);
+      ::sigaction(kStopSignals[k], &stop, nullptr);
+      restore[k] = true;
+    }
     start = std::chrono::steady_clock::now();
     platform.StartTicking();
     phase_clock.Start();
   };
   const TestEnd end = RunTest(run, map.path);
   const auto elapsed = std::chrono::steady_clock::now() - start;
-  std::signal(SIGINT, SIG_DFL);
-  std::signal(SIGTERM, SIG_DFL);
-  if (end != TestEnd::kEnded) return kExitLoadFailed;
+  for (std::size_t k = 0; k < std::size(kStopSignals); ++k) {
+    if (restore[k]) ::sigaction(kStopSignals[k], &before[k], nullptr);
+  }
+  if (end != TestEnd::kEnded) {
+    PrintMapLoadNote("ai_test bench", map.path);  // after the loader's own message
+    return kExitLoadFailed;
+  }
   // A figure that could not be written ended the run.
   if (platform.write_error() != 0) return WriteFailed(platform.write_error());
   // A run-time error's report is on stderr already.
@@ -130,17 +151,27 @@ int RunBench(const BenchOptions& options) {
 int BenchCommand(int argc, char** argv) {
   CLI::App app{"The test run without a window: prints the frames-per-second figure once a second", "ai_test bench"};
   BenchOptions options;
-  app.add_option("--map", options.map, "map file (default: maps/death.map in the program's folder)")
+  app.add_option("--map", options.map, "the map file (default: maps/death.map beside the program or in share/ai_test)")
+      ->option_text("FILE")
       ->check(CLI::Validator(
           [](std::string& path) { return path.empty() ? std::string("an empty path names no map file") : ""; },
           "FILE"));
-  app.add_option("--seconds", options.seconds, "stop after this many seconds (default: run until interrupted)")
+  app.add_option("--seconds", options.seconds, "stop after S seconds of wall time (default: run until Ctrl-C)")
+      ->option_text("S")
       ->check(DecimalInteger())
-      ->check(CLI::Range(1, 2147483647));
+      ->check(InRange(1LL, 2147483647LL));
   app.add_flag("--phases", options.phases, "at the end, the average cost of each phase of a frame");
   app.add_flag("--json", options.json, "JSON lines: one object per second and a summary object");
   int pin_cpu = 0;
-  CLI::Option* pin = app.add_option("--pin", pin_cpu, "run on this one CPU (0-based), for steadier figures");
+  CLI::Option* pin =
+      app.add_option("--pin", pin_cpu, "run on this one CPU (0-based), for steadier figures")->option_text("CPU");
+  UseCommandHelp(app, {{"ai_test bench [--map FILE] [--seconds S] [--phases] [--json] [--pin CPU]"},
+                       {},
+                       {{"ai_test bench --seconds 10", "ten figures, one a second, then the summary line"},
+                        {"ai_test bench --seconds 8 --json --pin 2 > new.jsonl",
+                         "figure lines on CPU 2, for `ai_test compare old.jsonl new.jsonl`"}},
+                       {StandardExit(kExitOk), StandardExit(kExitLoadFailed), StandardExit(kExitBadArguments),
+                        StandardExit(kExitRunError), StandardExit(kExitOutputFailed)}});
   if (const auto status = ParseCommandLine(app, argc, argv)) return *status;
   if (pin->count() > 0) options.pin_cpu = pin_cpu;
   return RunBench(options);

@@ -4,6 +4,7 @@
 #include <filesystem>
 
 #include "app/cli/app_path.h"
+#include "app/cli/command_help.h"
 #include "app/cli/command_line.h"
 #include "app/cli/exit_status.h"
 #include "app/cli/output.h"
@@ -100,7 +101,7 @@ int RunCompare(CompareOptions& options) {
     std::error_code ec;
     const std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", ec);
     options.rounds.new_program = ec ? AppPath() + "ai_test" : self.string();
-    if (options.rounds.maps.empty()) options.rounds.maps.push_back(DefaultMapPath(AppPath()));
+    if (options.rounds.maps.empty()) options.rounds.maps.push_back(DefaultMapPath(DataFolder()));
     if (const int status = RunBenchRounds(options.rounds, old_file, new_file); status != kExitOk) return status;
   } else if (!ReadFigures(options.old_path, old_file) || !ReadFigures(options.new_path, new_file)) {
     return kExitBadArguments;
@@ -113,27 +114,42 @@ int RunCompare(CompareOptions& options) {
 int CompareCommand(int argc, char** argv) {
   CLI::App app{"Compares the bench figures of two builds, map by map", "ai_test compare"};
   CompareOptions options;
-  app.add_option("OLD", options.old_path, "bench --json (or sweep --json) output of the old build");
-  app.add_option("NEW", options.new_path, "the same of the new build");
-  app.add_option("--threshold", options.threshold_pct, "smallest change in percent that counts (default 2)")
-      ->check(CLI::Range(0.0, 100.0));
+  app.add_option("OLD", options.old_path, "bench --json (or sweep --json) output of the old build")
+      ->option_text("FILE");
+  app.add_option("NEW", options.new_path, "the same of the new build")->option_text("FILE");
+  app.add_option("--threshold", options.threshold_pct, "smallest change in percent that counts, 0..100 (default 2)")
+      ->option_text("PCT")
+      ->check(InRange(0.0, 100.0));
   CLI::Option* fail = app.add_option("--fail-slower", options.fail_slower_pct,
-                                     "exit 1 when NEW is significantly slower by more than this many percent")
-                          ->check(CLI::Range(0.0, 100.0));
+                                     "exit 1 when NEW is significantly slower by more than PCT percent")
+                          ->option_text("PCT")
+                          ->check(InRange(0.0, 100.0));
   app.add_flag("--json", options.json, "one JSON object per map");
   CLI::Option* run = app.add_option("--run", options.run_program,
-                                    "run OLD_PROGRAM's bench and this program's in turn instead of reading files");
+                                    "run OLD_PROGRAM's bench and this program's in turn instead of reading files")
+                         ->option_text("OLD_PROGRAM");
   CLI::Option* rounds = app.add_option("--rounds", options.rounds.rounds, "with --run: rounds (default 5)")
-                            ->check(DecimalInteger())
-                            ->check(CLI::Range(1, 1000));
+                            ->option_text("N")
+                            ->check(InRange(1LL, 1000LL));
   CLI::Option* seconds =
       app.add_option("--seconds", options.rounds.seconds, "with --run: seconds of each bench (default 3)")
-          ->check(DecimalInteger())
-          ->check(CLI::Range(2, 86400));
+          ->option_text("S")
+          ->check(InRange(2LL, 86400LL));
   CLI::Option* maps = app.add_option("--map", options.rounds.maps,
                                      "with --run: a map to bench (default: the "
                                      "default map); may be given again");
-  maps->multi_option_policy(CLI::MultiOptionPolicy::TakeAll)->allow_extra_args(false);
+  maps->option_text("FILE")->multi_option_policy(CLI::MultiOptionPolicy::TakeAll)->allow_extra_args(false);
+  UseCommandHelp(
+      app, {{"ai_test compare OLD NEW [--threshold PCT] [--fail-slower PCT] [--json]",
+             "ai_test compare --run OLD_PROGRAM [--rounds N] [--seconds S] [--map FILE]... [--json]"},
+            {},
+            {{"ai_test compare old.jsonl new.jsonl", "per map: the ratio NEW/OLD, its interval, p and a verdict"},
+             {"ai_test compare old.jsonl new.jsonl --fail-slower 5", "for CI: exit 1 when NEW is slower by over 5%"},
+             {"ai_test compare --run ../old/build/app/ai_test", "bench both programs in turn, 5 rounds of 3 s"}},
+            {StandardExit(kExitOk),
+             {1, "under --fail-slower: NEW is significantly slower by more than PCT"},
+             {kExitBadArguments, "bad arguments, or a file that cannot be read or is malformed (file and line named)"},
+             StandardExit(kExitOutputFailed)}});
   if (const auto status = ParseCommandLine(app, argc, argv)) return *status;
   options.fail_slower = fail->count() > 0;
   if (run->count() > 0) {

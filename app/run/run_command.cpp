@@ -3,9 +3,12 @@
 #include <filesystem>
 #include <iostream>
 #include <optional>
+#include <variant>
 
+#include "app/cli/command_help.h"
 #include "app/cli/command_line.h"
 #include "app/cli/exit_status.h"
+#include "app/cli/map_load_note.h"
 #include "app/cli/output.h"
 #include "app/commands.h"
 #include "app/run/run_pictures.h"
@@ -34,8 +37,11 @@ int Run(const RunArgs& args) {
 
   World& world = scenario.world;
   ScriptPlatform platform(scenario.keys);
-  if (!LoadScenarioMapFile(scenario, world, platform, std::filesystem::path(scenario_path).parent_path())) {
+  const std::filesystem::path folder = std::filesystem::path(scenario_path).parent_path();
+  if (!LoadScenarioMapFile(scenario, world, platform, folder)) {
     for (const std::string& message : platform.boxes) std::cerr << message << "\n";
+    // Only a map file can fail to load; its path is the scenario's folder and "map".
+    std::cerr << MapLoadNote("ai_test run", (folder / std::get<std::string>(scenario.map)).string()) << "\n";
     return kExitLoadFailed;
   }
   // Without pictures the plain runner runs.
@@ -59,19 +65,23 @@ int Run(const RunArgs& args) {
 }
 
 void AddPictureOptions(CLI::App& app, PictureArgs& p) {
-  app.add_option("--png", p.png, "picture of the state after the run (or at its run-time error)");
-  auto* every = app.add_option("--every", p.every, "a picture after every N-th frame")
+  app.add_option("--png", p.png, "picture of the state after the run (or at its run-time error)")->option_text("FILE");
+  auto* every = app.add_option("--every", p.every, "a picture after every N-th frame (with --frames)")
+                    ->option_text("N")
                     ->check(DecimalInteger())
-                    ->check(CLI::Range(1, INT32_MAX));
-  auto* dir = app.add_option("--frames", p.frames_dir, "folder of the frame pictures, frame-NNNNNN.png");
+                    ->check(InRange(1LL, INT32_MAX));
+  auto* dir = app.add_option("--frames", p.frames_dir, "folder of the frame pictures, frame-NNNNNN.png (with --every)")
+                  ->option_text("DIR");
   every->needs(dir);
   dir->needs(every);
-  app.add_option("--route", p.route, "overlay tank T's route grid")
+  app.add_option("--route", p.route, "overlay tank T's route grid, T in 1.." + std::to_string(kTanks))
+      ->option_text("T")
       ->check(DecimalInteger())
-      ->check(CLI::Range(1, kTanks));
-  app.add_option("--scale", p.scale, "image pixels per game pixel")
+      ->check(InRange(1LL, kTanks));
+  app.add_option("--scale", p.scale, "image pixels per game pixel, 1.." + std::to_string(kMaxPictureScale))
+      ->option_text("S")
       ->check(DecimalInteger())
-      ->check(CLI::Range(1, kMaxPictureScale));
+      ->check(InRange(1LL, kMaxPictureScale));
 }
 
 }  // namespace
@@ -79,8 +89,18 @@ void AddPictureOptions(CLI::App& app, PictureArgs& p) {
 int RunCommand(int argc, char** argv) {
   CLI::App app{"Runs frames of the game on a world set up from a scenario and prints the state as JSON", "ai_test run"};
   RunArgs args;
-  app.add_option("SCENARIO", args.scenario_path, "scenario file (JSON)")->required();
+  app.add_option("SCENARIO", args.scenario_path, "the scenario file (JSON)")->required();
   AddPictureOptions(app, args.pictures);
+  UseCommandHelp(app, {{"ai_test run SCENARIO.json [--png FILE] [--every N --frames DIR] [--route T] [--scale S]"},
+                       {},
+                       {{"ai_test run examples/duel.json", "the state after the duel's frames, as one JSON object"},
+                        {"ai_test run examples/duel.json --every 11 --frames /tmp/duel --scale 2",
+                         "the same, and a picture of every 11th frame in /tmp/duel"}},
+                       {StandardExit(kExitOk),
+                        StandardExit(kExitLoadFailed),
+                        {kExitBadArguments, "bad arguments or a refused scenario (one line naming the member)"},
+                        {kExitRunError, "a run-time error ended the run (the state is printed, the report on stderr)"},
+                        StandardExit(kExitOutputFailed)}});
   if (const auto status = ParseCommandLine(app, argc, argv)) return *status;
   const PictureArgs& p = args.pictures;
   const bool drawing = p.any() || p.route != 0 || p.scale != 1;

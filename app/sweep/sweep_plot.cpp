@@ -24,7 +24,7 @@ bool SaveSweepPlot(const std::vector<PlotPoint>& points, PlotSize size, const st
     error = "cannot draw the plot " + path;
     return false;
   }
-  return WriteWholeFile(path, png, error, "the plot ");
+  return WriteWholeFile(path, png, error, "the plot ", Durability::kRenamed);
 }
 
 }  // namespace vorlent

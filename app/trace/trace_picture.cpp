@@ -134,7 +134,7 @@ bool SaveTracePicture(const ByteGrid& grid, const TracePictureInfo& info, const 
     error = "cannot draw the picture " + path;
     return false;
   }
-  return WriteWholeFile(path, png, error, "the picture ");
+  return WriteWholeFile(path, png, error, "the picture ", Durability::kRenamed);
 }
 
 }  // namespace vorlent

@@ -6,6 +6,7 @@
 #include <optional>
 
 #include "app/cli/app_path.h"
+#include "app/cli/command_help.h"
 #include "app/cli/command_line.h"
 #include "app/cli/exit_status.h"
 #include "app/commands.h"
@@ -87,10 +88,18 @@ int ViewCommand(int argc, char** argv) {
   CLI::App app{"A window that runs and paints the world; the keyboard steers the player slots", "ai_test view"};
   ViewArgs args;
   app.add_option("PATH", args.path, "a scenario (.json) or a map file; default: the default map, as a sandbox");
-  app.add_option("--scale", args.scale, "picture pixels per game pixel")
+  app.add_option("--scale", args.scale, "picture pixels per game pixel, 1.." + std::to_string(kMaxWorldScale))
+      ->option_text("S")
       ->check(DecimalInteger())
-      ->check(CLI::Range(1, kMaxWorldScale));
+      ->check(InRange(1LL, kMaxWorldScale));
   app.add_flag("--paused", args.paused, "start paused");
+  UseCommandHelp(app, {{"ai_test view [SCENARIO.json | MAP] [--scale S] [--paused]"},
+                       {},
+                       {{"ai_test view examples/duel.json", "the duel played in a window; your keys add to its own"},
+                        {"ai_test view", "a sandbox on the default map: arrows and Enter steer tank 1"}},
+                       {{kExitOk, "the window was closed"},
+                        StandardExit(kExitLoadFailed),
+                        {kExitBadArguments, "bad arguments, a refused scenario, or no display to open a window on"}}});
   if (const auto status = ParseCommandLine(app, argc, argv)) return *status;
   int qt_argc = 1;
   char* qt_argv[] = {argv[0], nullptr};
@@ -100,7 +109,7 @@ int ViewCommand(int argc, char** argv) {
     std::cerr << kNoDisplayHint;
     return kExitBadArguments;
   }
-  const std::string path = args.path.empty() ? DefaultMapPath(AppPath()) : args.path;
+  const std::string path = args.path.empty() ? DefaultMapPath(DataFolder()) : args.path;
   auto start = std::make_unique<ViewStart>();
   if (const int status = LoadStart(path, *start); status != kExitOk) return status;
 

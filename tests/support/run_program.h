@@ -32,11 +32,6 @@ struct ProgramResult {
   std::string out, err;  // stdout and stderr
 };
 
-inline std::string ReadWhole(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
 // Waits for the child `pid`, killing it once `deadline` has passed, and
 // records how it ended in `result`.
 inline void WaitForChild(pid_t pid, std::chrono::steady_clock::time_point deadline, ProgramResult& result) {

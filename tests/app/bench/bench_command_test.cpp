@@ -206,15 +206,19 @@ TEST(BenchCommand, AMapThatDoesNotLoadGivesTheLoadersMessageAndStatusOne) {
     std::string path;
     const char* err;
   } cases[] = {
-      {"missing", (dir.path() / "none.map").string(), "^Error .+\n$"},
-      {"short", dir.Write("short.map", testing::MapBytes(1, 1, "", {})), "^Error \n$"},
-      {"a folder", dir.path().string(), "^Error .+\n$"},
+      {"missing", (dir.path() / "none.map").string(), "^Error .+\n"},
+      {"short", dir.Write("short.map", testing::MapBytes(1, 1, "", {})), "^Error \n"},
+      {"a folder", dir.path().string(), "^Error .+\n"},
   };
   for (const auto& c : cases) {
     const ProgramResult result = RunWords("bench --seconds 1 --map " + c.path);
     EXPECT_EQ(result.status, 1) << c.what;
     EXPECT_TRUE(result.out.empty()) << c.what;
-    EXPECT_TRUE(std::regex_match(result.err, std::regex(c.err))) << c.what << ": " << result.err;
+    // The loader's line as it is, then one line naming the command and the file.
+    const std::size_t first = result.err.find('\n') + 1;
+    EXPECT_TRUE(std::regex_match(result.err.substr(0, first), std::regex(c.err))) << c.what << ": " << result.err;
+    EXPECT_EQ(result.err.substr(first).rfind("ai_test bench: cannot load the map " + c.path, 0), 0u) << result.err;
+    EXPECT_EQ(result.err.find('\n', first), result.err.size() - 1) << result.err;
   }
 }
 
