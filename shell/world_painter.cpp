@@ -1,6 +1,7 @@
 #include "shell/world_painter.h"
 
 #include <QFont>
+#include <QFontMetrics>
 #include <QPainter>
 #include <QPainterPath>
 #include <algorithm>
@@ -178,6 +179,13 @@ void DrawLiveTank(QPainter& p, const Tank& tank, int index) {
   }
 }
 
+// A record no one set up (a scenario's tank that it does not name) stands
+// dead at (0, 0) until its first frame: nothing to show.
+bool NeverSetUp(const Tank& t) {
+  return t.Alive == 0 && t.X == 0 && t.Y == 0 && t.Team == 0 && t.RespawnTimer == 0 && t.SpawnX == 0 && t.SpawnY == 0 &&
+         t.Frags == 0;
+}
+
 // A dead tank where it stands, faint, with the frames to its next respawn
 // attempt.
 void DrawDeadTank(QPainter& p, const Tank& tank) {
@@ -213,14 +221,38 @@ void DrawBullet(QPainter& p, const Bullet& b) {
   }
 }
 
+}  // namespace
+
+QString WorldStripText(const World& world, const WorldPictureOptions& options, const QFontMetrics& metrics, int width) {
+  const QString frame = "frame " + QString::number(options.frame);
+  const QString status = options.status.empty() ? QString() : "  " + QString::fromStdString(options.status);
+  QString wave, short_wave;
+  if (options.route_tank != 0) {
+    const QString tank = QString::number(options.route_tank);
+    const bool traced =
+        world.RouteTable.InRange(options.route_tank) && world.RouteTable.at_unchecked(options.route_tank).Grid.exists();
+    wave = traced ? "  wave of tank " + tank : "  tank " + tank + " not traced";
+    short_wave = traced ? "  wave " + tank : "  " + tank + " not traced";
+  }
+  QString short_status = status;
+  short_status.replace("run-time error", "error");
+  const QString number = QString::number(options.frame);
+  for (const QString& text : {frame + wave + status, frame + status + short_wave, frame + status, frame + short_status,
+                              number + short_status}) {
+    if (metrics.horizontalAdvance(text) <= width) return text;
+  }
+  return metrics.elidedText(number + short_status, Qt::ElideRight, width);
+}
+
+namespace {
+
 void DrawStrip(QPainter& p, const World& world, const WorldPictureOptions& options, int width) {
   const QRect strip(0, WorldHeight(world), width, kStatusStripPixels);
   p.fillRect(strip, kStrip);
-  QString text = "frame " + QString::number(options.frame);
-  if (options.route_tank != 0) text += "  wave of tank " + QString::number(options.route_tank);
-  if (!options.status.empty()) text += "  " + QString::fromStdString(options.status);
+  const QRect text_box = strip.adjusted(4, 0, -2, 0);
   p.setPen(kStripText);
-  p.drawText(strip.adjusted(4, 0, -2, 0), Qt::AlignLeft | Qt::AlignVCenter, text);
+  p.drawText(text_box, Qt::AlignLeft | Qt::AlignVCenter,
+             WorldStripText(world, options, p.fontMetrics(), text_box.width()));
 }
 
 QFont PixelFont(int pixels, bool bold) {
@@ -247,6 +279,33 @@ std::string OverlayCodes(const World& world, const ByteGrid& grid) {
 }  // namespace
 
 QColor FloorColour() { return kFloor; }
+
+void PaintTileSample(QPainter& p, const QRect& cell, int code) {
+  const auto tile = static_cast<std::uint8_t>(code);
+  DrawTile(p, cell, code >= 0 && code <= 255 ? &tile : nullptr);
+}
+
+void PaintTankSample(QPainter& p, QPoint centre, i16 team, int index, bool alive) {
+  Tank tank;
+  tank.X = static_cast<i16>(centre.x());
+  tank.Y = static_cast<i16>(centre.y());
+  tank.Team = team;
+  tank.RespawnTimer = 60;
+  if (alive) {
+    DrawLiveTank(p, tank, index);
+  } else {
+    DrawDeadTank(p, tank);
+  }
+}
+
+void PaintBulletSample(QPainter& p, QPoint centre, i16 weapon) {
+  Bullet bullet;
+  bullet.X = static_cast<i16>(centre.x());
+  bullet.Y = static_cast<i16>(centre.y());
+  bullet.Weapon = weapon;
+  bullet.Direction = kRight;
+  DrawBullet(p, bullet);
+}
 
 QColor TeamColour(i16 team) {
   const auto& rgb = kTeams[static_cast<std::size_t>(((team % 12) + 12) % 12)];
@@ -338,7 +397,7 @@ void WorldPainter::Paint(QPainter& p, const World& world, const WorldPictureOpti
   p.setFont(PixelFont(10, true));
   for (int i = world.TankTable.kLower; i <= world.TankTable.kUpper; ++i) {
     const Tank& tank = world.TankTable.at_unchecked(i);
-    if (tank.Alive == 0) DrawDeadTank(p, tank);
+    if (tank.Alive == 0 && !NeverSetUp(tank)) DrawDeadTank(p, tank);
   }
   for (int i = world.TankTable.kLower; i <= world.TankTable.kUpper; ++i) {
     const Tank& tank = world.TankTable.at_unchecked(i);

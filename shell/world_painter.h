@@ -7,12 +7,16 @@
 
 #include <QColor>
 #include <QImage>
+#include <QPoint>
+#include <QRect>
 #include <QSize>
+#include <QString>
 #include <cstdint>
 #include <string>
 
 #include "world/world.h"
 
+class QFontMetrics;
 class QPainter;
 
 namespace vorlent {
@@ -34,9 +38,22 @@ QSize WorldPictureSize(const World& world, const WorldPictureOptions& options);
 // Empty when a picture of that size can be made, else the reason.
 std::string WorldPictureRefusal(const World& world, const WorldPictureOptions& options);
 
+// The strip's text ("frame N", the wave shown or "tank T not traced" when
+// it has no grid, the status), shortened to fit `width` pixels: the longer
+// words first, then the wave's part; the frame and the status (a run-time
+// error) stay to the last.
+QString WorldStripText(const World& world, const WorldPictureOptions& options, const QFontMetrics& metrics, int width);
+
 // Colours the painter uses, for its legend and its tests.
 QColor FloorColour();
 QColor TeamColour(i16 team);
+// Samples for a legend, drawn as in the picture in game pixels: the tile
+// `code` (-1: a cell the map does not hold) in a 32 x 32 cell, a tank of
+// `team` carrying `index` (alive, or dead with its countdown), a bullet of
+// `weapon` flying right.
+void PaintTileSample(QPainter& p, const QRect& cell, int code);
+void PaintTankSample(QPainter& p, QPoint centre, i16 team, int index, bool alive);
+void PaintBulletSample(QPainter& p, QPoint centre, i16 weapon);
 
 // Paints the world. Keeps the tile layer and the route overlay between calls
 // and redraws them only when the map or the grid changed, so that a window

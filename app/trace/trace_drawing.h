@@ -6,6 +6,7 @@
 #include "app/trace/trace_picture.h"
 
 class QImage;
+class QRect;
 
 namespace vorlent {
 
@@ -13,6 +14,8 @@ inline constexpr int kTracePictureMargin = 8;
 
 // Pixel size of one cell: 32 for small maps, down to 1 for large ones.
 int TraceCellPixels(const ByteGrid& grid);
+// Where the legend's distance bar lies in the picture of `grid`.
+QRect TraceLegendBar(const ByteGrid& grid);
 // The picture of `grid` (must exist). Cell (col, row) is the square at
 // (margin + col * px, margin + row * px). Needs a QGuiApplication for text
 // (shell/offscreen_gui.h).
