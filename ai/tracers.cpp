@@ -76,7 +76,10 @@ std::span<const TracerEntry> Tracers() { return kTracers; }
 
 bool Avx2Available() {
 #if defined(__x86_64__)
-  static const bool available = __builtin_cpu_supports("avx2");
+  // The compiler's runtime reads the CPU's features in a constructor, which
+  // a static initializer of another file may precede (on Windows as well as
+  // on Linux the order is not fixed): read them first.
+  static const bool available = (__builtin_cpu_init(), __builtin_cpu_supports("avx2"));
   return available;
 #else
   return false;

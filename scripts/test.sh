@@ -1,8 +1,12 @@
 #!/usr/bin/env bash
 # Sets up, builds and runs every test. With --sanitize the same suite runs in
-# a separate build under AddressSanitizer and UndefinedBehaviorSanitizer.
+# a separate build under AddressSanitizer and UndefinedBehaviorSanitizer;
+# with --windows a cross build for Windows runs its tests under Wine.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+if [ "${1:-}" = "--windows" ]; then
+  exec scripts/test_windows.sh
+fi
 if [ "${1:-}" = "--sanitize" ]; then
   scripts/setup.sh build-asan -DVORLENT_SANITIZE=ON -DVORLENT_BUILD_BENCH=OFF -DCMAKE_BUILD_TYPE=Debug
   build_dir=build-asan

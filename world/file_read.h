@@ -23,6 +23,8 @@ class FileReadError : public std::runtime_error {
 
 // An open regular file. The open never blocks: a FIFO, a device, a socket
 // or a directory is refused at once. Closed when it goes out of scope.
+// Each system has its own source file (regular_file_posix.cpp,
+// regular_file_windows.cpp).
 class RegularFile {
  public:
   // Raises FileReadError when `path` cannot be opened or is no regular file.
@@ -38,7 +40,7 @@ class RegularFile {
   std::size_t Read(void* out, std::size_t n);
 
  private:
-  int fd_ = -1;
+  std::intptr_t handle_ = -1;  // a file descriptor, or a Windows HANDLE
   std::uint64_t size_ = 0;
 };
 

@@ -5,7 +5,6 @@
 
 #include "world/hex_escape.h"
 #include "world/int16.h"
-#include "world/text_lines.h"
 
 namespace vorlent {
 
@@ -13,13 +12,6 @@ namespace {
 
 constexpr int kHeaderLines = 4;
 constexpr int kRingTile = 4;
-
-// The text's lines; a final line end starts no line.
-std::vector<std::string_view> RowsAndHeader(std::string_view text) {
-  std::vector<std::string_view> lines = SplitLines(text);
-  if (lines.back().empty()) lines.pop_back();
-  return lines;
-}
 
 int TileOf(char c) {
   switch (c) {
@@ -45,140 +37,195 @@ std::string Shown(char c) {
 
 bool IsBlank(std::string_view s) { return s.find_first_not_of(" \t") == std::string_view::npos; }
 
-class Reader {
- public:
-  Reader(std::string_view text, const GridImportOptions& options) : lines_(RowsAndHeader(text)), options_(options) {}
-
-  GridImport Run() {
-    if (!Header()) return Refused();
-    if (!Rows()) return Refused();
-    GridImport result;
-    result.map = Image();
-    return result;
-  }
-
- private:
-  bool Refuse(int line, int column, std::string reason) {
-    refusal_ = {line, column, std::move(reason)};
+// "NAME VALUE" as line `number`; the value's column in `value_column`.
+bool Field(int number, std::string_view line, std::string_view name, std::string_view& value, int& value_column,
+           GridImportRefusal& refusal) {
+  const std::string expected = "\"" + std::string(name) + (name == "map" ? "" : " ...") + "\"";
+  const std::size_t blank = line.find(' ');
+  const std::string_view word = line.substr(0, blank);
+  if (word != name) {
+    const std::string found = word.empty() ? "an empty line" : "\"" + std::string(word) + "\"";
+    refusal = {number, 1, "header line " + expected + " expected here, found " + found};
     return false;
   }
-  GridImport Refused() const { return GridImport{std::nullopt, refusal_}; }
-
-  // Line `number` (from 1) or nothing when the text ends before it.
-  const std::string_view* Line(int number) const {
-    return number <= static_cast<int>(lines_.size()) ? &lines_[static_cast<std::size_t>(number - 1)] : nullptr;
+  if (blank == std::string_view::npos) {
+    value = {};
+    value_column = static_cast<int>(line.size()) + 1;
+  } else {
+    const std::size_t start = line.find_first_not_of(' ', blank);
+    value = start == std::string_view::npos ? std::string_view{} : line.substr(start);
+    value_column = static_cast<int>(start == std::string_view::npos ? line.size() : start) + 1;
   }
+  return true;
+}
 
-  // "NAME VALUE" on line `number`; the value's column in `value_column`.
-  bool Field(int number, std::string_view name, std::string_view& value, int& value_column) {
-    const std::string_view* line = Line(number);
-    const std::string expected = "\"" + std::string(name) + (name == "map" ? "" : " ...") + "\"";
-    if (line == nullptr) return Refuse(number, 0, "the text ends before the header line " + expected);
-    const std::size_t blank = line->find(' ');
-    const std::string_view word = line->substr(0, blank);
-    if (word != name) {
-      const std::string found = word.empty() ? "an empty line" : "\"" + std::string(word) + "\"";
-      return Refuse(number, 1, "header line " + expected + " expected here, found " + found);
-    }
-    if (blank == std::string_view::npos) {
-      value = {};
-      value_column = static_cast<int>(line->size()) + 1;
-    } else {
-      const std::size_t start = line->find_first_not_of(' ', blank);
-      value = start == std::string_view::npos ? std::string_view{} : line->substr(start);
-      value_column = static_cast<int>(start == std::string_view::npos ? line->size() : start) + 1;
-    }
-    return true;
+// A map needs at least one row and one column, and the format holds at
+// most 32767 of each, two fewer with the ring.
+bool Size(int number, std::string_view line, std::string_view name, bool ring, int& size, GridImportRefusal& refusal) {
+  std::string_view value;
+  int column = 0;
+  if (!Field(number, line, name, value, column, refusal)) return false;
+  const int limit = ring ? kInt16Max - 2 : kInt16Max;
+  const std::string range = "1.." + std::to_string(limit) + (ring ? " (with the ring)" : "");
+  const auto [end, ec] = std::from_chars(value.data(), value.data() + value.size(), size);
+  if (value.empty() || end != value.data() + value.size() || value.front() == '-' ||
+      (ec != std::errc() && ec != std::errc::result_out_of_range)) {
+    refusal = {number, column, std::string(name) + " must be a whole number " + range};
+    return false;
   }
-
-  bool Size(int number, std::string_view name, int& size) {
-    std::string_view value;
-    int column = 0;
-    if (!Field(number, name, value, column)) return false;
-    const int limit = options_.ring ? kInt16Max - 2 : kInt16Max;
-    const std::string range = "0.." + std::to_string(limit) + (options_.ring ? " (with the ring)" : "");
-    const auto [end, ec] = std::from_chars(value.data(), value.data() + value.size(), size);
-    if (value.empty() || end != value.data() + value.size() || value.front() == '-' ||
-        (ec != std::errc() && ec != std::errc::result_out_of_range)) {
-      return Refuse(number, column, std::string(name) + " must be a whole number " + range);
-    }
-    if (ec == std::errc::result_out_of_range || size > limit) {
-      return Refuse(number, column, std::string(name) + " " + std::string(value) + " is above " + range);
-    }
-    return true;
+  if (ec == std::errc::result_out_of_range || size > limit) {
+    refusal = {number, column, std::string(name) + " " + std::string(value) + " is above " + range};
+    return false;
   }
-
-  bool Header() {
-    std::string_view type;
-    std::string_view map_value;
-    int column = 0;
-    if (!Field(1, "type", type, column)) return false;
-    if (type.empty() || type.find(' ') != std::string_view::npos) {
-      return Refuse(1, column, "type must be one word, as in \"type octile\"");
-    }
-    if (!Size(2, "height", height_) || !Size(3, "width", width_)) return false;
-    if (!Field(4, "map", map_value, column)) return false;
-    if (!IsBlank(map_value)) return Refuse(4, column, "nothing may follow \"map\"");
-    return true;
+  if (size == 0) {
+    refusal = {number, column, std::string(name) + " 0 leaves the map empty: it must be " + range};
+    return false;
   }
+  return true;
+}
 
-  // Checks every row and every line after them; allocates nothing big.
-  bool Rows() {
-    for (int row = 1; row <= height_; ++row) {
-      const int number = kHeaderLines + row;
-      const std::string_view* line = Line(number);
-      if (line == nullptr) {
-        return Refuse(number, 0, "row " + std::to_string(row) + " of " + std::to_string(height_) + " is missing");
-      }
-      for (std::size_t i = 0; i < line->size(); ++i) {
-        const int column = static_cast<int>(i) + 1;
-        if (column > width_) {
-          return Refuse(number, column,
-                        "row " + std::to_string(row) + " is longer than the width " + std::to_string(width_));
-        }
-        if (TileOf((*line)[i]) < 0) return Refuse(number, column, "unknown map character " + Shown((*line)[i]));
-      }
-      if (static_cast<int>(line->size()) < width_) {
-        return Refuse(number, static_cast<int>(line->size()) + 1,
-                      "row " + std::to_string(row) + " has " + std::to_string(line->size()) +
-                          " characters, the width is " + std::to_string(width_));
-      }
-    }
-    for (int number = kHeaderLines + height_ + 1; number <= static_cast<int>(lines_.size()); ++number) {
-      if (!IsBlank(*Line(number))) {
-        return Refuse(number, 1, "a row beyond the height " + std::to_string(height_));
-      }
-    }
-    return true;
-  }
-
-  MapImage Image() const {
-    const int ring = options_.ring ? 1 : 0;
-    MapImage map;
-    map.author = options_.author;
-    map.width = static_cast<i16>(width_ + 2 * ring);
-    map.height = static_cast<i16>(height_ + 2 * ring);
-    map.tiles.assign(static_cast<std::size_t>(map.width) * static_cast<std::size_t>(map.height),
-                     static_cast<std::uint8_t>(kRingTile));
-    for (int row = 1; row <= height_; ++row) {
-      const std::string_view line = *Line(kHeaderLines + row);
-      for (int col = 1; col <= width_; ++col)
-        map.tile(col + ring, row + ring) = static_cast<std::uint8_t>(TileOf(line[static_cast<std::size_t>(col - 1)]));
-    }
-    return map;
-  }
-
-  std::vector<std::string_view> lines_;
-  const GridImportOptions& options_;
-  GridImportRefusal refusal_;
-  int height_ = 0;
-  int width_ = 0;
-};
+const char* HeaderName(int line) {
+  static constexpr const char* kNames[] = {"type", "height", "width", "map"};
+  return kNames[line - 1];
+}
 
 }  // namespace
 
+bool GridMapReader::Refuse(int line, int column, std::string reason) {
+  refusal_ = {line, column, std::move(reason)};
+  refused_ = true;
+  return false;
+}
+
+bool GridMapReader::Feed(std::string_view piece) {
+  for (std::size_t i = 0; i < piece.size() && !refused_; ++i) Byte(piece[i]);
+  return !refused_;
+}
+
+// A '\r' ends a line only with the '\n' after it, so it waits for the next
+// byte before it is judged as a character.
+void GridMapReader::Byte(char c) {
+  if (pending_cr_) {
+    pending_cr_ = false;
+    if (c == '\n') {
+      EndLine();
+      return;
+    }
+    Character('\r');
+    if (refused_) return;
+  }
+  if (c == '\n') {
+    EndLine();
+  } else if (c == '\r') {
+    pending_cr_ = true;
+    line_started_ = true;
+  } else {
+    Character(c);
+  }
+}
+
+void GridMapReader::Character(char c) {
+  line_started_ = true;
+  if (line_ <= kHeaderLines) {
+    if (header_line_.size() >= kMaxHeaderLine) {
+      Refuse(line_, static_cast<int>(kMaxHeaderLine) + 1,
+             "a header line may hold at most " + std::to_string(kMaxHeaderLine) + " bytes");
+      return;
+    }
+    header_line_ += c;
+    return;
+  }
+  const int row = line_ - kHeaderLines;
+  if (row <= height_) {
+    const int column = ++row_length_;
+    if (column > width_) {
+      Refuse(line_, column, "row " + std::to_string(row) + " is longer than the width " + std::to_string(width_));
+      return;
+    }
+    const int tile = TileOf(c);
+    if (tile < 0) {
+      Refuse(line_, column, "unknown map character " + Shown(c));
+      return;
+    }
+    rows_.push_back(static_cast<std::uint8_t>(tile));
+    return;
+  }
+  if (c != ' ' && c != '\t') Refuse(line_, 1, "a row beyond the height " + std::to_string(height_));
+}
+
+void GridMapReader::EndLine() {
+  if (line_ <= kHeaderLines) {
+    if (!Header()) return;
+    header_line_.clear();
+  } else if (const int row = line_ - kHeaderLines; row <= height_ && row_length_ < width_) {
+    Refuse(line_, row_length_ + 1,
+           "row " + std::to_string(row) + " has " + std::to_string(row_length_) + " characters, the width is " +
+               std::to_string(width_));
+    return;
+  }
+  ++line_;
+  row_length_ = 0;
+  line_started_ = false;
+}
+
+// Judges header line line_, held whole in header_line_.
+bool GridMapReader::Header() {
+  std::string_view value;
+  int column = 0;
+  bool good = false;
+  switch (line_) {
+    case 1:
+      good = Field(1, header_line_, "type", value, column, refusal_);
+      if (good && (value.empty() || value.find(' ') != std::string_view::npos))
+        return Refuse(1, column, "type must be one word, as in \"type octile\"");
+      break;
+    case 2: good = Size(2, header_line_, "height", options_.ring, height_, refusal_); break;
+    case 3: good = Size(3, header_line_, "width", options_.ring, width_, refusal_); break;
+    default:
+      good = Field(4, header_line_, "map", value, column, refusal_);
+      if (good && !IsBlank(value)) return Refuse(4, column, "nothing may follow \"map\"");
+      break;
+  }
+  refused_ = !good;
+  return good;
+}
+
+GridImport GridMapReader::Finish() {
+  if (!refused_ && pending_cr_) {
+    pending_cr_ = false;
+    Character('\r');
+  }
+  if (!refused_ && line_started_) EndLine();  // a last line without a line end
+  if (!refused_ && line_ <= kHeaderLines) {
+    const std::string name = HeaderName(line_);
+    Refuse(line_, 0, "the text ends before the header line \"" + name + (name == "map" ? "" : " ...") + "\"");
+  }
+  if (!refused_ && line_ <= kHeaderLines + height_) {
+    const int row = line_ - kHeaderLines;
+    Refuse(line_, 0, "row " + std::to_string(row) + " of " + std::to_string(height_) + " is missing");
+  }
+  if (refused_) return GridImport{std::nullopt, refusal_};
+  const int ring = options_.ring ? 1 : 0;
+  MapImage map;
+  map.author = options_.author;
+  map.width = static_cast<i16>(width_ + 2 * ring);
+  map.height = static_cast<i16>(height_ + 2 * ring);
+  map.tiles.assign(static_cast<std::size_t>(map.width) * static_cast<std::size_t>(map.height),
+                   static_cast<std::uint8_t>(kRingTile));
+  const std::uint8_t* tile = rows_.data();
+  for (int row = 1; row <= height_; ++row) {
+    for (int col = 1; col <= width_; ++col) map.tile(col + ring, row + ring) = *tile++;
+  }
+  rows_ = {};
+  GridImport result;
+  result.map = std::move(map);
+  return result;
+}
+
 GridImport ImportGridMap(std::string_view text, const GridImportOptions& options) {
-  return Reader(text, options).Run();
+  GridMapReader reader(options);
+  reader.Feed(text);
+  return reader.Finish();
 }
 
 std::string FormatRefusal(const GridImportRefusal& refusal) {

@@ -3,6 +3,8 @@
 #include <filesystem>
 #include <system_error>
 
+#include "sim/test_run.h"
+
 namespace vorlent {
 
 std::string AppPathOf(std::string_view folder) {
@@ -17,5 +19,16 @@ std::string AppPath() {
   if (ec || !exe.has_parent_path()) return "./";
   return AppPathOf(exe.parent_path().string());
 }
+
+std::string DataFolderOf(std::string_view app_path, std::string_view data_from_bin) {
+  const std::string beside = AppPathOf(app_path);
+  std::error_code ec;
+  if (std::filesystem::is_regular_file(DefaultMapPath(beside), ec)) return beside;
+  const std::string installed = AppPathOf(beside + std::string(data_from_bin));
+  if (std::filesystem::is_regular_file(DefaultMapPath(installed), ec)) return installed;
+  return beside;
+}
+
+std::string DataFolder() { return DataFolderOf(AppPath(), VORLENT_DATA_FROM_BIN); }
 
 }  // namespace vorlent

@@ -24,8 +24,9 @@ bool ReadInputFile(const char* command, const std::string& path, std::uint64_t m
   return false;
 }
 
-bool WriteWholeFile(const std::string& path, std::string_view bytes, std::string& reason, std::string_view what) {
-  Output out(path, what);
+bool WriteWholeFile(const std::string& path, std::string_view bytes, std::string& reason, std::string_view what,
+                    Durability durability) {
+  Output out(path, what, durability);
   out.Write(bytes);
   if (out.Finish()) return true;
   reason = out.Failure();

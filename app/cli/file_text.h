@@ -6,6 +6,8 @@
 #include <string>
 #include <string_view>
 
+#include "app/cli/output.h"
+
 namespace vorlent {
 
 // The file's bytes into `out` when it is a regular file of at most
@@ -18,10 +20,12 @@ bool ReadWholeFile(const std::string& path, std::uint64_t max_bytes, std::string
 // <reason>" as one line on stderr.
 bool ReadInputFile(const char* command, const std::string& path, std::uint64_t max_bytes, std::string& out);
 
-// Replaces the file with `bytes`, every write and the close checked; false
+// Replaces the file with `bytes` through Output: written beside it and
+// renamed into place once whole, every write and the close checked; false
 // with "cannot write WHAT PATH: reason" in `reason` when it cannot be
-// created or written in full. The open never waits (a FIFO without a reader
-// fails).
-bool WriteWholeFile(const std::string& path, std::string_view bytes, std::string& reason, std::string_view what = "");
+// created or written in full (the file then keeps what it held). The open
+// never waits (a FIFO without a reader fails).
+bool WriteWholeFile(const std::string& path, std::string_view bytes, std::string& reason, std::string_view what = "",
+                    Durability durability = Durability::kSynced);
 
 }  // namespace vorlent

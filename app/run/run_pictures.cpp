@@ -44,7 +44,9 @@ bool RunPictures::Save(const World& world, std::int32_t frame, const std::string
   options.frame = frame;
   options.status = status;
   std::string png, error;
-  if (EncodeWorldPicture(world, options, png, error) && WriteWholeFile(path, png, error, "the picture ")) return true;
+  if (EncodeWorldPicture(world, options, png, error) &&
+      WriteWholeFile(path, png, error, "the picture ", Durability::kRenamed))
+    return true;
   if (error_.empty()) error_ = error;
   return false;
 }

@@ -1,5 +1,6 @@
 #include "app/view/view_session.h"
 
+#include <algorithm>
 #include <chrono>
 
 #include "app/run/scenario_run.h"
@@ -37,13 +38,14 @@ void ViewSession::Restart() {
   platform_.emplace(script_, live_);
   frame_ = 0;
   failure_.reset();
+  played_.clear();
 }
 
 bool ViewSession::Step() {
   if (failure_) return false;
   World& world = *world_;
   ViewPlatform& platform = *platform_;
-  platform.SetFrame(frame_ + 1);
+  platform.BeginFrame(frame_ + 1);
   try {
     PhaseClock clock{costs_};
     FrameStep(world, platform, clock);
@@ -53,10 +55,18 @@ bool ViewSession::Step() {
   } catch (const ProgramEnded& ended) {
     failure_ = FailureOf(ended, platform);
   }
+  // The frame that raised counts too: its keys lead a replay to the error.
+  if (!platform.held().empty()) {
+    std::vector<std::int32_t>& held = played_[failure_ ? frame_ + 1 : frame_];
+    held = platform.held();
+    std::sort(held.begin(), held.end());
+  }
   if (failure_) return false;
   ++costs_.frames;
   return true;
 }
+
+std::int32_t ViewSession::played_frames() const { return failure_ ? frame_ + 1 : frame_; }
 
 ViewPhaseCosts ViewSession::TakePhaseCosts() { return std::exchange(costs_, ViewPhaseCosts{}); }
 

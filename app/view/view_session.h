@@ -40,9 +40,15 @@ class ViewSession {
   // Back to the start world at frame 0, the error forgotten.
   void Restart();
 
+  const World& start() const { return *start_; }
   const World& world() const { return *world_; }
   std::int32_t frame() const { return frame_; }
   const std::optional<RunFailure>& failure() const { return failure_; }
+  // Since the start: the frames played, the one that raised included, and
+  // the keys that answered held in each (frames without any left out), so
+  // that running them from start() reaches world() again.
+  std::int32_t played_frames() const;
+  const KeyScript& played_keys() const { return played_; }
   // The phases' costs since the last call, which starts a new count.
   ViewPhaseCosts TakePhaseCosts();
 
@@ -54,6 +60,7 @@ class ViewSession {
   std::optional<ViewPlatform> platform_;
   std::int32_t frame_ = 0;
   std::optional<RunFailure> failure_;
+  KeyScript played_;
   ViewPhaseCosts costs_;
 };
 

@@ -1,16 +1,17 @@
 #include "world/file_read.h"
 
 #include <gtest/gtest.h>
-#include <sys/stat.h>
 
 #include <cerrno>
 #include <filesystem>
 
+#include "tests/support/special_files.h"
 #include "tests/support/temp_dir.h"
 
 namespace vorlent {
 namespace {
 
+using testing::NamedPipe;
 using testing::TempDir;
 
 std::vector<std::uint8_t> Bytes(const std::string& text) { return {text.begin(), text.end()}; }
@@ -19,14 +20,15 @@ std::vector<std::uint8_t> Bytes(const std::string& text) { return {text.begin(),
 // never waits: a FIFO without a writer would block a plain open for ever.
 TEST(RegularFile, RefusesEverythingButARegularFile) {
   TempDir dir;
-  ASSERT_EQ(::mkfifo((dir.path() / "fifo").c_str(), 0600), 0);
+  const NamedPipe pipe(dir.path());
+  ASSERT_TRUE(pipe.made());
   const struct {
     std::string path;
     int number;
     const char* says;
   } cases[] = {
-      {(dir.path() / "fifo").string(), 0, "FIFO"}, {"/dev/zero", 0, "character device"},
-      {dir.path().string(), EISDIR, "directory"},  {(dir.path() / "missing").string(), ENOENT, "No such file"},
+      {pipe.path(), 0, NamedPipe::kind()},        {testing::CharacterDevice(), 0, "character device"},
+      {dir.path().string(), EISDIR, "directory"}, {(dir.path() / "missing").string(), ENOENT, "No such file"},
       {std::string("a\0b", 3), EINVAL, "NUL"},
   };
   for (const auto& c : cases) {

@@ -5,7 +5,7 @@
 #include <filesystem>
 #include <string>
 
-#include "tests/support/run_program.h"
+#include "tests/support/temp_dir.h"
 
 namespace vorlent {
 namespace {
@@ -96,12 +96,16 @@ TEST(GridMapImport, RefusalsNameLineAndColumn) {
       {"type octile\nheight 1\nwidth 1\n.\n", false, 4, 1, "\"map\" expected here, found \".\""},
       {"type octile\nheight 1\nwidth 1\n", false, 4, 0, "ends before the header line \"map\""},
       {"type octile\nheight 1\nwidth 1\nmap 2\n.\n", false, 4, 5, "nothing may follow"},
-      {"type octile\nheight x1\nwidth 1\nmap\n.\n", false, 2, 8, "height must be a whole number 0..32767"},
+      {"type octile\nheight x1\nwidth 1\nmap\n.\n", false, 2, 8, "height must be a whole number 1..32767"},
       {"type octile\nheight -1\nwidth 1\nmap\n.\n", false, 2, 8, "whole number"},
       {"type octile\nheight\nwidth 1\nmap\n.\n", false, 2, 7, "whole number"},
-      {"type octile\nheight 32768\nwidth 1\nmap\n", false, 2, 8, "height 32768 is above 0..32767"},
-      {"type octile\nheight 99999999999\nwidth 1\nmap\n", false, 2, 8, "is above 0..32767"},
-      {"type octile\nheight 0\nwidth 32766\nmap\n", true, 3, 7, "width 32766 is above 0..32765 (with the ring)"},
+      {"type octile\nheight 32768\nwidth 1\nmap\n", false, 2, 8, "height 32768 is above 1..32767"},
+      {"type octile\nheight 99999999999\nwidth 1\nmap\n", false, 2, 8, "is above 1..32767"},
+      {"type octile\nheight 1\nwidth 32766\nmap\n", true, 3, 7, "width 32766 is above 1..32765 (with the ring)"},
+      // A map of no row or no column would import as a map nothing can run on.
+      {"type octile\nheight 0\nwidth 3\nmap\n", false, 2, 8, "height 0 leaves the map empty: it must be 1..32767"},
+      {"type octile\nheight 2\nwidth 0\nmap\n\n\n", false, 3, 7, "width 0 leaves the map empty"},
+      {"type octile\nheight 00\nwidth 3\nmap\n", true, 2, 8, "height 0 leaves the map empty: it must be 1..32765"},
       {Grid(2, 3, "...\n....\n"), false, 6, 4, "row 2 is longer than the width 3"},
       {Grid(2, 3, "..\n...\n"), false, 5, 3, "row 1 has 2 characters, the width is 3"},
       {Grid(2, 3, "...\n\n"), false, 6, 1, "row 2 has 0 characters"},
@@ -126,10 +130,56 @@ TEST(GridMapImport, RefusalsNameLineAndColumn) {
 TEST(GridMapImport, SizesUpToTheFormatsLimitPass) {
   GridImportOptions ring;
   ring.ring = true;
-  const MapImage wide = Imported("type octile\nheight 0\nwidth 32765\nmap\n", ring);
+  const MapImage wide = Imported(Grid(1, 32765, std::string(32765, '.') + "\n"), ring);
   EXPECT_EQ(wide.width, 32767);
-  EXPECT_EQ(wide.height, 2);
-  EXPECT_EQ(Imported("type octile\nheight 0\nwidth 32767\nmap\n").width, 32767);
+  EXPECT_EQ(wide.height, 3);
+  EXPECT_EQ(Imported(Grid(1, 32767, std::string(32767, 'T'))).width, 32767);
+  std::string tall;
+  for (int row = 0; row < 32767; ++row) tall += ".\n";
+  EXPECT_EQ(Imported(Grid(32767, 1, tall)).height, 32767);
+}
+
+// The reader judges the text as it comes: cut anywhere, even between the
+// '\r' and the '\n' of a line end, it reaches the same map or refusal.
+TEST(GridMapImport, PiecesOfAnySizeGiveTheSameResult) {
+  const std::string texts[] = {
+      "type octile\r\nheight 2\r\nwidth 3\r\nmap\r\n.T@\r\nWGO\r\n\r\n \t\r\n",
+      Grid(2, 3, ".T@\nWG\rO\n"),
+      Grid(2, 3, ".T@\nWGO\n.\n"),
+      Grid(2, 3, ".T@\r"),
+      Grid(1, 1, ".\r"),
+      "type octile\nheight 1\nwid",
+  };
+  for (const std::string& text : texts) {
+    const GridImport whole = ImportGridMap(text, {});
+    for (std::size_t size = 1; size <= 3; ++size) {
+      GridMapReader reader({});
+      for (std::size_t at = 0; at < text.size(); at += size) reader.Feed(std::string_view(text).substr(at, size));
+      const GridImport pieces = reader.Finish();
+      ASSERT_EQ(pieces.map.has_value(), whole.map.has_value()) << text;
+      if (whole.map) {
+        EXPECT_EQ(pieces.map->tiles, whole.map->tiles) << text;
+      } else {
+        EXPECT_EQ(FormatRefusal(pieces.refusal), FormatRefusal(whole.refusal)) << text;
+      }
+    }
+  }
+  EXPECT_EQ(FormatRefusal(ImportGridMap(texts[1], {}).refusal), "line 6, column 3: unknown map character \\x0D");
+  EXPECT_EQ(FormatRefusal(ImportGridMap(texts[3], {}).refusal), "line 5, column 4: row 1 is longer than the width 3");
+}
+
+// Blank lines after the rows are judged and dropped, never kept; a header
+// line has a bound of its own.
+TEST(GridMapImport, WhatIsNotKeptCostsNothing) {
+  GridMapReader reader({});
+  reader.Feed(Grid(1, 1, ".\n"));
+  const std::string blanks(1 << 20, '\n');
+  for (int k = 0; k < 64; ++k) ASSERT_TRUE(reader.Feed(blanks));
+  EXPECT_TRUE(reader.Finish().map.has_value());
+  const GridImport long_type = ImportGridMap("type " + std::string(GridMapReader::kMaxHeaderLine, 'x') + "\n", {});
+  ASSERT_FALSE(long_type.map);
+  EXPECT_EQ(long_type.refusal.line, 1);
+  EXPECT_EQ(long_type.refusal.column, static_cast<int>(GridMapReader::kMaxHeaderLine) + 1);
 }
 
 TEST(GridMapImport, RefusalTextShowsTheColumnOnlyWhenThereIsOne) {

@@ -1,12 +1,11 @@
 #include "world/map_loader.h"
 
 #include <gtest/gtest.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include <filesystem>
 
 #include "tests/support/fake_platform.h"
+#include "tests/support/special_files.h"
 #include "tests/support/temp_dir.h"
 #include "tests/world/map_bytes.h"
 
@@ -141,12 +140,11 @@ TEST(LoadMap, DirectoryFailsWithItsOwnDescription) {
 }
 
 TEST(LoadMap, UnreadableFileFailsWithItsOwnDescription) {
-  if (::geteuid() == 0) GTEST_SKIP() << "root reads any file";
   TempDir dir;
   World world;
   FakePlatform platform;
   const std::string locked = dir.Write("locked.map", MapBytes(1, 1, "", {0, 0, 0, 0}));
-  ::chmod(locked.c_str(), 0);
+  if (const std::string why = testing::MakeUnreadable(locked); !why.empty()) GTEST_SKIP() << why;
   EXPECT_FALSE(LoadMap(world, platform, locked));
   ASSERT_EQ(platform.boxes.size(), 1u);
   EXPECT_EQ(platform.boxes[0], "Error Permission denied");

@@ -1,0 +1,24 @@
+#!/usr/bin/env bash
+# Cross-builds what needs no Qt for 64-bit Windows into build-windows and
+# runs its tests under Wine (scripts/test.sh --windows). Safe to run again.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+packages=(cmake make g++-mingw-w64-x86-64-posix wine64 libgtest-dev)
+scripts/install_packages.sh "${packages[@]}"
+
+build_dir=$PWD/build-windows
+mkdir -p "$build_dir"
+# The same prefix the toolchain file gives the test runs, quiet.
+export WINEPREFIX=$build_dir/wineprefix WINEDEBUG=-all
+wine64=$(command -v wine64 || echo /usr/lib/wine/wine64)
+if [ ! -f "$WINEPREFIX/system.reg" ]; then
+  # Once per build folder, without a display and without the offer to
+  # download Mono and Gecko, which no test needs.
+  env -u DISPLAY -u WAYLAND_DISPLAY WINEDLLOVERRIDES="mscoree,mshtml=" "$wine64" wineboot -i >/dev/null 2>&1
+fi
+
+cmake -S . -B "$build_dir" --toolchain cmake/mingw-w64.cmake -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+  -DVORLENT_BUILD_SHELL=OFF -DVORLENT_BUILD_APP=OFF -DVORLENT_BUILD_BENCH=OFF >/dev/null
+cmake --build "$build_dir" -j "$(nproc)"
+ctest --test-dir "$build_dir" -j "$(nproc)" --output-on-failure --timeout 600

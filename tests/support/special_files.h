@@ -1,0 +1,85 @@
+// Files that are no regular file, and files a process may not read, made
+// the way each system makes them: the one place the file tests learn which
+// system they run on.
+#pragma once
+
+#ifdef _WIN32
+#include <windows.h>
+#else
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
+
+#include <filesystem>
+#include <random>
+#include <string>
+
+namespace vorlent::testing {
+
+// A pipe with a name and no writer, for as long as it lives: a FIFO in
+// `dir` on POSIX; on Windows a named pipe, whose names live in a space of
+// their own, ready for a client to connect and read.
+class NamedPipe {
+ public:
+  explicit NamedPipe(const std::filesystem::path& dir) {
+#ifdef _WIN32
+    (void)dir;
+    std::random_device rd;
+    path_ = "\\\\.\\pipe\\vorlent-test-" + std::to_string(rd()) + std::to_string(rd());
+    handle_ = CreateNamedPipeA(path_.c_str(), PIPE_ACCESS_OUTBOUND, PIPE_TYPE_BYTE | PIPE_WAIT, 1, 0, 0, 0, nullptr);
+    made_ = handle_ != INVALID_HANDLE_VALUE;
+#else
+    path_ = (dir / "fifo").string();
+    made_ = ::mkfifo(path_.c_str(), 0600) == 0;
+#endif
+  }
+  ~NamedPipe() {
+#ifdef _WIN32
+    if (made_) CloseHandle(handle_);
+#endif
+  }
+  NamedPipe(const NamedPipe&) = delete;
+  NamedPipe& operator=(const NamedPipe&) = delete;
+
+  bool made() const { return made_; }
+  const std::string& path() const { return path_; }
+  // The word the refusal of such a file names it by.
+  static const char* kind() {
+#ifdef _WIN32
+    return "pipe";
+#else
+    return "FIFO";
+#endif
+  }
+
+ private:
+  std::string path_;
+  bool made_ = false;
+#ifdef _WIN32
+  HANDLE handle_ = INVALID_HANDLE_VALUE;
+#endif
+};
+
+// A character device that any process may open for reading.
+inline const char* CharacterDevice() {
+#ifdef _WIN32
+  return "NUL";
+#else
+  return "/dev/zero";
+#endif
+}
+
+// Takes every permission from the file at `path` so that this process
+// cannot read it. Returns why that cannot be done here; empty when done.
+inline std::string MakeUnreadable(const std::string& path) {
+#ifdef _WIN32
+  (void)path;
+  return "on Windows only an access list denies a read, and Wine enforces none on its user's own files";
+#else
+  if (::geteuid() == 0) return "root reads any file";
+  if (::chmod(path.c_str(), 0) != 0) return "chmod failed";
+  return "";
+#endif
+}
+
+}  // namespace vorlent::testing
