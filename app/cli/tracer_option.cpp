@@ -14,7 +14,7 @@ void AddTracerOption(CLI::App& app) {
          },
          "route tracer: auto (default: the one the game picks for the map and CPU), literal, frontier, plain or "
          "avx2; all leave the same results")
-      ->type_name("NAME");
+      ->option_text("NAME");
 }
 
 }  // namespace vorlent
