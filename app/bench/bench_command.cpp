@@ -6,6 +6,7 @@
 #include <csignal>
 #include <cstdio>
 #include <cstring>
+#include <ctime>
 #include <iterator>
 #include <memory>
 #include <numeric>
@@ -14,6 +15,7 @@
 #include "app/bench/bench_platform.h"
 #include "app/bench/bench_report.h"
 #include "app/bench/cpu_pin.h"
+#include "app/bench/figure_context.h"
 #include "app/bench/machine_check.h"
 #include "app/bench/phase_clock.h"
 #include "app/cli/app_path.h"
@@ -42,12 +44,19 @@ constexpr int kStopSignals[] = {SIGINT, SIGTERM, SIGHUP};
 void RequestStop(int /*signal*/) { g_bench_stop_requested = 1; }
 
 // Said once, before the first figure; the bench runs all the same.
-void WarnOfUnsteadyMachine(std::optional<int> pinned_cpu) {
-  for (const std::string& warning : MachineWarnings(CurrentMachineFacts(pinned_cpu))) {
+void WarnOfUnsteadyMachine(const MachineFacts& facts) {
+  for (const std::string& warning : MachineWarnings(facts)) {
     std::fprintf(stderr, "ai_test bench: warning: %s\n", warning.c_str());
   }
   std::fflush(stderr);
 }
+
+// What the summary says of the map: where it came from and, taken before
+// the first frame can break a wall, what it held.
+struct MapFacts {
+  std::string path;
+  std::string digest;
+};
 
 // --pin CPU: false, with the reason on stderr, when that CPU cannot be had.
 bool PinAsAsked(std::optional<int> cpu) {
@@ -66,9 +75,9 @@ int WriteFailed(int error) {
 // The summary after the last figure: every frame of the run, the figures'
 // spread and, with --phases, what each phase cost. Returns the exit status:
 // a summary that could not be written is a lost output.
-int PrintSummary(const BenchOptions& options, const BenchPlatform& platform, const World& world,
-                 std::int32_t frames_since_figure, std::chrono::steady_clock::duration elapsed,
-                 const PhaseCosts& costs) {
+int PrintSummary(const BenchOptions& options, const BenchPlatform& platform, const World& world, const MapFacts& map,
+                 const FigureContext& context, std::int32_t frames_since_figure,
+                 std::chrono::steady_clock::duration elapsed, const PhaseCosts& costs) {
   BenchSummary summary;
   summary.figures = platform.figures();
   summary.frames =
@@ -76,7 +85,10 @@ int PrintSummary(const BenchOptions& options, const BenchPlatform& platform, con
   summary.elapsed_ns = static_cast<double>(std::chrono::duration_cast<std::chrono::nanoseconds>(elapsed).count());
   summary.map_width = world.MapWidth;
   summary.map_height = world.MapHeight;
+  summary.map_path = map.path;
+  summary.map_digest = map.digest;
   summary.phases = options.phases ? &costs : nullptr;
+  summary.context = &context;
   Output out;
   out.Write(options.json ? SummaryJson(summary) + "\n" : SummaryLine(summary) + "\n" + PhaseLines(summary));
   return out.Finish() ? kExitOk : out.Report("bench");
@@ -90,6 +102,8 @@ int RunBench(const BenchOptions& options) {
   PhaseCosts costs;
   PhaseClock phase_clock(costs);
   std::chrono::steady_clock::time_point start;
+  MapFacts map{options.map.empty() ? DefaultMapPath(DataFolder()) : options.map, ""};
+  FigureContext context;
   struct sigaction before[std::size(kStopSignals)] = {};
   bool restore[std::size(kStopSignals)] = {};
   TestRun run(*world, platform, frame_count);
@@ -97,7 +111,10 @@ int RunBench(const BenchOptions& options) {
   run.options.observer = options.phases ? &phase_clock : nullptr;
   // The load is no part of any figure: the clocks start with the first frame.
   run.options.on_start = [&] {
-    WarnOfUnsteadyMachine(options.pin_cpu);
+    const MachineFacts facts = CurrentMachineFacts(options.pin_cpu);
+    WarnOfUnsteadyMachine(facts);
+    context = FigureContextOf(facts, options.pin_cpu, std::time(nullptr));
+    map.digest = MapDigest(*world);
     g_bench_stop_requested = 0;
     // A closed terminal (SIGHUP) ends the run like Ctrl-C: with its summary.
     for (std::size_t k = 0; k < std::size(kStopSignals); ++k) {
@@ -113,21 +130,20 @@ int RunBench(const BenchOptions& options) {
     platform.StartTicking();
     phase_clock.Start();
   };
-  const std::string map = options.map.empty() ? DefaultMapPath(DataFolder()) : options.map;
-  const TestEnd end = RunTest(run, map);
+  const TestEnd end = RunTest(run, map.path);
   const auto elapsed = std::chrono::steady_clock::now() - start;
   for (std::size_t k = 0; k < std::size(kStopSignals); ++k) {
     if (restore[k]) ::sigaction(kStopSignals[k], &before[k], nullptr);
   }
   if (end != TestEnd::kEnded) {
-    PrintMapLoadNote("ai_test bench", map);  // after the loader's own message
+    PrintMapLoadNote("ai_test bench", map.path);  // after the loader's own message
     return kExitLoadFailed;
   }
   // A figure that could not be written ended the run.
   if (platform.write_error() != 0) return WriteFailed(platform.write_error());
   // A run-time error's report is on stderr already.
   if (const int status = ExitStatusOf(*run.ended); status != kExitOk) return status;
-  return PrintSummary(options, platform, *world, frame_count, elapsed, costs);
+  return PrintSummary(options, platform, *world, map, context, frame_count, elapsed, costs);
 }
 
 }  // namespace
