@@ -43,7 +43,6 @@ int TileOf(char c) {
   if (c != 0 && std::string_view("@O").find(c) != std::string_view::npos) return 4;
   return -1;
 }
-}
 
 void CheckSame(const GridImport& a, const GridImport& b, const char* what) {
   Check(a.map.has_value() == b.map.has_value(), what);

@@ -42,9 +42,8 @@ show build/app/ai_test bench --seconds 3 --phases
 show build/app/ai_test bench --seconds 2 --json
 
 echo "## compare: two runs of the same build"
-into_file "$scratch/old.jsonl" build/app/ai_test bench --seconds 8 --json --pin 2
-into_file "$scratch/new.jsonl" build/app/ai_test bench --seconds 8 --json --pin 2
-show tail -n 1 "$scratch/old.jsonl" "$scratch/new.jsonl"
+into_file "$scratch/old.jsonl" build/app/ai_test bench --seconds 8 --json
+into_file "$scratch/new.jsonl" build/app/ai_test bench --seconds 8 --json
 show build/app/ai_test compare "$scratch/old.jsonl" "$scratch/new.jsonl" || true
 
 echo "## map"

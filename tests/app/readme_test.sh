@@ -17,6 +17,12 @@ repo=$work/repo
 mkdir -p "$repo" "$work/tmp"
 cp -r "$source_dir/maps" "$source_dir/examples" "$repo/"
 ln -s "$build_dir" "$repo/build"
+# The README draws pictures; a build without Qt cannot (exit 77: skipped).
+if ! QT_QPA_PLATFORM=offscreen "$build_dir/app/ai_test" trace "$source_dir/maps/death.map" --tank 48,48 \
+  --png "$work/probe.png" > /dev/null 2>&1; then
+  echo "this build draws no pictures: the README's commands are not for it"
+  exit 77
+fi
 
 awk '/^```sh$/ { inside = 1; next } /^```/ { inside = 0 } inside' "$source_dir/README.md" |
   grep -vE '^(bash )?(scripts|\.ci)/|ai_test view' > "$work/commands.sh" || true
