@@ -8,7 +8,6 @@
 #include <vector>
 
 #include "ai/marked_map.h"
-#include "ai/trace_marking.h"
 #include "ai/tracers.h"
 #include "world/geometry.h"
 
