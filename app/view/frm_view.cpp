@@ -366,7 +366,7 @@ void FrmView::showEvent(QShowEvent* event) {
   const QRect available = screen->availableGeometry();
   const QRect outer = frameGeometry();
   const QSize over(std::max(0, outer.width() - available.width()), std::max(0, outer.height() - available.height()));
-  if (!over.isEmpty() || over.width() > 0 || over.height() > 0) resize(size() - over);
+  if (over.width() > 0 || over.height() > 0) resize(size() - over);
   QRect now = frameGeometry();
   now.moveLeft(
       std::clamp(now.left(), available.left(), std::max(available.left(), available.right() - now.width() + 1)));

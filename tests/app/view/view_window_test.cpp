@@ -213,6 +213,25 @@ TEST(ViewWindow, TheHelpListsEveryKeyAndTheToolbarStaysPut) {
   view.TogglePlay();
 }
 
+TEST(ViewWindow, ThePicturesCopyOfTheMapChangesOnlyWithTheMap) {
+  // Each refresh copies the world for the picture; a map copied again
+  // would be a new grid to the painter, which would draw every tile anew.
+  Start start = FromScenario(R"({"map": {"width": 8, "height": 1, "tiles": [[0, 0, 0, 0, 0, 0, 5, 0]]},
+    "tanks": [{"index": 1, "x": 16, "y": 16, "alive": true, "team": 1}],
+    "bullets": [{"index": 1, "active": true, "x": 40, "y": 16, "direction": 0, "owner": 1, "weapon": 1}]})");
+  FrmView view(start.world, start.keys, Paused());
+  WorldView& picture = Picture(view);
+  view.StepOnce();
+  const std::uint64_t first = picture.shown_world().Map.revision();
+  ASSERT_EQ(picture.shown_world().Map.Get(7, 1), 5);
+  view.StepOnce();
+  ASSERT_EQ(picture.shown_world().Map.Get(7, 1), 5) << "the bullet has not reached the brick yet";
+  EXPECT_EQ(picture.shown_world().Map.revision(), first);
+  for (int f = 0; f < 20 && picture.shown_world().Map.Get(7, 1) == 5; ++f) view.StepOnce();
+  EXPECT_EQ(picture.shown_world().Map.Get(7, 1), 6) << "the shot brick shows";
+  EXPECT_NE(picture.shown_world().Map.revision(), first);
+}
+
 TEST(ViewWindow, TheLegendShowsEachTanksFrags) {
   Start start = FromScenario(R"({"map": {"width": 3, "height": 1, "tiles": [[0, 0, 0]]},
     "tanks": [{"index": 2, "x": 48, "y": 16, "alive": true, "team": 5, "frags": 7}]})");
