@@ -120,9 +120,11 @@ int TraceBitWave(World& world, i16 tank, const RouteTarget& target, bool avx2) {
   RouteRecord& route = world.RouteTable(tank);
   // The core runs on one thread; the masks keep their storage between maps.
   static BitWaveState state;
-  const MarkedMap* marked = RefreshMarkedMap(world);
-  TraceForm form = ChooseTraceForm(world.MapWidth, world.MapHeight, avx2, marked != nullptr);
-  if (form != TraceForm::kFrontier && !RefreshMasks(*marked, state)) {
+  // The sizes first; then the marked copy and its masks, without which only
+  // the frontier tracer raises the literal errors.
+  TraceForm form = ChooseTraceForm(world.MapWidth, world.MapHeight, avx2);
+  const MarkedMap* marked = form == TraceForm::kFrontier ? nullptr : RefreshMarkedMap(world);
+  if (form != TraceForm::kFrontier && (marked == nullptr || !RefreshMasks(*marked, state))) {
     form = ChooseTraceForm(world.MapWidth, world.MapHeight, avx2, false);
   }
   if (form == TraceForm::kFrontier) return TraceRouteFrontier(world, tank, target);
