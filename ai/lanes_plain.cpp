@@ -145,7 +145,8 @@ struct PlainLanes {
       // just stored waits for the stores.
       std::uint8_t* at = grid.cells + static_cast<std::size_t>(w + 1) * kStride;
 #pragma GCC unroll 4
-      for (int lane = 0; lane < kLanes && lane < lanes; ++lane) {
+      for (int lane = 0; lane < kLanes; ++lane) {
+        if (lane >= lanes) break;
 #pragma GCC unroll 4
         for (int g = 0; g < kStride / 8; ++g) {
           XorWord(at + static_cast<std::size_t>(lane) * kWords * kStride + 8 * g, bytes[lane * kStride / 8 + g]);
