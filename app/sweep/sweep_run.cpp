@@ -12,6 +12,7 @@
 #include "app/bench/bench_report.h"
 #include "app/bench/phase_clock.h"
 #include "app/cli/exit_status.h"
+#include "sim/frame_step.h"
 #include "sim/test_run.h"
 #include "world/geometry.h"
 
@@ -57,7 +58,7 @@ SweepFigures FiguresOf(const SweepCounts& counts) {
   if (counts.frames > 0) figures.frame_ns = PerUnit(counts.elapsed_ns, static_cast<double>(counts.frames));
   if (counts.route_frames > 0) {
     const double route_ns = PerUnit(static_cast<double>(counts.route_ns), static_cast<double>(counts.route_frames));
-    figures.trace_ns = route_ns / (kTanks - 2);  // tanks 3..12 trace
+    figures.trace_ns = route_ns / kTracedTanks;
     if (counts.reached_cells > 0) figures.ns_per_reached_cell = PerUnit(route_ns, counts.reached_cells);
   }
   return figures;
@@ -81,7 +82,7 @@ std::int64_t ReachedCells(const World& world) {
     if (!grid.exists()) continue;
     const std::uint8_t* cell = grid.data();
     for (std::size_t i = 0; i < grid.cell_count(); ++i) {
-      if (cell[i] >= 1 && cell[i] <= kMaxScans) ++reached;
+      if (IsGridDistance(cell[i])) ++reached;
     }
   }
   return reached;

@@ -448,7 +448,10 @@ void FrmView::NextWaveTank() {
   bool any = false;
   for (int t = 1; t <= kTanks; ++t) any = any || world.RouteTable(t).Grid.exists();
   SetWaveTank(0);
-  if (!any) Note("no tank has a wave yet: the AI traces tanks 3 to 12 in every frame from the first on");
+  if (!any) {
+    Note("no tank has a wave yet: the AI traces tanks " + QString::number(kFirstTracedTank) + " to " +
+         QString::number(kTanks) + " in every frame from the first on");
+  }
 }
 
 void FrmView::ClickTank(i16 tank) {

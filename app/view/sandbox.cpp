@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "sim/frame_step.h"
 #include "sim/tank_motion.h"
 #include "world/geometry.h"
 
@@ -17,8 +18,8 @@ struct Cell {
 // clear there of tiles, the grid's edge and the tanks placed so far.
 bool SpawnCellClear(World& world, i16 tank, Cell cell) {
   Tank& t = world.TankTable(tank);
-  t.X = static_cast<i16>(cell.col * kTilePixels - kTilePixels / 2);
-  t.Y = static_cast<i16>(cell.row * kTilePixels - kTilePixels / 2);
+  t.X = SpawnPixel(cell.col);
+  t.Y = SpawnPixel(cell.row);
   t.Direction = kRight;
   return !TestTank(world, tank);
 }
