@@ -14,7 +14,7 @@
 #include "app/cli/exit_status.h"
 #include "sim/frame_step.h"
 #include "sim/test_run.h"
-#include "world/geometry.h"
+#include "world/open_cells.h"
 
 namespace vorlent {
 
@@ -66,12 +66,7 @@ SweepFigures FiguresOf(const SweepCounts& counts) {
 
 std::int64_t OpenCells(const World& world) {
   std::int64_t open = 0;
-  for (std::int32_t col = 1; col <= world.MapWidth; ++col) {
-    for (std::int32_t row = 1; row <= world.MapHeight; ++row) {
-      const std::uint8_t* tile = world.Map.Find(col, row);
-      if (tile != nullptr && !IsBlockingTile(*tile)) ++open;
-    }
-  }
+  ForEachOpenCell(world, [&open](std::int32_t, std::int32_t) { ++open; });
   return open;
 }
 
