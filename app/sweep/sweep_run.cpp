@@ -10,9 +10,9 @@
 #include "ai/route_trace.h"
 #include "app/bench/bench_platform.h"
 #include "app/bench/bench_report.h"
-#include "app/bench/phase_clock.h"
 #include "app/cli/exit_status.h"
 #include "sim/frame_step.h"
+#include "sim/phase_clock.h"
 #include "sim/test_run.h"
 #include "world/open_cells.h"
 

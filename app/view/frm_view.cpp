@@ -625,7 +625,7 @@ void FrmView::ComposeStatus() {
 void FrmView::UpdateStatistics() {
   const double elapsed_ns = std::max<double>(static_cast<double>(second_.nsecsElapsed()), 1.0);
   second_.restart();
-  const ViewPhaseCosts costs = session_.TakePhaseCosts();
+  const PhaseCosts costs = session_.TakePhaseCosts();
   const WorldView::PaintCost paint = view_->TakePaintCost();
   QString text = "last second: " + QString::number(frames_in_second_) + " frames, running " +
                  QString::number(100.0 * static_cast<double>(step_ns_) / elapsed_ns, 'f', 1) + "%, painting " +
