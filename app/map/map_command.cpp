@@ -7,10 +7,10 @@
 
 #include "app/cli/command_help.h"
 #include "app/cli/command_line.h"
+#include "app/cli/commands.h"
 #include "app/cli/exit_status.h"
 #include "app/cli/file_text.h"
 #include "app/cli/output.h"
-#include "app/commands.h"
 #include "app/map/grid_map_import.h"
 #include "app/map/map_files.h"
 #include "app/map/map_text.h"
