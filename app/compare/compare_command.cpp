@@ -114,7 +114,8 @@ int RunCompare(CompareOptions& options) {
 int CompareCommand(int argc, char** argv) {
   CLI::App app{"Compares the bench figures of two builds, map by map", "ai_test compare"};
   CompareOptions options;
-  app.add_option("OLD", options.old_path, "bench --json (or sweep --json) output of the old build")
+  app.add_option("OLD", options.old_path,
+                 "bench --json (or sweep --json) output of the old build; - reads the standard input")
       ->option_text("FILE");
   app.add_option("NEW", options.new_path, "the same of the new build")->option_text("FILE");
   app.add_option("--threshold", options.threshold_pct, "smallest change in percent that counts, 0..100 (default 2)")
@@ -160,6 +161,8 @@ int CompareCommand(int argc, char** argv) {
       return RefuseArguments(app, "--rounds, --seconds and --map go with --run");
     if (options.old_path.empty() || options.new_path.empty())
       return RefuseArguments(app, "needs OLD and NEW, two files of bench --json or sweep --json output");
+    if (options.old_path == "-" && options.new_path == "-")
+      return RefuseArguments(app, "only one of OLD and NEW can be the standard input (-)");
   }
   return RunCompare(options);
 }
