@@ -9,6 +9,7 @@
 
 #include "ai/route_trace.h"
 #include "shell/offscreen_gui.h"
+#include "shell/offscreen_painting.h"
 #include "shell/png_bytes.h"
 #include "shell/route_palette.h"
 #include "world/geometry.h"
@@ -336,7 +337,12 @@ bool WorldPainter::RefreshTiles(const World& world, int scale) {
   tiles_revision_ = world.Map.revision();
   tiles_scale_ = scale;
   if (size.isEmpty()) return true;
-  QPainter p(&tiles_);
+  QPainter p;
+  std::string reason;
+  if (!BeginPicture(p, tiles_, size.width(), size.height(), reason)) {
+    NoteFailure(reason);
+    return true;
+  }
   p.scale(scale, scale);
   p.setFont(PixelFont(9, false));
   for (std::int32_t c = 1; c <= world.MapWidth; ++c) {
@@ -354,11 +360,16 @@ bool WorldPainter::RefreshOverlay(const World& world, const WorldPictureOptions&
   const QSize size(WorldWidth(world) * options.scale, WorldHeight(world) * options.scale);
   if (overlay_.size() == size && overlay_scale_ == options.scale && overlay_codes_ == codes) return false;
   overlay_ = QImage(size, QImage::Format_ARGB32_Premultiplied);
-  overlay_.fill(Qt::transparent);
   overlay_scale_ = options.scale;
   overlay_codes_ = std::move(codes);
   if (size.isEmpty()) return true;
-  QPainter p(&overlay_);
+  QPainter p;
+  std::string reason;
+  if (!BeginPicture(p, overlay_, size.width(), size.height(), reason)) {
+    NoteFailure(reason);
+    return true;
+  }
+  overlay_.fill(Qt::transparent);
   p.scale(options.scale, options.scale);
   p.setFont(PixelFont(11, true));
   const int largest = LargestRouteDistance(grid);
@@ -380,7 +391,15 @@ bool WorldPainter::RefreshOverlay(const World& world, const WorldPictureOptions&
   return true;
 }
 
-void WorldPainter::Paint(QPainter& p, const World& world, const WorldPictureOptions& options) {
+void WorldPainter::NoteFailure(const std::string& reason) {
+  if (failure_.empty()) failure_ = reason;
+  // Drawn again on the next paint, when memory may be there.
+  tiles_revision_ = ~std::uint64_t{0};
+  overlay_codes_.clear();
+}
+
+bool WorldPainter::Paint(QPainter& p, const World& world, const WorldPictureOptions& options) {
+  failure_.clear();
   const QSize size = WorldPictureSize(world, options);
   RefreshTiles(world, options.scale);
   p.save();
@@ -411,22 +430,34 @@ void WorldPainter::Paint(QPainter& p, const World& world, const WorldPictureOpti
   p.setFont(PixelFont(12, false));
   DrawStrip(p, world, options, size.width() / options.scale);
   p.restore();
+  return failure_.empty();
 }
 
-QImage DrawWorld(const World& world, const WorldPictureOptions& options) {
-  QImage image(WorldPictureSize(world, options), QImage::Format_RGB32);
-  QPainter p(&image);
+QImage DrawWorld(const World& world, const WorldPictureOptions& options, std::string* error) {
+  const QSize size = WorldPictureSize(world, options);
+  QImage image(size, QImage::Format_RGB32);
+  QPainter p;
+  std::string reason;
   WorldPainter painter;
-  painter.Paint(p, world, options);
+  if (!BeginPicture(p, image, size.width(), size.height(), reason) || !painter.Paint(p, world, options)) {
+    if (error != nullptr) *error = reason.empty() ? painter.failure() : reason;
+    return QImage();
+  }
+  p.end();
   return image;
 }
 
 bool EncodeWorldPicture(const World& world, const WorldPictureOptions& options, std::string& png, std::string& error) {
   error = WorldPictureRefusal(world, options);
   if (!error.empty()) return false;
-  EnsureGuiApplication();
-  if (EncodePng(DrawWorld(world, options), png)) return true;
-  error = "cannot draw the picture";
+  std::string reason;
+  QImage image;
+  if (RoomToStartQt(reason)) {
+    EnsureGuiApplication();
+    if (PrepareOffscreenPainting(reason)) image = DrawWorld(world, options, &reason);
+  }
+  if (!image.isNull() && EncodePng(image, png)) return true;
+  error = "cannot draw the picture: " + (reason.empty() ? std::string("out of memory while encoding it") : reason);
   return false;
 }
 

@@ -61,13 +61,16 @@ void PaintBulletSample(QPainter& p, QPoint centre, i16 weapon);
 class WorldPainter {
  public:
   // Paints into `painter` at its origin; the target must be at least
-  // WorldPictureSize large.
-  void Paint(QPainter& painter, const World& world, const WorldPictureOptions& options);
+  // WorldPictureSize large. False when a layer could not be drawn (memory
+  // ran short; the reason in failure()): the picture is then incomplete.
+  bool Paint(QPainter& painter, const World& world, const WorldPictureOptions& options);
+  const std::string& failure() const { return failure_; }
 
  private:
   // Each true when its layer was redrawn.
   bool RefreshTiles(const World& world, int scale);
   bool RefreshOverlay(const World& world, const WorldPictureOptions& options);
+  void NoteFailure(const std::string& reason);
 
   // The tiles with the overlay on them: one opaque image to copy per paint.
   QImage background_;
@@ -78,10 +81,12 @@ class WorldPainter {
   QImage overlay_;
   std::string overlay_codes_;  // the grid cells the overlay was drawn from
   int overlay_scale_ = 0;
+  std::string failure_;
 };
 
-// A picture of the world (needs a QGuiApplication).
-QImage DrawWorld(const World& world, const WorldPictureOptions& options);
+// A picture of the world (needs a QGuiApplication); a null image when it
+// cannot be drawn, with the reason in `error`.
+QImage DrawWorld(const World& world, const WorldPictureOptions& options, std::string* error = nullptr);
 // Draws the picture as the bytes of a PNG file (the caller writes them, each
 // write checked); false with a one-line reason in `error`. Starts an
 // offscreen QGuiApplication when none exists.

@@ -1,7 +1,6 @@
 // ai_test map pack SRC OUT | ai_test map show FILE |
 // ai_test map import SRC OUT [--ring] [--author NAME]
 #include <algorithm>
-#include <cerrno>
 #include <cstdio>
 #include <iostream>
 #include <optional>
@@ -14,20 +13,13 @@
 #include "app/commands.h"
 #include "world/file_read.h"
 #include "world/grid_map_import.h"
+#include "world/map_files.h"
 #include "world/map_format.h"
 #include "world/map_text.h"
 
 namespace vorlent {
 
 namespace {
-
-// The longest line a text map may hold: a row of 32767 codes "255" apart
-// by blanks is 131067 bytes, and a comment gets the same room.
-constexpr std::size_t kMaxMapTextLine = 4 * 32767 + 16;
-
-// The largest grid map text: four header lines and 32767 rows of 32767
-// cells with a CR LF each.
-constexpr std::uint64_t kMaxGridMapBytes = 256 + std::uint64_t{32767} * (32767 + 2);
 
 int CannotRead(const char* command, const std::string& path, const FileReadError& e) {
   std::cerr << "ai_test map " << command << ": cannot read " << path << ": " << e.what() << "\n";
@@ -44,13 +36,7 @@ int WriteMapFile(const char* command, const std::string& path, const std::vector
 int Pack(const std::string& src, const std::string& out_path) {
   std::vector<std::uint8_t> bytes;
   try {
-    RegularFile file(src);
-    LineReader lines(file, kMaxMapTextLine);
-    bytes = EncodeMapFile(ParseMapText([&lines](std::string& line) {
-      if (!lines.Next(line)) return false;
-      if (!line.empty() && line.back() == '\r') line.pop_back();
-      return true;
-    }));
+    bytes = EncodeMapFile(ReadMapTextFile(src));
   } catch (const FileReadError& e) {
     return CannotRead("pack", src, e);
   } catch (const MapFormatError& e) {
@@ -83,30 +69,10 @@ MapImage ReadMapFile(const std::string& path) {
   return DecodeMapFile(bytes);
 }
 
-// The grid map in `path`, judged a block at a time as it is read: the text
-// itself is never held, and a fault ends the reading.
-GridImport ReadGridMap(const std::string& path, const GridImportOptions& options) {
-  RegularFile file(path);
-  if (file.size() > kMaxGridMapBytes)
-    throw FileReadError(EFBIG, "larger than " + std::to_string(kMaxGridMapBytes) + " bytes, the most it may hold");
-  GridMapReader reader(options);
-  std::vector<char> block(64 * 1024);
-  // A file that grows while it is read keeps the length first seen.
-  std::uint64_t left = file.size();
-  while (left > 0) {
-    const std::size_t got =
-        file.Read(block.data(), static_cast<std::size_t>(std::min<std::uint64_t>(left, block.size())));
-    if (got == 0) break;
-    left -= got;
-    if (!reader.Feed({block.data(), got})) break;
-  }
-  return reader.Finish();
-}
-
 int Import(const std::string& src, const std::string& out_path, const GridImportOptions& options) {
   GridImport imported;
   try {
-    imported = ReadGridMap(src, options);
+    imported = ReadGridMapFile(src, options);
   } catch (const FileReadError& e) {
     return CannotRead("import", src, e);
   }

@@ -14,10 +14,13 @@ commands_of() { awk '/^Commands:$/ { listing = 1; next } /^$/ { listing = 0 } li
 # start with a dot or a quote, which roff would read as a request.
 as_roff() { sed -e 's/\\/\\e/g' -e "s/^\([.']\)/\\\\\&\1/"; }
 
+# A command this build lacks (the view without Qt) has no help: no section.
 section() {
+  local help
+  help=$("$program" "$@" --help 2>/dev/null) || return 0
   echo ".SS \"ai_test $*\""
   echo ".nf"
-  "$program" "$@" --help | as_roff
+  as_roff <<< "$help"
   echo ".fi"
 }
 

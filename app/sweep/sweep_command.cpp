@@ -1,5 +1,6 @@
 // ai_test sweep MAP... [--seconds S] [--json] [--plot FILE.png] [--plot-size WxH]
 #include <algorithm>
+#include <charconv>
 #include <cstdio>
 
 #include "app/cli/command_help.h"
@@ -25,11 +26,19 @@ struct SweepOptions {
   std::string plot_size = "960x640";
 };
 
-bool ParsePlotSize(const std::string& text, PlotSize& size) {
+// One side of WxH: decimal digits only, as every number on the command line
+// (no sign, no blank), 100..8192.
+bool ParsePlotSide(std::string_view text, int& side) {
+  if (text.empty() || text.size() > 4 || text.find_first_not_of("0123456789") != std::string_view::npos) return false;
+  std::from_chars(text.data(), text.data() + text.size(), side);
+  return side >= 100 && side <= 8192;
+}
+
+bool ParsePlotSize(std::string_view text, PlotSize& size) {
+  const std::size_t x = text.find('x');
+  if (x == std::string_view::npos) return false;
   int width = 0, height = 0;
-  char x = 0, extra = 0;
-  if (std::sscanf(text.c_str(), "%d%c%d%c", &width, &x, &height, &extra) != 3 || x != 'x') return false;
-  if (width < 100 || width > 8192 || height < 100 || height > 8192) return false;
+  if (!ParsePlotSide(text.substr(0, x), width) || !ParsePlotSide(text.substr(x + 1), height)) return false;
   size = {width, height};
   return true;
 }

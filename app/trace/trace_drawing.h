@@ -3,6 +3,8 @@
 // legend, the target and the tank's cell marked. Qt build only.
 #pragma once
 
+#include <string>
+
 #include "app/trace/trace_picture.h"
 
 class QImage;
@@ -18,7 +20,8 @@ int TraceCellPixels(const ByteGrid& grid);
 QRect TraceLegendBar(const ByteGrid& grid);
 // The picture of `grid` (must exist). Cell (col, row) is the square at
 // (margin + col * px, margin + row * px). Needs a QGuiApplication for text
-// (shell/offscreen_gui.h).
-QImage DrawTracePicture(const ByteGrid& grid, const TracePictureInfo& info);
+// (shell/offscreen_gui.h). A null image when it cannot be drawn, with the
+// reason in `error` (memory ran short: shell/offscreen_painting.h).
+QImage DrawTracePicture(const ByteGrid& grid, const TracePictureInfo& info, std::string* error = nullptr);
 
 }  // namespace vorlent

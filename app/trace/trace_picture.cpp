@@ -7,6 +7,7 @@
 #include "app/cli/file_text.h"
 #include "app/trace/trace_drawing.h"
 #include "shell/offscreen_gui.h"
+#include "shell/offscreen_painting.h"
 #include "shell/png_bytes.h"
 #include "shell/route_palette.h"
 #include "world/column_major.h"
@@ -97,15 +98,20 @@ QRect TraceLegendBar(const ByteGrid& grid) {
   return QRect(kTracePictureMargin * 2 + grid_w, kTracePictureMargin + kBarTop, kBarWidth, kBarHeight);
 }
 
-QImage DrawTracePicture(const ByteGrid& grid, const TracePictureInfo& info) {
+QImage DrawTracePicture(const ByteGrid& grid, const TracePictureInfo& info, std::string* error) {
   const int px = TraceCellPixels(grid);
   const std::int32_t cols = grid.max_col() + 1, rows = grid.max_row() + 1;
   const int grid_w = cols * px, grid_h = rows * px;
   const int width = kTracePictureMargin * 3 + grid_w + kLegendWidth;
   const int height = kTracePictureMargin * 2 + std::max(grid_h, kLegendHeight);
   QImage image(width, height, QImage::Format_RGB32);
+  QPainter p;
+  std::string reason;
+  if (!BeginPicture(p, image, width, height, reason)) {
+    if (error != nullptr) *error = reason;
+    return QImage();
+  }
   image.fill(Qt::white);
-  QPainter p(&image);
   const int left = kTracePictureMargin, top = kTracePictureMargin;
   const int largest = LargestRouteDistance(grid);
   QFont font = p.font();
@@ -140,15 +146,25 @@ QImage DrawTracePicture(const ByteGrid& grid, const TracePictureInfo& info) {
     p.setRenderHint(QPainter::Antialiasing, false);
   }
   DrawLegend(p, left * 2 + grid_w, top, info, largest);
+  p.end();
   return image;
 }
 
 bool SaveTracePicture(const ByteGrid& grid, const TracePictureInfo& info, const std::string& path, std::string& error) {
   if (!TracePictureFits(grid.max_col(), grid.max_row(), error)) return false;
-  EnsureGuiApplication();
+  std::string reason;
+  QImage image;
+  if (RoomToStartQt(reason)) {
+    EnsureGuiApplication();
+    if (PrepareOffscreenPainting(reason)) image = DrawTracePicture(grid, info, &reason);
+  }
+  if (image.isNull()) {
+    error = "cannot draw the picture " + path + ": " + reason;
+    return false;
+  }
   std::string png;
-  if (!EncodePng(DrawTracePicture(grid, info), png)) {
-    error = "cannot draw the picture " + path;
+  if (!EncodePng(image, png)) {
+    error = "cannot draw the picture " + path + ": out of memory while encoding it";
     return false;
   }
   return WriteWholeFile(path, png, error, "the picture ", Durability::kRenamed);

@@ -22,6 +22,7 @@
 #include "app/cli/file_text.h"
 #include "app/cli/json_text.h"
 #include "app/run/scenario_json.h"
+#include "app/run/scenario_run.h"
 #include "app/view/legend_panel.h"
 #include "shell/qt_platform.h"
 #include "shell/virtual_keys.h"
@@ -40,6 +41,14 @@ constexpr std::array<double, 17> kZoomSteps{0.05, 0.1,  0.15, 0.2, 0.25, 0.33, 0
 // until the frame is known.
 constexpr int kFrameAllowanceW = 16, kFrameAllowanceH = 48;
 constexpr int kNoteMs = 6000;  // how long a note stays in the status line
+// The shortest text of one frame's keys in a scenario: {"down": [1], "frame": 1}, .
+constexpr std::int64_t kLeastKeyEntryBytes = 28;
+
+std::string TooLarge(const std::string& path) {
+  return "cannot write the recording " + path + ": it would be larger than the " +
+         std::to_string(kMaxScenarioBytes / (1024 * 1024)) +
+         " MiB a scenario may hold (keys held in too many frames; at full speed that is seconds)";
+}
 
 std::int64_t FramePeriodNs(ViewSpeed speed) {
   return speed == ViewSpeed::k30 ? 1'000'000'000 / 30 : 1'000'000'000 / 60;
@@ -357,7 +366,7 @@ void FrmView::showEvent(QShowEvent* event) {
   const QRect available = screen->availableGeometry();
   const QRect outer = frameGeometry();
   const QSize over(std::max(0, outer.width() - available.width()), std::max(0, outer.height() - available.height()));
-  if (!over.isEmpty() || over.width() > 0 || over.height() > 0) resize(size() - over);
+  if (over.width() > 0 || over.height() > 0) resize(size() - over);
   QRect now = frameGeometry();
   now.moveLeft(
       std::clamp(now.left(), available.left(), std::max(available.left(), available.right() - now.width() + 1)));
@@ -516,21 +525,23 @@ void FrmView::Note(const QString& note) {
 }
 
 bool FrmView::SaveRecording() {
-  if (options_.record_path.empty()) {
-    record_error_ = "no recording asked for (view ... --record FILE.json)";
-  } else {
-    const nlohmann::json scenario = ScenarioJson(session_.start(), session_.played_frames(), session_.played_keys());
-    record_error_.clear();
-    if (!WriteWholeFile(options_.record_path, JsonText(scenario) + "\n", record_error_, "the recording ")) {
-      Note(QString::fromStdString(record_error_));
-      return false;
-    }
-    Note("recorded " + QString::number(session_.played_frames()) + " frames to " +
-         QString::fromStdString(options_.record_path));
-    return true;
-  }
-  Note(QString::fromStdString(record_error_));
-  return false;
+  record_error_ = WriteRecording();
+  Note(record_error_.empty() ? "recorded " + QString::number(session_.played_frames()) + " frames to " +
+                                   QString::fromStdString(options_.record_path)
+                             : QString::fromStdString(record_error_));
+  return record_error_.empty();
+}
+
+std::string FrmView::WriteRecording() const {
+  if (options_.record_path.empty()) return "no recording asked for (view ... --record FILE.json)";
+  // Judged before the text is made, which would cost as much memory again.
+  if (session_.played_key_frames() * kLeastKeyEntryBytes > static_cast<std::int64_t>(kMaxScenarioBytes))
+    return TooLarge(options_.record_path);
+  const std::string text =
+      JsonText(ScenarioJson(session_.start(), session_.played_frames(), session_.played_keys())) + "\n";
+  if (text.size() > kMaxScenarioBytes) return TooLarge(options_.record_path);
+  std::string error;
+  return WriteWholeFile(options_.record_path, text, error, "the recording ") ? "" : error;
 }
 
 void FrmView::RunDueFrames() {

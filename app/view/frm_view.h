@@ -100,6 +100,7 @@ class FrmView : public QMainWindow {
   void ApplyFit();
   void Hover(int col, int row);
   void Note(const QString& note);
+  std::string WriteRecording() const;  // the reason it failed; empty when written
   QSize Chrome() const;
   QSize WindowSizeFor(double zoom) const;
   void FitOnScreen();

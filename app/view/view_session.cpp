@@ -57,9 +57,14 @@ bool ViewSession::Step() {
   }
   // The frame that raised counts too: its keys lead a replay to the error.
   if (!platform.held().empty()) {
-    std::vector<std::int32_t>& held = played_[failure_ ? frame_ + 1 : frame_];
-    held = platform.held();
-    std::sort(held.begin(), held.end());
+    const std::int32_t frame = failure_ ? frame_ + 1 : frame_;
+    held_ = platform.held();
+    std::sort(held_.begin(), held_.end());
+    if (!played_.empty() && played_.back().last == frame - 1 && played_.back().codes == held_) {
+      played_.back().last = frame;
+    } else {
+      played_.push_back(KeyRun{frame, frame, held_});
+    }
   }
   if (failure_) return false;
   ++costs_.frames;
@@ -67,6 +72,20 @@ bool ViewSession::Step() {
 }
 
 std::int32_t ViewSession::played_frames() const { return failure_ ? frame_ + 1 : frame_; }
+
+KeyScript ViewSession::played_keys() const {
+  KeyScript keys;
+  for (const KeyRun& run : played_) {
+    for (std::int32_t f = run.first; f <= run.last; ++f) keys.emplace_hint(keys.end(), f, run.codes);
+  }
+  return keys;
+}
+
+std::int64_t ViewSession::played_key_frames() const {
+  std::int64_t frames = 0;
+  for (const KeyRun& run : played_) frames += std::int64_t{run.last} - run.first + 1;
+  return frames;
+}
 
 ViewPhaseCosts ViewSession::TakePhaseCosts() { return std::exchange(costs_, ViewPhaseCosts{}); }
 

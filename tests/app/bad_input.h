@@ -68,6 +68,9 @@ class Fixtures {
   std::string WriteText(const std::string& name, const std::string& text) const {
     return dir_.Write(name, std::vector<std::uint8_t>(text.begin(), text.end()));
   }
+  std::string WriteBytes(const std::string& name, const std::vector<std::uint8_t>& bytes) const {
+    return dir_.Write(name, bytes);
+  }
 
  private:
   TempDir dir_;

@@ -49,7 +49,9 @@ fi
 if [ "$with_man" = ON ]; then
   page=$prefix/share/man/man1/ai_test.1
   [ -f "$page" ] || fail "no man page"
-  for command in bench compare "map pack" "map import" run sweep trace view; do
+  commands=(bench compare "map pack" "map import" run sweep trace)
+  "$program" view --help > /dev/null 2>&1 && commands+=(view)  # a build without Qt has no view
+  for command in "${commands[@]}"; do
     grep -q "^\.SS \"ai_test $command\"" "$page" || fail "the man page has no section for $command"
   done
   grep -q -- '--seconds S' "$page" || fail "the man page lacks bench's options"

@@ -55,6 +55,10 @@ inline nlohmann::json RunState(const Start& start, std::int32_t frames) {
   return nlohmann::json::parse(StateJsonText(world, outcome.frames, outcome.failure));
 }
 
+inline nlohmann::json ViewStateOf(const ViewSession& session) {
+  return nlohmann::json::parse(StateJsonText(session.world(), session.frame(), session.failure()));
+}
+
 inline nlohmann::json ViewState(const FrmView& view) {
   return nlohmann::json::parse(StateJsonText(view.session().world(), view.session().frame(), view.session().failure()));
 }

@@ -210,7 +210,9 @@ TEST(Sandbox, TanksStandClearOnOpenCellsAndTwoSlotsHaveTheDocumentedKeys) {
 }  // namespace vorlent
 
 int main(int argc, char** argv) {
-  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  // The offscreen platform on the screen CTest gives these tests, 1280 x 1024.
+  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+    qputenv("QT_QPA_PLATFORM", "offscreen:configfile=" VORLENT_SCREEN_CONFIG);
   QApplication app(argc, argv);
   ::testing::InitGoogleTest(&argc, argv);
   return RUN_ALL_TESTS();

@@ -17,6 +17,7 @@
 
 #include "app/run/state_json.h"
 #include "app/view/legend_panel.h"
+#include "shell/virtual_keys.h"
 #include "tests/app/run_ai_test.h"
 #include "tests/app/view/view_rig.h"
 #include "tests/support/ascii_map.h"
@@ -184,9 +185,16 @@ TEST(ViewWindow, TheHelpListsEveryKeyAndTheToolbarStaysPut) {
   ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
   QString keys;
   for (const KeyHelp& key : view.KeyList()) keys += key.first + ", ";
+  std::vector<int> slot_keys;
+  for (const SandboxKeys& k : kSandboxKeys) slot_keys.insert(slot_keys.end(), {k.up, k.down, k.left, k.right, k.fire});
   for (const QAction* action : view.findChildren<QAction*>()) {
-    for (const QKeySequence& shortcut : action->shortcuts())
-      EXPECT_TRUE(keys.contains(shortcut.toString() + ",")) << shortcut.toString().toStdString();
+    for (const QKeySequence& shortcut : action->shortcuts()) {
+      SCOPED_TRACE(shortcut.toString().toStdString());
+      EXPECT_TRUE(keys.contains(shortcut.toString() + ","));
+      // The window's own keys never take one from the sandbox's slots.
+      const int code = VirtualKeyOf(shortcut[0].key(), false);
+      EXPECT_EQ(std::count(slot_keys.begin(), slot_keys.end(), code), 0);
+    }
   }
   EXPECT_TRUE(keys.contains("W S A D, Q")) << keys.toStdString();
   QTest::keyClick(&view, Qt::Key_F1);
@@ -203,6 +211,25 @@ TEST(ViewWindow, TheHelpListsEveryKeyAndTheToolbarStaysPut) {
   QCoreApplication::processEvents();
   EXPECT_EQ(step->x(), x);
   view.TogglePlay();
+}
+
+TEST(ViewWindow, ThePicturesCopyOfTheMapChangesOnlyWithTheMap) {
+  // Each refresh copies the world for the picture; a map copied again
+  // would be a new grid to the painter, which would draw every tile anew.
+  Start start = FromScenario(R"({"map": {"width": 8, "height": 1, "tiles": [[0, 0, 0, 0, 0, 0, 5, 0]]},
+    "tanks": [{"index": 1, "x": 16, "y": 16, "alive": true, "team": 1}],
+    "bullets": [{"index": 1, "active": true, "x": 40, "y": 16, "direction": 0, "owner": 1, "weapon": 1}]})");
+  FrmView view(start.world, start.keys, Paused());
+  WorldView& picture = Picture(view);
+  view.StepOnce();
+  const std::uint64_t first = picture.shown_world().Map.revision();
+  ASSERT_EQ(picture.shown_world().Map.Get(7, 1), 5);
+  view.StepOnce();
+  ASSERT_EQ(picture.shown_world().Map.Get(7, 1), 5) << "the bullet has not reached the brick yet";
+  EXPECT_EQ(picture.shown_world().Map.revision(), first);
+  for (int f = 0; f < 20 && picture.shown_world().Map.Get(7, 1) == 5; ++f) view.StepOnce();
+  EXPECT_EQ(picture.shown_world().Map.Get(7, 1), 6) << "the shot brick shows";
+  EXPECT_NE(picture.shown_world().Map.revision(), first);
 }
 
 TEST(ViewWindow, TheLegendShowsEachTanksFrags) {
@@ -368,6 +395,59 @@ TEST(ExampleSessions, DISABLED_WritesTheExampleSessions) {
                  {{Qt::Key_Left, Qt::Key_Return}, {Qt::Key_Left}, 2},
                  {{Qt::Key_S}, {Qt::Key_A, Qt::Key_Return}, 35},
                  {{}, {Qt::Key_S}, 60}});
+}
+
+}  // namespace
+}  // namespace vorlent
+
+namespace vorlent {
+namespace {
+
+TEST(ViewSession, KeysHeldAreKeptFrameByFrameAsTheyAnswered) {
+  // Slot 1 only, on an open field: Up for frames 1..5, Up and fire for 6
+  // and 7, nothing in 8, Up again in 9 and 10.
+  Start start = FromScenario(R"({"map": {"width": 6, "height": 6, "tiles": [[0,0,0,0,0,0],[0,0,0,0,0,0],
+    [0,0,0,0,0,0],[0,0,0,0,0,0],[0,0,0,0,0,0],[0,0,0,0,0,0]]},
+    "tanks": [{"index": 1, "x": 80, "y": 150, "alive": true, "team": 1}],
+    "players": [{"index": 1, "active": true, "keyUp": 38, "keyDown": 40, "keyLeft": 37, "keyRight": 39, "keyFire": 13}]})");
+  KeyStateTable live;
+  ViewSession session(start.world, start.keys, live);
+  PressKey(live, 38);
+  for (int f = 1; f <= 5; ++f) session.Step();
+  PressKey(live, 13);
+  for (int f = 6; f <= 7; ++f) session.Step();
+  ReleaseKey(live, 38);
+  ReleaseKey(live, 13);
+  session.Step();
+  PressKey(live, 38);
+  for (int f = 9; f <= 10; ++f) session.Step();
+  KeyScript expected;
+  for (const int f : {1, 2, 3, 4, 5, 9, 10}) expected[f] = {38};
+  for (const int f : {6, 7}) expected[f] = {13, 38};
+  EXPECT_EQ(session.played_keys(), expected);
+  EXPECT_EQ(session.played_key_frames(), 9);
+  EXPECT_EQ(session.played_frames(), 10);
+  session.Restart();
+  EXPECT_TRUE(session.played_keys().empty()) << "a restart starts a new recording";
+}
+
+TEST(ViewSession, AKeyTappedBetweenFramesAnswersAlikeForEverySlotThatAsksForIt) {
+  // Slots 1 and 2 both move up on W. A tap (pressed and released before
+  // the frame) is seen by both, as the recorded frame then replays it.
+  Start start = FromScenario(R"({"map": {"width": 6, "height": 6, "tiles": [[0,0,0,0,0,0],[0,0,0,0,0,0],
+    [0,0,0,0,0,0],[0,0,0,0,0,0],[0,0,0,0,0,0],[0,0,0,0,0,0]]},
+    "tanks": [{"index": 1, "x": 48, "y": 150, "alive": true}, {"index": 2, "x": 144, "y": 150, "alive": true}],
+    "players": [{"index": 1, "active": true, "keyUp": 87}, {"index": 2, "active": true, "keyUp": 87}]})");
+  KeyStateTable live;
+  ViewSession session(start.world, start.keys, live);
+  PressKey(live, 87);
+  ReleaseKey(live, 87);
+  session.Step();
+  EXPECT_EQ(session.world().TankTable(1).Y, 147);
+  EXPECT_EQ(session.world().TankTable(2).Y, 147);
+  Start replay = start;
+  replay.keys = session.played_keys();
+  EXPECT_EQ(ViewStateOf(session), RunState(replay, 1));
 }
 
 }  // namespace
