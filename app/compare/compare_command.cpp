@@ -148,7 +148,9 @@ int CompareCommand(int argc, char** argv) {
              {"ai_test compare old.jsonl new.jsonl --fail-slower 5", "for CI: exit 1 when NEW is slower by over 5%"},
              {"ai_test compare --run ../old/build/app/ai_test", "bench both programs in turn, 5 rounds of 3 s"}},
             {StandardExit(kExitOk),
-             {1, "under --fail-slower: NEW is significantly slower by more than PCT"},
+             {1,
+              "under --fail-slower: NEW is significantly slower by more than PCT (never on \"unclear\"); "
+              "with --run also a map a bench could not load"},
              {kExitBadArguments, "bad arguments, or a file that cannot be read or is malformed (file and line named)"},
              StandardExit(kExitOutputFailed)}});
   if (const auto status = ParseCommandLine(app, argc, argv)) return *status;
