@@ -24,6 +24,7 @@
 #include "app/cli/exit_status.h"
 #include "app/cli/map_load_note.h"
 #include "app/cli/output.h"
+#include "app/cli/tracer_option.h"
 #include "app/commands.h"
 #include "sim/test_run.h"
 
@@ -165,6 +166,7 @@ int BenchCommand(int argc, char** argv) {
   int pin_cpu = 0;
   CLI::Option* pin =
       app.add_option("--pin", pin_cpu, "run on this one CPU (0-based), for steadier figures")->option_text("CPU");
+  AddTracerOption(app);
   UseCommandHelp(app, {{"ai_test bench [--map FILE] [--seconds S] [--phases] [--json] [--pin CPU]"},
                        {},
                        {{"ai_test bench --seconds 10", "ten figures, one a second, then the summary line"},

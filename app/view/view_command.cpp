@@ -10,6 +10,7 @@
 #include "app/cli/command_help.h"
 #include "app/cli/command_line.h"
 #include "app/cli/exit_status.h"
+#include "app/cli/tracer_option.h"
 #include "app/commands.h"
 #include "app/run/scenario.h"
 #include "app/run/scenario_run.h"
@@ -121,6 +122,7 @@ int ViewCommand(int argc, char** argv) {
   app.add_option("--record", args.record,
                  "on closing and on F10, write the session as a scenario that run replays to the state shown")
       ->option_text("FILE.json");
+  AddTracerOption(app);
   UseCommandHelp(app, {{"ai_test view [SCENARIO.json | MAP] [--scale S] [--paused] [--record FILE.json]"},
                        {},
                        {{"ai_test view examples/duel.json", "the duel played in a window; your keys add to its own"},
