@@ -16,6 +16,8 @@ inline constexpr std::uint8_t kGridTank = 253;
 inline constexpr std::uint8_t kGridOpen = 254;
 inline constexpr std::uint8_t kGridWall = 255;
 inline constexpr int kMaxScans = 129;
+// The codes between the target and the tank: a cell's distance, 1..129.
+constexpr bool IsGridDistance(std::uint8_t code) { return code >= 1 && code <= kMaxScans; }
 
 // One trace of tank `tank` (1..12) toward `target` (column, row), stored in
 // RouteTable(tank), with the error handler of module mdlAI: any error is

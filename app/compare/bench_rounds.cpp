@@ -28,8 +28,12 @@ class InterruptGuard {
     struct sigaction action {};
     action.sa_handler = PassOnAndStop;
     sigemptyset(&action.sa_mask);
-    ::sigaction(SIGINT, &action, &old_int_);
-    ::sigaction(SIGTERM, &action, &old_term_);
+    // An interrupt ignored from the start (nohup, a background job) stays
+    // ignored, as in the bench.
+    ::sigaction(SIGINT, nullptr, &old_int_);
+    ::sigaction(SIGTERM, nullptr, &old_term_);
+    if (old_int_.sa_handler != SIG_IGN) ::sigaction(SIGINT, &action, nullptr);
+    if (old_term_.sa_handler != SIG_IGN) ::sigaction(SIGTERM, &action, nullptr);
   }
   ~InterruptGuard() {
     ::sigaction(SIGINT, &old_int_, nullptr);

@@ -5,16 +5,16 @@
 
 #include "ai/route_trace.h"
 #include "app/cli/command_line.h"
+#include "app/cli/commands.h"
 #include "app/cli/exit_status.h"
 #include "app/cli/map_load_note.h"
 #include "app/cli/output.h"
-#include "app/commands.h"
 #include "app/trace/trace_options.h"
 #include "app/trace/trace_picture.h"
 #include "world/column_major.h"
-#include "world/geometry.h"
 #include "world/headless_platform.h"
 #include "world/map_loader.h"
+#include "world/open_cells.h"
 
 namespace vorlent {
 
@@ -54,10 +54,7 @@ bool WritePicture(const TraceArgs& args, const RouteRecord& route, const std::st
 // A cell of the map's outer columns or rows that a wave may enter: from
 // there it reads beyond the grid, which ends the trace with error 9.
 bool HasOpenEdge(const World& world) {
-  const auto open = [&world](std::int32_t col, std::int32_t row) {
-    const std::uint8_t* tile = world.Map.Find(col, row);
-    return tile != nullptr && !IsBlockingTile(*tile);
-  };
+  const auto open = [&world](std::int32_t col, std::int32_t row) { return IsOpenCell(world.Map, col, row); };
   for (std::int32_t col = 1; col <= world.MapWidth; ++col) {
     if (open(col, 1) || open(col, world.MapHeight)) return true;
   }

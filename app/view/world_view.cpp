@@ -185,8 +185,8 @@ void WorldView::DrawHelp(QPainter& p) const {
 void WorldView::mouseMoveEvent(QMouseEvent* event) {
   if (!on_hover) return;
   const double x = event->position().x() / zoom_, y = event->position().y() / zoom_;
-  const int col = static_cast<int>(std::floor(x / kTilePixels)) + 1;
-  const int row = static_cast<int>(std::floor(y / kTilePixels)) + 1;
+  const int col = FloorCell(static_cast<std::int32_t>(std::floor(x)));
+  const int row = FloorCell(static_cast<std::int32_t>(std::floor(y)));
   const bool on_map = col >= 1 && col <= world_.MapWidth && row >= 1 && row <= world_.MapHeight;
   on_hover(on_map ? col : 0, on_map ? row : 0);
 }

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <spawn.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -11,8 +12,8 @@
 #include <sstream>
 #include <thread>
 
+#include "app/map/map_text.h"
 #include "tests/app/run_ai_test.h"
-#include "world/map_text.h"
 
 namespace vorlent::testing {
 namespace {
@@ -126,6 +127,58 @@ TEST_F(ComparePaths, SweepIntoCompareAndOneMapByTwoPaths) {
   ASSERT_EQ(lines.size(), 1u) << result.out;
   EXPECT_EQ(MapOf(lines[0]), "ring.map 6x5 " + row.at("digest").get<std::string>()) << lines[0];
   EXPECT_EQ(result.err.find("only in"), std::string::npos) << result.err;
+}
+
+// ai_test with `args` and `input` written into its stdin through a pipe.
+ProgramResult RunWithInput(const std::vector<std::string>& args, const std::string& input) {
+  int fds[2];
+  if (::pipe(fds) != 0) return {};
+  TempDir dir;
+  const std::string out_path = (dir.path() / "out").string(), err_path = (dir.path() / "err").string();
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_adddup2(&actions, fds[0], 0);
+  posix_spawn_file_actions_addclose(&actions, fds[1]);
+  posix_spawn_file_actions_addopen(&actions, 1, out_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+  posix_spawn_file_actions_addopen(&actions, 2, err_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+  std::vector<std::string> argv{AiTest()};
+  argv.insert(argv.end(), args.begin(), args.end());
+  std::vector<char*> pointers;
+  for (std::string& a : argv) pointers.push_back(a.data());
+  pointers.push_back(nullptr);
+  pid_t pid = 0;
+  const int rc = posix_spawn(&pid, pointers[0], &actions, nullptr, pointers.data(), environ);
+  posix_spawn_file_actions_destroy(&actions);
+  ::close(fds[0]);
+  ProgramResult result;
+  if (rc == 0) {
+    for (std::size_t at = 0; at < input.size();) {
+      const ssize_t n = ::write(fds[1], input.data() + at, input.size() - at);
+      if (n <= 0) break;
+      at += static_cast<std::size_t>(n);
+    }
+  }
+  ::close(fds[1]);
+  if (rc != 0) return result;
+  WaitForChild(pid, std::chrono::steady_clock::now() + std::chrono::seconds(20), result);
+  result.out = ReadWhole(out_path);
+  result.err = ReadWhole(err_path);
+  return result;
+}
+
+TEST_F(ComparePaths, ASweepPipedIntoCompare) {
+  const std::string old_file = Into("old.jsonl", {"sweep", map_, other_map_, "--seconds", "2", "--json"});
+  std::vector<std::string> argv{AiTest(), "sweep", map_, other_map_, "--seconds", "2", "--json"};
+  const ProgramResult sweep = RunProgram(argv, std::chrono::seconds(30));
+  ASSERT_EQ(sweep.status, 0) << sweep.err;
+  const ProgramResult piped = RunWithInput({"compare", old_file, "-"}, sweep.out);
+  ASSERT_EQ(piped.status, 0) << piped.err;
+  const std::vector<std::string> lines = Lines(piped.out);
+  ASSERT_EQ(lines.size(), 2u) << piped.out;
+  EXPECT_NE(MapOf(lines[0]), MapOf(lines[1])) << "two maps of one size and name, told apart";
+  const ProgramResult refused = RunWithInput({"compare", old_file, "-"}, "{\"second\": 1, \"frames\": 1e308}\n");
+  EXPECT_EQ(refused.status, 2);
+  EXPECT_NE(refused.err.find("(standard input):1: \"frames\" must be"), std::string::npos) << refused.err;
 }
 
 TEST_F(ComparePaths, TwoMapsOfOneSizeAndNameAreTwoMaps) {
