@@ -194,7 +194,7 @@ constexpr std::size_t kMiB = 1024 * 1024;
 // directory and a 4 GB sparse file are each refused at once.
 // A day of figures a side (86,400 lines each) is compared within a time and
 // a memory ceiling: the bootstrap once re-sorted every figure for each of
-// its draws (over 30 s). OLD's second map, only in OLD, is the one line on
+// its draws (about a minute in a release build). OLD's second map, only in OLD, is the one line on
 // stderr.
 TEST_F(CommandLineBadInput, ADayOfFiguresASideWithinItsCeilings) {
   std::string old_text, new_text;
@@ -211,7 +211,8 @@ TEST_F(CommandLineBadInput, ADayOfFiguresASideWithinItsCeilings) {
                    {"compare", "@day-old.jsonl", "@day-new.jsonl"},
                    kExitOk,
                    "map b.map 4x3 only in OLD",
-                   Limited(std::chrono::seconds(10), kMemoryLimitsWork ? 256 * kMiB : 0)}});
+                   // Under AddressSanitizer every line costs tenfold and more.
+                   Limited(std::chrono::seconds(kMemoryLimitsWork ? 10 : 90), kMemoryLimitsWork ? 256 * kMiB : 0)}});
 }
 
 TEST_F(CommandLineBadInput, ReadsThatWouldHaveNoBound) {
