@@ -8,9 +8,9 @@
 #include <regex>
 #include <sstream>
 
+#include "app/map/map_text.h"
 #include "tests/app/run_ai_test.h"
 #include "tests/world/map_bytes.h"
-#include "world/map_text.h"
 
 namespace vorlent::testing {
 namespace {

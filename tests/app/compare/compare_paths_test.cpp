@@ -12,8 +12,8 @@
 #include <sstream>
 #include <thread>
 
+#include "app/map/map_text.h"
 #include "tests/app/run_ai_test.h"
-#include "world/map_text.h"
 
 namespace vorlent::testing {
 namespace {
