@@ -1,12 +1,9 @@
 // ai_test bench [--map FILE] [--seconds S] [--phases] [--json] [--pin CPU]
-#include <signal.h>
-
 #include <cerrno>
 #include <chrono>
 #include <csignal>
 #include <cstdio>
 #include <cstring>
-#include <iterator>
 #include <memory>
 #include <numeric>
 #include <optional>
@@ -20,6 +17,7 @@
 #include "app/cli/command_line.h"
 #include "app/cli/exit_status.h"
 #include "app/cli/output.h"
+#include "app/cli/system.h"
 #include "app/commands.h"
 #include "sim/test_run.h"
 
@@ -34,8 +32,6 @@ struct BenchOptions {
   bool json = false;
   std::optional<int> pin_cpu;
 };
-
-constexpr int kStopSignals[] = {SIGINT, SIGTERM, SIGHUP};
 
 void RequestStop(int /*signal*/) { g_bench_stop_requested = 1; }
 
@@ -88,8 +84,7 @@ int RunBench(const BenchOptions& options) {
   PhaseCosts costs;
   PhaseClock phase_clock(costs);
   std::chrono::steady_clock::time_point start;
-  struct sigaction before[std::size(kStopSignals)] = {};
-  bool restore[std::size(kStopSignals)] = {};
+  std::optional<InterruptHandler> before;  // set once the run has started
   TestRun run(*world, platform, frame_count);
   run.options.cannot_start_box = false;  // the loader has said why
   run.options.observer = options.phases ? &phase_clock : nullptr;
@@ -97,25 +92,16 @@ int RunBench(const BenchOptions& options) {
   run.options.on_start = [&] {
     WarnOfUnsteadyMachine(options.pin_cpu);
     g_bench_stop_requested = 0;
-    // A closed terminal (SIGHUP) ends the run like Ctrl-C: with its summary.
-    for (std::size_t k = 0; k < std::size(kStopSignals); ++k) {
-      ::sigaction(kStopSignals[k], nullptr, &before[k]);
-      if (before[k].sa_handler == SIG_IGN) continue;  // nohup: stays ignored
-      struct sigaction stop {};
-      stop.sa_handler = RequestStop;
-      sigemptyset(&stop.sa_mask);
-      ::sigaction(kStopSignals[k], &stop, nullptr);
-      restore[k] = true;
-    }
+    // Every interrupt (SIGTERM, a closed terminal's SIGHUP, Ctrl-Break)
+    // ends the run like Ctrl-C: with its summary.
+    before = SetInterruptHandler(RequestStop);
     start = std::chrono::steady_clock::now();
     platform.StartTicking();
     phase_clock.Start();
   };
   const TestEnd end = RunTest(run, options.map.empty() ? DefaultMapPath(AppPath()) : options.map);
   const auto elapsed = std::chrono::steady_clock::now() - start;
-  for (std::size_t k = 0; k < std::size(kStopSignals); ++k) {
-    if (restore[k]) ::sigaction(kStopSignals[k], &before[k], nullptr);
-  }
+  if (before) SetInterruptHandler(*before);
   if (end != TestEnd::kEnded) return kExitLoadFailed;
   // A figure that could not be written ended the run.
   if (platform.write_error() != 0) return WriteFailed(platform.write_error());

@@ -1,7 +1,6 @@
 #include "app/cli/app_path.h"
 
-#include <filesystem>
-#include <system_error>
+#include "app/cli/system.h"
 
 namespace vorlent {
 
@@ -12,10 +11,8 @@ std::string AppPathOf(std::string_view folder) {
 }
 
 std::string AppPath() {
-  std::error_code ec;
-  const std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe", ec);
-  if (ec || !exe.has_parent_path()) return "./";
-  return AppPathOf(exe.parent_path().string());
+  const std::string folder = ProgramFolder();
+  return folder.empty() ? "./" : AppPathOf(folder);
 }
 
 }  // namespace vorlent
