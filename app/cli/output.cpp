@@ -136,7 +136,7 @@ bool Output::Commit() {
   file_ = nullptr;
   owned_ = false;
   if (ok() && closed != 0) Fail(errno);
-  if (ok() && !ReplaceFile(temporary_, destination_)) Fail(errno);
+  if (ok() && !MoveIntoPlace(temporary_, destination_)) Fail(errno);
   if (!ok()) {
     Abandon();
     return false;

@@ -64,7 +64,7 @@ bool SyncFile(std::FILE* file);
 // Makes a rename in `folder` last through a crash, where the system can.
 void SyncFolder(const std::string& folder);
 // Puts `from` in the place of `to`, replacing it; false with errno set.
-bool ReplaceFile(const std::string& from, const std::string& to);
+bool MoveIntoPlace(const std::string& from, const std::string& to);
 // Removes the file; async-signal-safe.
 bool RemoveFile(const char* path);
 

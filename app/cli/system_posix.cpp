@@ -147,7 +147,7 @@ void SyncFolder(const std::string& folder) {
   ::close(fd);
 }
 
-bool ReplaceFile(const std::string& from, const std::string& to) { return ::rename(from.c_str(), to.c_str()) == 0; }
+bool MoveIntoPlace(const std::string& from, const std::string& to) { return ::rename(from.c_str(), to.c_str()) == 0; }
 
 bool RemoveFile(const char* path) { return ::unlink(path) == 0; }
 

@@ -142,15 +142,21 @@ bool ExistsAsOtherThanAFile(const std::string& path) {
   if (file == INVALID_HANDLE_VALUE) return GetLastError() == ERROR_PIPE_BUSY;
   bool other = GetFileType(file) != FILE_TYPE_DISK;
   BY_HANDLE_FILE_INFORMATION info{};
-  if (!other && GetFileInformationByHandle(file, &info)) other = (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+  if (!other && GetFileInformationByHandle(file, &info))
+    other = (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
   CloseHandle(file);
   return other;
 }
 
 std::FILE* OpenInPlace(const std::string& path, int& error) {
+  const DWORD attributes = GetFileAttributesA(path.c_str());
+  if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
+    error = EISDIR;  // as POSIX says it, rather than a denied access
+    return nullptr;
+  }
   // CreateFile never waits for the reader of a pipe.
-  const HANDLE file = CreateFileA(path.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, CREATE_ALWAYS,
-                                  FILE_ATTRIBUTE_NORMAL, nullptr);
+  const HANDLE file = CreateFileA(path.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                                  CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
   if (file == INVALID_HANDLE_VALUE) {
     error = ErrnoOf(GetLastError());
     return nullptr;
@@ -177,7 +183,7 @@ bool SyncFile(std::FILE* file) { return _commit(_fileno(file)) == 0; }
 // NTFS journals its folders: a rename needs no flush of its own.
 void SyncFolder(const std::string&) {}
 
-bool ReplaceFile(const std::string& from, const std::string& to) {
+bool MoveIntoPlace(const std::string& from, const std::string& to) {
   if (MoveFileExA(from.c_str(), to.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) return true;
   errno = ErrnoOf(GetLastError());
   return false;
@@ -192,9 +198,8 @@ ScratchStream::ScratchStream() {
   char name[MAX_PATH + 1];
   const DWORD length = GetTempPathA(sizeof folder, folder);
   if (length == 0 || length > MAX_PATH || GetTempFileNameA(folder, "vor", 0, name) == 0) return;
-  const HANDLE file =
-      CreateFileA(name, GENERIC_READ | GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
-                  FILE_ATTRIBUTE_TEMPORARY | FILE_FLAG_DELETE_ON_CLOSE, nullptr);
+  const HANDLE file = CreateFileA(name, GENERIC_READ | GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
+                                  FILE_ATTRIBUTE_TEMPORARY | FILE_FLAG_DELETE_ON_CLOSE, nullptr);
   if (file == INVALID_HANDLE_VALUE) {
     DeleteFileA(name);
     return;

@@ -2,6 +2,7 @@
 // check the command line from outside.
 #pragma once
 
+#ifndef _WIN32
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
@@ -9,6 +10,7 @@
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#endif
 
 #include <chrono>
 #include <cstdio>
@@ -21,8 +23,6 @@
 
 #include "tests/support/temp_dir.h"
 
-extern char** environ;
-
 namespace vorlent::testing {
 
 struct ProgramResult {
@@ -31,6 +31,16 @@ struct ProgramResult {
   bool timed_out = false;
   std::string out, err;  // stdout and stderr
 };
+
+}  // namespace vorlent::testing
+
+#ifdef _WIN32
+// RunProgram alone; the hostile set-ups of RunProgramWith are POSIX's.
+#include "tests/support/run_program_windows.h"
+#else
+extern char** environ;
+
+namespace vorlent::testing {
 
 // Waits for the child `pid`, killing it once `deadline` has passed, and
 // records how it ended in `result`.
@@ -49,13 +59,12 @@ inline void WaitForChild(pid_t pid, std::chrono::steady_clock::time_point deadli
   if (WIFSIGNALED(wstatus)) result.signal = WTERMSIG(wstatus);
 }
 
-// Runs argv[0] with the given arguments; stdout and stderr go to files in a
-// temporary folder, stdin is /dev/null. A run that outlives `timeout` is
-// killed and reported as timed out. A non-empty `working_dir` is the child's
-// current folder (argv[0] must then be an absolute path).
-inline ProgramResult RunProgram(const std::vector<std::string>& argv,
-                                std::chrono::milliseconds timeout = std::chrono::seconds(20),
-                                const std::string& working_dir = "") {
+// RunProgram's child with posix_spawn. With a non-zero `interrupt_after`
+// the child gets SIGINT once it has run that long; `interrupted` tells
+// whether it could be sent.
+inline ProgramResult RunCaptured(const std::vector<std::string>& argv, std::chrono::milliseconds timeout,
+                                 const std::string& working_dir, std::chrono::milliseconds interrupt_after,
+                                 bool* interrupted = nullptr) {
   TempDir dir;
   const std::string out_path = (dir.path() / "out").string(), err_path = (dir.path() / "err").string();
   posix_spawn_file_actions_t actions;
@@ -76,6 +85,11 @@ inline ProgramResult RunProgram(const std::vector<std::string>& argv,
     return result;
   }
   const auto deadline = std::chrono::steady_clock::now() + timeout;
+  if (interrupt_after.count() > 0) {
+    std::this_thread::sleep_for(interrupt_after);
+    const bool sent = ::kill(pid, SIGINT) == 0;
+    if (interrupted != nullptr) *interrupted = sent;
+  }
   WaitForChild(pid, deadline, result);
   result.out = ReadWhole(out_path);
   result.err = ReadWhole(err_path);
@@ -90,8 +104,8 @@ struct RunOptions {
   // stdout is a pipe that the parent closes after the first line, with
   // SIGPIPE ignored in the child: the writer's next write fails with EPIPE.
   bool stdout_reader_leaves = false;
-  std::size_t memory_limit = 0;                          // RLIMIT_AS in bytes, 0: none
-  std::vector<std::pair<std::string, std::string>> env;  // set ("" value: unset) in the child
+  std::size_t memory_limit = 0;                           // RLIMIT_AS in bytes, 0: none
+  std::vector<std::pair<std::string, std::string> > env;  // set ("" value: unset) in the child
 };
 
 // RunProgram with the child set up as `options` says. Between fork and
@@ -160,6 +174,29 @@ inline ProgramResult RunProgramWith(const std::vector<std::string>& argv, const 
     result.out = ReadWhole(out_path);
   result.err = ReadWhole(err_path);
   return result;
+}
+
+}  // namespace vorlent::testing
+#endif
+
+namespace vorlent::testing {
+
+// Runs argv[0] with the given arguments; stdout and stderr go to files in a
+// temporary folder, stdin is the null device. A run that outlives
+// `timeout` is killed and reported as timed out. A non-empty `working_dir`
+// is the child's current folder (argv[0] must then be an absolute path).
+inline ProgramResult RunProgram(const std::vector<std::string>& argv,
+                                std::chrono::milliseconds timeout = std::chrono::seconds(20),
+                                const std::string& working_dir = "") {
+  return RunCaptured(argv, timeout, working_dir, {});
+}
+
+// RunProgram, and an interrupt for the child once it has run `after`:
+// Ctrl-C's SIGINT, on Windows a Ctrl-Break. `interrupted` tells whether it
+// could be sent.
+inline ProgramResult RunProgramInterrupted(const std::vector<std::string>& argv, std::chrono::milliseconds after,
+                                           bool* interrupted = nullptr) {
+  return RunCaptured(argv, after + std::chrono::seconds(20), "", after, interrupted);
 }
 
 }  // namespace vorlent::testing

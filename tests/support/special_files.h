@@ -69,6 +69,16 @@ inline const char* CharacterDevice() {
 #endif
 }
 
+// A device whose every write fails for want of space; nullptr where the
+// system has none (Windows).
+inline const char* FullDevice() {
+#ifdef _WIN32
+  return nullptr;
+#else
+  return "/dev/full";
+#endif
+}
+
 // Takes every permission from the file at `path` so that this process
 // cannot read it. Returns why that cannot be done here; empty when done.
 inline std::string MakeUnreadable(const std::string& path) {
