@@ -4,9 +4,14 @@
 #include <cstdio>
 #include <cstring>
 #include <new>
+#include <string>
 #include <string_view>
+#include <vector>
 
+#include "app/cli/command_help.h"
 #include "app/cli/exit_status.h"
+#include "app/cli/help_page.h"
+#include "app/cli/nearest_name.h"
 #include "app/cli/output.h"
 #include "app/cli/output_cleanup.h"
 #include "app/cli/system.h"
@@ -19,36 +24,61 @@ constexpr const char* kVersion = VORLENT_VERSION;  // set once, in CMake's proje
 struct Subcommand {
   std::string_view name;
   int (*run)(int argc, char** argv);
+  const char* what;
 };
 
 constexpr Subcommand kSubcommands[] = {
-    {"bench", vorlent::BenchCommand}, {"compare", vorlent::CompareCommand}, {"map", vorlent::MapCommand},
-    {"run", vorlent::RunCommand},     {"sweep", vorlent::SweepCommand},     {"trace", vorlent::TraceCommand},
-    {"view", vorlent::ViewCommand},
+    {"bench", vorlent::BenchCommand, "the test run without a window: frames per second, then a summary"},
+    {"compare", vorlent::CompareCommand, "compare two builds' bench --json figures, map by map"},
+    {"map", vorlent::MapCommand, "pack a text map, show a binary map, import a grid map"},
+    {"run", vorlent::RunCommand, "run frames of a scenario and print the world state as JSON"},
+    {"sweep", vorlent::SweepCommand, "the headless bench on each map, then a table of costs"},
+    {"trace", vorlent::TraceCommand, "trace one route and print the wave grid"},
+    {"view", vorlent::ViewCommand, "watch the world run and steer its tanks"},
 };
 
-void PrintUsage(std::FILE* out) {
-  std::fputs(
-      "usage: ai_test                      open the main window\n"
-      "       ai_test bench [--map FILE] [--seconds S] [--phases] [--json] [--pin CPU]\n"
-      "                                    the test run without a window\n"
-      "       ai_test compare OLD NEW [--threshold PCT] [--fail-slower PCT] [--json]\n"
-      "                                    compare two builds' bench --json figures\n"
-      "       ai_test map pack SRC OUT     pack a text map into the binary format\n"
-      "       ai_test map show FILE        print a binary map as text\n"
-      "       ai_test map import SRC OUT [--ring] [--author NAME]\n"
-      "                                    a grid map of the path-finding benchmark sets into the binary format\n"
-      "       ai_test run SCENARIO.json [--png FILE] [--every N --frames DIR] [--route T] [--scale S]\n"
-      "                                    run frames of a scenario and print the state as JSON\n"
-      "       ai_test sweep MAP... [--seconds S] [--json] [--plot FILE.png] [--plot-size WxH]\n"
-      "                                    the headless bench on each map, then a table of costs\n"
-      "       ai_test trace MAP --tank X,Y [--target C,R] [--png FILE]\n"
-      "                                    trace one route and print the wave grid\n"
-      "       ai_test view [SCENARIO.json | MAP]\n"
-      "                                    watch the world run and steer its tanks\n"
-      "       ai_test --version            print the version\n"
-      "Each command takes --help; `--` ends a command's options.\n",
-      out);
+vorlent::HelpPage ProgramHelp() {
+  vorlent::HelpPage page;
+  page.summary =
+      "ai_test: the test bench of a top-down tank battle game, its simulation core and the route tracing of its "
+      "AI. With no arguments it opens the main window; the commands serve those who test the core without one.";
+  page.usage = {"ai_test", "ai_test COMMAND [OPTIONS] [ARGUMENTS]", "ai_test --version"};
+  vorlent::HelpSection commands{"Commands", {}};
+  for (const Subcommand& command : kSubcommands) commands.rows.push_back({std::string(command.name), command.what});
+  vorlent::HelpSection options{
+      "Options",
+      {{"-h, --help", "print this help and exit"}, {"--version", "print the version, one line: ai_test X.Y.Z"}}};
+  vorlent::HelpSection examples{
+      "Examples",
+      {{"ai_test bench --seconds 3", "three seconds of the headless bench on the default map"},
+       {"ai_test trace maps/death.map --tank 48,48", "one route trace, printed as a grid"},
+       {"ai_test bench --help", "a command's options, examples and exit statuses"}},
+      true};
+  vorlent::HelpSection exits{"Exit status", {}};
+  for (const int status : {vorlent::kExitOk, vorlent::kExitLoadFailed, vorlent::kExitBadArguments,
+                           vorlent::kExitRunError, vorlent::kExitOutputFailed}) {
+    const vorlent::HelpExit exit = vorlent::StandardExit(status);
+    exits.rows.push_back({std::to_string(exit.status), exit.when});
+  }
+  page.sections = {commands, options, examples, exits};
+  page.footer = "Each command takes --help; `--` ends a command's options.";
+  return page;
+}
+
+// One line for a command or option that is none of the program's, with the
+// nearest one when there is one.
+void RefuseUnknown(std::string_view typed) {
+  std::vector<std::string> names{"--help", "--version"};
+  for (const Subcommand& command : kSubcommands) names.emplace_back(command.name);
+  const auto nearest = vorlent::NearestName(typed, names);
+  const char* kind = !typed.empty() && typed.front() == '-' ? "option" : "command";
+  if (nearest) {
+    std::fprintf(stderr, "ai_test: unknown %s '%.*s'; did you mean '%s'?\n", kind, static_cast<int>(typed.size()),
+                 typed.data(), nearest->c_str());
+  } else {
+    std::fprintf(stderr, "ai_test: unknown %s '%.*s' (ai_test --help lists the commands)\n", kind,
+                 static_cast<int>(typed.size()), typed.data());
+  }
 }
 
 int Dispatch(int argc, char** argv) {
@@ -58,7 +88,8 @@ int Dispatch(int argc, char** argv) {
     if (sub == command.name) return command.run(argc - 1, argv + 1);
   }
   if (sub == "--help" || sub == "-h") {
-    PrintUsage(stdout);
+    const std::string help = vorlent::FormatHelpPage(ProgramHelp());
+    std::fwrite(help.data(), 1, help.size(), stdout);
     return vorlent::kExitOk;
   }
   if (sub == "--version") {
@@ -69,8 +100,7 @@ int Dispatch(int argc, char** argv) {
     std::printf("ai_test %s\n", kVersion);
     return vorlent::kExitOk;
   }
-  std::fprintf(stderr, "ai_test: unknown command '%s'\n", argv[1]);
-  PrintUsage(stderr);
+  RefuseUnknown(sub);
   return vorlent::kExitBadArguments;
 }
 

@@ -3,8 +3,10 @@
 // plays it at full speed and prints the status line once a second: frames
 // run, each phase's cost and the share of the time spent painting. Ends
 // after SECONDS lines (default 5); with PNG, the window's screen area is
-// saved there first, showing tank WAVE's wave when given.
-//   view_share [SECONDS] [SCENARIO.json | MAP] [PNG] [WAVE]
+// saved there first, showing tank WAVE's wave when given, at ZOOM (a
+// number, or "fit": as the view opens by default; 1 unless given) and with
+// the key list over the picture when the last argument is "help".
+//   view_share [SECONDS] [SCENARIO.json | MAP] [PNG] [WAVE] [ZOOM] [help]
 #include <QApplication>
 #include <QScreen>
 #include <QTimer>
@@ -43,10 +45,11 @@ int main(int argc, char** argv) {
   ViewOptions options;
   options.name = std::filesystem::path(path).filename().string();
   options.speed = ViewSpeed::kFastest;
-  options.scale = 1;
+  options.zoom = argc > 5 ? (std::string(argv[5]) == "fit" ? 0 : std::atof(argv[5])) : 1;
   FrmView window(world, keys, options);
   window.show();
   if (argc > 4) window.SetWaveTank(static_cast<i16>(std::atoi(argv[4])));
+  if (argc > 6 && std::string(argv[6]) == "help") window.ToggleHelp();
   int shown = 0;
   QTimer lines;
   QObject::connect(&lines, &QTimer::timeout, [&] {

@@ -7,15 +7,13 @@
 // - the loader's file descriptor is closed on every way out.
 // A read past the end of the file must give a 0 tile and never the name's
 // terminator, which the model checks; AddressSanitizer watches the memory.
-#include <sys/mman.h>
-#include <unistd.h>
-
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
 
+#include "fuzz/memory_file.h"
 #include "tests/support/fake_platform.h"
 #include "world/map_format.h"
 #include "world/map_loader.h"
@@ -138,31 +136,11 @@ void LoadAndCheck(const std::string& path, const std::uint8_t* data, std::size_t
         "a failed load damaged the previous Map");
 }
 
-// A memory file the inputs are written to, opened by the loader by path.
-struct MemoryFile {
-  int fd = -1;
-  std::string path;
-  MemoryFile() {
-    fd = ::memfd_create("map_loader_fuzz", MFD_CLOEXEC);
-    if (fd < 0) Finding("memfd_create failed");
-    path = "/proc/self/fd/" + std::to_string(fd);
-  }
-  void Write(const std::uint8_t* data, std::size_t size) const {
-    if (::ftruncate(fd, 0) != 0) Finding("ftruncate failed");
-    std::size_t done = 0;
-    while (done < size) {
-      const ssize_t n = ::pwrite(fd, data + done, size - done, static_cast<off_t>(done));
-      if (n <= 0) Finding("pwrite failed");
-      done += static_cast<std::size_t>(n);
-    }
-  }
-};
-
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  static const MemoryFile file;
+  static const vorlent::fuzz::MemoryFile file("map_loader_fuzz");
   file.Write(data, size);
-  LoadAndCheck(file.path, data, size);
+  LoadAndCheck(file.path(), data, size);
   return 0;
 }

@@ -3,13 +3,14 @@
 # UndefinedBehaviorSanitizer and runs each for SECONDS. Exits non-zero on the
 # first finding; the input that caused it is kept in build-fuzz/findings/.
 #   scripts/fuzz.sh TARGET|all SECONDS [extra libFuzzer flags...]
-# TARGET is map_loader, trace_diff or scenario. Seeds come from
+# TARGET is map_loader, trace_diff, scenario, grid_map (the grid maps of
+# `map import`) or map_text (the text maps of `map pack`). Seeds come from
 # fuzz/corpus/TARGET; what a run learns goes to build-fuzz/corpus/TARGET, so
 # the seeds in the repository stay as they are.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-all_targets=(map_loader trace_diff scenario)
+all_targets=(map_loader trace_diff scenario grid_map map_text)
 if [ $# -lt 2 ]; then
   echo "usage: scripts/fuzz.sh TARGET|all SECONDS [libFuzzer flags...]   (targets: ${all_targets[*]})" >&2
   exit 2

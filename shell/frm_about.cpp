@@ -38,9 +38,11 @@ FrmAbout::FrmAbout()
   setWindowTitle("About");
   setFixedSize(Px(4860), Px(2190));
   SetColours(*this, Qt::white, Qt::black);
-  // A tool window stays out of the task bar.
+  // A modal dialog, never a tool window: a window manager then offers no
+  // minimise button, so it cannot vanish while it blocks its owner, and it
+  // stays out of the task bar as its owner's dialog (see FrmMain::AboutClick).
   setAttribute(Qt::WA_X11NetWmWindowTypeDialog);
-  setWindowFlag(Qt::Tool, true);
+  setWindowModality(Qt::ApplicationModal);
 
   picMatrix_ = new QLabel(this);
   picMatrix_->setObjectName("picMatrix");

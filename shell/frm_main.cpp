@@ -3,6 +3,7 @@
 #include <QCloseEvent>
 #include <QLineEdit>
 #include <QTimer>
+#include <QWindow>
 #include <cstdlib>
 
 #include "shell/frm_about.h"
@@ -96,6 +97,10 @@ void FrmMain::NewTestClick() { RunTest(run_, DefaultMapPath(app_path_)); }
 
 void FrmMain::AboutClick() {
   if (!about_) about_ = std::make_unique<FrmAbout>();
+  // The main window's dialog for the window manager: kept above it and
+  // minimised only with it.
+  about_->winId();
+  if (about_->windowHandle() != nullptr) about_->windowHandle()->setTransientParent(windowHandle());
   about_->exec();
 }
 

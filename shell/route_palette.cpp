@@ -47,7 +47,7 @@ QColor RouteCodeColour(std::uint8_t code, int largest) {
 }
 
 int LargestRouteDistance(const ByteGrid& grid) {
-  int largest = 1;
+  int largest = 0;
   for (std::int32_t c = 1; c <= grid.max_col(); ++c) {
     const std::uint8_t* column = grid.data() + static_cast<std::size_t>(c) * grid.stride();
     for (std::int32_t r = 1; r <= grid.max_row(); ++r) {

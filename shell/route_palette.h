@@ -22,8 +22,8 @@ QColor RouteDistanceColour(int distance, int largest);
 // Colour of a grid code inside the map (columns and rows from 1): wall, not
 // reached, the tank's cell, the target, or a distance.
 QColor RouteCodeColour(std::uint8_t code, int largest);
-// The largest wave distance in columns and rows 1.. of the grid (1 when the
-// wave set none). The grid must exist.
+// The largest wave distance in columns and rows 1.. of the grid (0 when the
+// wave reached no cell). The grid must exist.
 int LargestRouteDistance(const ByteGrid& grid);
 
 }  // namespace vorlent

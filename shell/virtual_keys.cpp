@@ -1,5 +1,6 @@
 #include "shell/virtual_keys.h"
 
+#include <QKeySequence>
 #include <Qt>
 
 namespace vorlent {
@@ -33,6 +34,20 @@ int VirtualKeyOf(int qt_key, bool keypad) {
     if (pair.qt_key == qt_key) return pair.virtual_key;
   }
   return 0;
+}
+
+}  // namespace vorlent
+
+namespace vorlent {
+
+QString VirtualKeyName(int virtual_key) {
+  if ((virtual_key >= '0' && virtual_key <= '9') || (virtual_key >= 'A' && virtual_key <= 'Z'))
+    return QString(QChar(virtual_key));
+  if (virtual_key >= 0x70 && virtual_key <= 0x87) return "F" + QString::number(virtual_key - 0x70 + 1);
+  for (const KeyPair& pair : kNamedKeys) {
+    if (pair.virtual_key == virtual_key) return QKeySequence(pair.qt_key).toString();
+  }
+  return "key 0x" + QString::number(virtual_key, 16).toUpper();
 }
 
 }  // namespace vorlent

@@ -1,6 +1,7 @@
 #include "shell/world_painter.h"
 
 #include <QFont>
+#include <QFontMetrics>
 #include <QPainter>
 #include <QPainterPath>
 #include <algorithm>
@@ -8,6 +9,7 @@
 
 #include "ai/route_trace.h"
 #include "shell/offscreen_gui.h"
+#include "shell/offscreen_painting.h"
 #include "shell/png_bytes.h"
 #include "shell/route_palette.h"
 #include "world/geometry.h"
@@ -178,6 +180,13 @@ void DrawLiveTank(QPainter& p, const Tank& tank, int index) {
   }
 }
 
+// A record no one set up (a scenario's tank that it does not name) stands
+// dead at (0, 0) until its first frame: nothing to show.
+bool NeverSetUp(const Tank& t) {
+  return t.Alive == 0 && t.X == 0 && t.Y == 0 && t.Team == 0 && t.RespawnTimer == 0 && t.SpawnX == 0 && t.SpawnY == 0 &&
+         t.Frags == 0;
+}
+
 // A dead tank where it stands, faint, with the frames to its next respawn
 // attempt.
 void DrawDeadTank(QPainter& p, const Tank& tank) {
@@ -213,14 +222,38 @@ void DrawBullet(QPainter& p, const Bullet& b) {
   }
 }
 
+}  // namespace
+
+QString WorldStripText(const World& world, const WorldPictureOptions& options, const QFontMetrics& metrics, int width) {
+  const QString frame = "frame " + QString::number(options.frame);
+  const QString status = options.status.empty() ? QString() : "  " + QString::fromStdString(options.status);
+  QString wave, short_wave;
+  if (options.route_tank != 0) {
+    const QString tank = QString::number(options.route_tank);
+    const bool traced =
+        world.RouteTable.InRange(options.route_tank) && world.RouteTable.at_unchecked(options.route_tank).Grid.exists();
+    wave = traced ? "  wave of tank " + tank : "  tank " + tank + " not traced";
+    short_wave = traced ? "  wave " + tank : "  " + tank + " not traced";
+  }
+  QString short_status = status;
+  short_status.replace("run-time error", "error");
+  const QString number = QString::number(options.frame);
+  for (const QString& text : {frame + wave + status, frame + status + short_wave, frame + status, frame + short_status,
+                              number + short_status}) {
+    if (metrics.horizontalAdvance(text) <= width) return text;
+  }
+  return metrics.elidedText(number + short_status, Qt::ElideRight, width);
+}
+
+namespace {
+
 void DrawStrip(QPainter& p, const World& world, const WorldPictureOptions& options, int width) {
   const QRect strip(0, WorldHeight(world), width, kStatusStripPixels);
   p.fillRect(strip, kStrip);
-  QString text = "frame " + QString::number(options.frame);
-  if (options.route_tank != 0) text += "  wave of tank " + QString::number(options.route_tank);
-  if (!options.status.empty()) text += "  " + QString::fromStdString(options.status);
+  const QRect text_box = strip.adjusted(4, 0, -2, 0);
   p.setPen(kStripText);
-  p.drawText(strip.adjusted(4, 0, -2, 0), Qt::AlignLeft | Qt::AlignVCenter, text);
+  p.drawText(text_box, Qt::AlignLeft | Qt::AlignVCenter,
+             WorldStripText(world, options, p.fontMetrics(), text_box.width()));
 }
 
 QFont PixelFont(int pixels, bool bold) {
@@ -247,6 +280,33 @@ std::string OverlayCodes(const World& world, const ByteGrid& grid) {
 }  // namespace
 
 QColor FloorColour() { return kFloor; }
+
+void PaintTileSample(QPainter& p, const QRect& cell, int code) {
+  const auto tile = static_cast<std::uint8_t>(code);
+  DrawTile(p, cell, code >= 0 && code <= 255 ? &tile : nullptr);
+}
+
+void PaintTankSample(QPainter& p, QPoint centre, i16 team, int index, bool alive) {
+  Tank tank;
+  tank.X = static_cast<i16>(centre.x());
+  tank.Y = static_cast<i16>(centre.y());
+  tank.Team = team;
+  tank.RespawnTimer = 60;
+  if (alive) {
+    DrawLiveTank(p, tank, index);
+  } else {
+    DrawDeadTank(p, tank);
+  }
+}
+
+void PaintBulletSample(QPainter& p, QPoint centre, i16 weapon) {
+  Bullet bullet;
+  bullet.X = static_cast<i16>(centre.x());
+  bullet.Y = static_cast<i16>(centre.y());
+  bullet.Weapon = weapon;
+  bullet.Direction = kRight;
+  DrawBullet(p, bullet);
+}
 
 QColor TeamColour(i16 team) {
   const auto& rgb = kTeams[static_cast<std::size_t>(((team % 12) + 12) % 12)];
@@ -277,7 +337,12 @@ bool WorldPainter::RefreshTiles(const World& world, int scale) {
   tiles_revision_ = world.Map.revision();
   tiles_scale_ = scale;
   if (size.isEmpty()) return true;
-  QPainter p(&tiles_);
+  QPainter p;
+  std::string reason;
+  if (!BeginPicture(p, tiles_, size.width(), size.height(), reason)) {
+    NoteFailure(reason);
+    return true;
+  }
   p.scale(scale, scale);
   p.setFont(PixelFont(9, false));
   for (std::int32_t c = 1; c <= world.MapWidth; ++c) {
@@ -295,11 +360,16 @@ bool WorldPainter::RefreshOverlay(const World& world, const WorldPictureOptions&
   const QSize size(WorldWidth(world) * options.scale, WorldHeight(world) * options.scale);
   if (overlay_.size() == size && overlay_scale_ == options.scale && overlay_codes_ == codes) return false;
   overlay_ = QImage(size, QImage::Format_ARGB32_Premultiplied);
-  overlay_.fill(Qt::transparent);
   overlay_scale_ = options.scale;
   overlay_codes_ = std::move(codes);
   if (size.isEmpty()) return true;
-  QPainter p(&overlay_);
+  QPainter p;
+  std::string reason;
+  if (!BeginPicture(p, overlay_, size.width(), size.height(), reason)) {
+    NoteFailure(reason);
+    return true;
+  }
+  overlay_.fill(Qt::transparent);
   p.scale(options.scale, options.scale);
   p.setFont(PixelFont(11, true));
   const int largest = LargestRouteDistance(grid);
@@ -321,7 +391,15 @@ bool WorldPainter::RefreshOverlay(const World& world, const WorldPictureOptions&
   return true;
 }
 
-void WorldPainter::Paint(QPainter& p, const World& world, const WorldPictureOptions& options) {
+void WorldPainter::NoteFailure(const std::string& reason) {
+  if (failure_.empty()) failure_ = reason;
+  // Drawn again on the next paint, when memory may be there.
+  tiles_revision_ = ~std::uint64_t{0};
+  overlay_codes_.clear();
+}
+
+bool WorldPainter::Paint(QPainter& p, const World& world, const WorldPictureOptions& options) {
+  failure_.clear();
   const QSize size = WorldPictureSize(world, options);
   RefreshTiles(world, options.scale);
   p.save();
@@ -338,7 +416,7 @@ void WorldPainter::Paint(QPainter& p, const World& world, const WorldPictureOpti
   p.setFont(PixelFont(10, true));
   for (int i = world.TankTable.kLower; i <= world.TankTable.kUpper; ++i) {
     const Tank& tank = world.TankTable.at_unchecked(i);
-    if (tank.Alive == 0) DrawDeadTank(p, tank);
+    if (tank.Alive == 0 && !NeverSetUp(tank)) DrawDeadTank(p, tank);
   }
   for (int i = world.TankTable.kLower; i <= world.TankTable.kUpper; ++i) {
     const Tank& tank = world.TankTable.at_unchecked(i);
@@ -352,22 +430,34 @@ void WorldPainter::Paint(QPainter& p, const World& world, const WorldPictureOpti
   p.setFont(PixelFont(12, false));
   DrawStrip(p, world, options, size.width() / options.scale);
   p.restore();
+  return failure_.empty();
 }
 
-QImage DrawWorld(const World& world, const WorldPictureOptions& options) {
-  QImage image(WorldPictureSize(world, options), QImage::Format_RGB32);
-  QPainter p(&image);
+QImage DrawWorld(const World& world, const WorldPictureOptions& options, std::string* error) {
+  const QSize size = WorldPictureSize(world, options);
+  QImage image(size, QImage::Format_RGB32);
+  QPainter p;
+  std::string reason;
   WorldPainter painter;
-  painter.Paint(p, world, options);
+  if (!BeginPicture(p, image, size.width(), size.height(), reason) || !painter.Paint(p, world, options)) {
+    if (error != nullptr) *error = reason.empty() ? painter.failure() : reason;
+    return QImage();
+  }
+  p.end();
   return image;
 }
 
 bool EncodeWorldPicture(const World& world, const WorldPictureOptions& options, std::string& png, std::string& error) {
   error = WorldPictureRefusal(world, options);
   if (!error.empty()) return false;
-  EnsureGuiApplication();
-  if (EncodePng(DrawWorld(world, options), png)) return true;
-  error = "cannot draw the picture";
+  std::string reason;
+  QImage image;
+  if (RoomToStartQt(reason)) {
+    EnsureGuiApplication();
+    if (PrepareOffscreenPainting(reason)) image = DrawWorld(world, options, &reason);
+  }
+  if (!image.isNull() && EncodePng(image, png)) return true;
+  error = "cannot draw the picture: " + (reason.empty() ? std::string("out of memory while encoding it") : reason);
   return false;
 }
 

@@ -7,12 +7,16 @@
 
 #include <QColor>
 #include <QImage>
+#include <QPoint>
+#include <QRect>
 #include <QSize>
+#include <QString>
 #include <cstdint>
 #include <string>
 
 #include "world/world.h"
 
+class QFontMetrics;
 class QPainter;
 
 namespace vorlent {
@@ -34,9 +38,22 @@ QSize WorldPictureSize(const World& world, const WorldPictureOptions& options);
 // Empty when a picture of that size can be made, else the reason.
 std::string WorldPictureRefusal(const World& world, const WorldPictureOptions& options);
 
+// The strip's text ("frame N", the wave shown or "tank T not traced" when
+// it has no grid, the status), shortened to fit `width` pixels: the longer
+// words first, then the wave's part; the frame and the status (a run-time
+// error) stay to the last.
+QString WorldStripText(const World& world, const WorldPictureOptions& options, const QFontMetrics& metrics, int width);
+
 // Colours the painter uses, for its legend and its tests.
 QColor FloorColour();
 QColor TeamColour(i16 team);
+// Samples for a legend, drawn as in the picture in game pixels: the tile
+// `code` (-1: a cell the map does not hold) in a 32 x 32 cell, a tank of
+// `team` carrying `index` (alive, or dead with its countdown), a bullet of
+// `weapon` flying right.
+void PaintTileSample(QPainter& p, const QRect& cell, int code);
+void PaintTankSample(QPainter& p, QPoint centre, i16 team, int index, bool alive);
+void PaintBulletSample(QPainter& p, QPoint centre, i16 weapon);
 
 // Paints the world. Keeps the tile layer and the route overlay between calls
 // and redraws them only when the map or the grid changed, so that a window
@@ -44,13 +61,16 @@ QColor TeamColour(i16 team);
 class WorldPainter {
  public:
   // Paints into `painter` at its origin; the target must be at least
-  // WorldPictureSize large.
-  void Paint(QPainter& painter, const World& world, const WorldPictureOptions& options);
+  // WorldPictureSize large. False when a layer could not be drawn (memory
+  // ran short; the reason in failure()): the picture is then incomplete.
+  bool Paint(QPainter& painter, const World& world, const WorldPictureOptions& options);
+  const std::string& failure() const { return failure_; }
 
  private:
   // Each true when its layer was redrawn.
   bool RefreshTiles(const World& world, int scale);
   bool RefreshOverlay(const World& world, const WorldPictureOptions& options);
+  void NoteFailure(const std::string& reason);
 
   // The tiles with the overlay on them: one opaque image to copy per paint.
   QImage background_;
@@ -61,10 +81,12 @@ class WorldPainter {
   QImage overlay_;
   std::string overlay_codes_;  // the grid cells the overlay was drawn from
   int overlay_scale_ = 0;
+  std::string failure_;
 };
 
-// A picture of the world (needs a QGuiApplication).
-QImage DrawWorld(const World& world, const WorldPictureOptions& options);
+// A picture of the world (needs a QGuiApplication); a null image when it
+// cannot be drawn, with the reason in `error`.
+QImage DrawWorld(const World& world, const WorldPictureOptions& options, std::string* error = nullptr);
 // Draws the picture as the bytes of a PNG file (the caller writes them, each
 // write checked); false with a one-line reason in `error`. Starts an
 // offscreen QGuiApplication when none exists.

@@ -11,7 +11,6 @@ namespace {
 
 constexpr i16 kProtection = 60;  // Timers(1) while a dead tank's place tests clear
 constexpr i16 kRetryDelay = 10;  // RespawnTimer after a blocked test
-constexpr int kFirstTraced = 3;  // tanks 1 and 2 get no route
 constexpr RouteTarget kRouteTarget{2, 2};
 
 // A key counts as pressed when any bit of its state word is set.
@@ -90,7 +89,7 @@ void TankUpkeep(World& world) {
 
 void TraceRoutes(World& world, Platform& platform) {
   const RouteTarget target = kRouteTarget;
-  for (int t = kFirstTraced; t <= world.TankTable.kUpper; ++t)
+  for (int t = kFirstTracedTank; t <= world.TankTable.kUpper; ++t)
     AI_Trace_Route(world, platform, static_cast<i16>(t), target);
 }
 

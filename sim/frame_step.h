@@ -11,6 +11,9 @@
 
 namespace vorlent {
 
+// Route tracing serves tanks kFirstTracedTank..12; tanks 1 and 2 get no route.
+inline constexpr int kFirstTracedTank = 3;
+
 // The phases of one frame, in the order FrameStep runs them.
 void PollKeys(World& world, Platform& platform);  // key polling over PlayerTable
 void TankUpkeep(World& world);                    // reloads, timers, respawn

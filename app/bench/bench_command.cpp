@@ -4,6 +4,7 @@
 #include <csignal>
 #include <cstdio>
 #include <cstring>
+#include <ctime>
 #include <memory>
 #include <numeric>
 #include <optional>
@@ -11,11 +12,14 @@
 #include "app/bench/bench_platform.h"
 #include "app/bench/bench_report.h"
 #include "app/bench/cpu_pin.h"
+#include "app/bench/figure_context.h"
 #include "app/bench/machine_check.h"
 #include "app/bench/phase_clock.h"
 #include "app/cli/app_path.h"
+#include "app/cli/command_help.h"
 #include "app/cli/command_line.h"
 #include "app/cli/exit_status.h"
+#include "app/cli/map_load_note.h"
 #include "app/cli/output.h"
 #include "app/cli/system.h"
 #include "app/commands.h"
@@ -36,12 +40,19 @@ struct BenchOptions {
 void RequestStop(int /*signal*/) { g_bench_stop_requested = 1; }
 
 // Said once, before the first figure; the bench runs all the same.
-void WarnOfUnsteadyMachine(std::optional<int> pinned_cpu) {
-  for (const std::string& warning : MachineWarnings(CurrentMachineFacts(pinned_cpu))) {
+void WarnOfUnsteadyMachine(const MachineFacts& facts) {
+  for (const std::string& warning : MachineWarnings(facts)) {
     std::fprintf(stderr, "ai_test bench: warning: %s\n", warning.c_str());
   }
   std::fflush(stderr);
 }
+
+// What the summary says of the map: where it came from and, taken before
+// the first frame can break a wall, what it held.
+struct MapFacts {
+  std::string path;
+  std::string digest;
+};
 
 // --pin CPU: false, with the reason on stderr, when that CPU cannot be had.
 bool PinAsAsked(std::optional<int> cpu) {
@@ -60,9 +71,9 @@ int WriteFailed(int error) {
 // The summary after the last figure: every frame of the run, the figures'
 // spread and, with --phases, what each phase cost. Returns the exit status:
 // a summary that could not be written is a lost output.
-int PrintSummary(const BenchOptions& options, const BenchPlatform& platform, const World& world,
-                 std::int32_t frames_since_figure, std::chrono::steady_clock::duration elapsed,
-                 const PhaseCosts& costs) {
+int PrintSummary(const BenchOptions& options, const BenchPlatform& platform, const World& world, const MapFacts& map,
+                 const FigureContext& context, std::int32_t frames_since_figure,
+                 std::chrono::steady_clock::duration elapsed, const PhaseCosts& costs) {
   BenchSummary summary;
   summary.figures = platform.figures();
   summary.frames =
@@ -70,7 +81,10 @@ int PrintSummary(const BenchOptions& options, const BenchPlatform& platform, con
   summary.elapsed_ns = static_cast<double>(std::chrono::duration_cast<std::chrono::nanoseconds>(elapsed).count());
   summary.map_width = world.MapWidth;
   summary.map_height = world.MapHeight;
+  summary.map_path = map.path;
+  summary.map_digest = map.digest;
   summary.phases = options.phases ? &costs : nullptr;
+  summary.context = &context;
   Output out;
   out.Write(options.json ? SummaryJson(summary) + "\n" : SummaryLine(summary) + "\n" + PhaseLines(summary));
   return out.Finish() ? kExitOk : out.Report("bench");
@@ -84,13 +98,18 @@ int RunBench(const BenchOptions& options) {
   PhaseCosts costs;
   PhaseClock phase_clock(costs);
   std::chrono::steady_clock::time_point start;
+  MapFacts map{options.map.empty() ? DefaultMapPath(DataFolder()) : options.map, ""};
+  FigureContext context;
   std::optional<InterruptHandler> before;  // set once the run has started
   TestRun run(*world, platform, frame_count);
   run.options.cannot_start_box = false;  // the loader has said why
   run.options.observer = options.phases ? &phase_clock : nullptr;
   // The load is no part of any figure: the clocks start with the first frame.
   run.options.on_start = [&] {
-    WarnOfUnsteadyMachine(options.pin_cpu);
+    const MachineFacts facts = CurrentMachineFacts(options.pin_cpu);
+    WarnOfUnsteadyMachine(facts);
+    context = FigureContextOf(facts, options.pin_cpu, std::time(nullptr));
+    map.digest = MapDigest(*world);
     g_bench_stop_requested = 0;
     // Every interrupt (SIGTERM, a closed terminal's SIGHUP, Ctrl-Break)
     // ends the run like Ctrl-C: with its summary.
@@ -99,15 +118,18 @@ int RunBench(const BenchOptions& options) {
     platform.StartTicking();
     phase_clock.Start();
   };
-  const TestEnd end = RunTest(run, options.map.empty() ? DefaultMapPath(AppPath()) : options.map);
+  const TestEnd end = RunTest(run, map.path);
   const auto elapsed = std::chrono::steady_clock::now() - start;
   if (before) SetInterruptHandler(*before);
-  if (end != TestEnd::kEnded) return kExitLoadFailed;
+  if (end != TestEnd::kEnded) {
+    PrintMapLoadNote("ai_test bench", map.path);  // after the loader's own message
+    return kExitLoadFailed;
+  }
   // A figure that could not be written ended the run.
   if (platform.write_error() != 0) return WriteFailed(platform.write_error());
   // A run-time error's report is on stderr already.
   if (const int status = ExitStatusOf(*run.ended); status != kExitOk) return status;
-  return PrintSummary(options, platform, *world, frame_count, elapsed, costs);
+  return PrintSummary(options, platform, *world, map, context, frame_count, elapsed, costs);
 }
 
 }  // namespace
@@ -115,17 +137,27 @@ int RunBench(const BenchOptions& options) {
 int BenchCommand(int argc, char** argv) {
   CLI::App app{"The test run without a window: prints the frames-per-second figure once a second", "ai_test bench"};
   BenchOptions options;
-  app.add_option("--map", options.map, "map file (default: maps/death.map in the program's folder)")
+  app.add_option("--map", options.map, "the map file (default: maps/death.map beside the program or in share/ai_test)")
+      ->option_text("FILE")
       ->check(CLI::Validator(
           [](std::string& path) { return path.empty() ? std::string("an empty path names no map file") : ""; },
           "FILE"));
-  app.add_option("--seconds", options.seconds, "stop after this many seconds (default: run until interrupted)")
+  app.add_option("--seconds", options.seconds, "stop after S seconds of wall time (default: run until Ctrl-C)")
+      ->option_text("S")
       ->check(DecimalInteger())
-      ->check(CLI::Range(1, 2147483647));
+      ->check(InRange(1LL, 2147483647LL));
   app.add_flag("--phases", options.phases, "at the end, the average cost of each phase of a frame");
   app.add_flag("--json", options.json, "JSON lines: one object per second and a summary object");
   int pin_cpu = 0;
-  CLI::Option* pin = app.add_option("--pin", pin_cpu, "run on this one CPU (0-based), for steadier figures");
+  CLI::Option* pin =
+      app.add_option("--pin", pin_cpu, "run on this one CPU (0-based), for steadier figures")->option_text("CPU");
+  UseCommandHelp(app, {{"ai_test bench [--map FILE] [--seconds S] [--phases] [--json] [--pin CPU]"},
+                       {},
+                       {{"ai_test bench --seconds 10", "ten figures, one a second, then the summary line"},
+                        {"ai_test bench --seconds 8 --json --pin 2 > new.jsonl",
+                         "figure lines on CPU 2, for `ai_test compare old.jsonl new.jsonl`"}},
+                       {StandardExit(kExitOk), StandardExit(kExitLoadFailed), StandardExit(kExitBadArguments),
+                        StandardExit(kExitRunError), StandardExit(kExitOutputFailed)}});
   if (const auto status = ParseCommandLine(app, argc, argv)) return *status;
   if (pin->count() > 0) options.pin_cpu = pin_cpu;
   return RunBench(options);

@@ -53,6 +53,7 @@ void BenchPlatform::ServeFigure(Clock::time_point now) {
     write_error_ = errno != 0 ? errno : EIO;
     EndProgram(nullptr);
   }
+  if (on_figure_) on_figure_(figures_.size());
   // Like a window timer: keep the one-second rhythm, but after a long stall
   // start afresh instead of serving the missed seconds back to back.
   next_tick_ += kTickInterval;

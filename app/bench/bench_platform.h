@@ -7,6 +7,7 @@
 #include <csignal>
 #include <cstdint>
 #include <cstdio>
+#include <functional>
 #include <vector>
 
 #include "world/headless_platform.h"
@@ -38,6 +39,10 @@ class BenchPlatform : public HeadlessPlatform {
   // write_error() then holds the errno value.
   void Yield() override;
 
+  // Called after each figure with the number served so far (sweep's
+  // progress line); once a second, so it costs the frame loop nothing.
+  void OnFigure(std::function<void(std::size_t)> listener) { on_figure_ = std::move(listener); }
+
   // The figures served so far, one per second.
   const std::vector<std::int32_t>& figures() const { return figures_; }
   int write_error() const { return write_error_; }
@@ -55,6 +60,7 @@ class BenchPlatform : public HeadlessPlatform {
   Clock::time_point next_event_;  // the earlier of the next tick and the deadline
   int write_error_ = 0;
   std::vector<std::int32_t> figures_;
+  std::function<void(std::size_t)> on_figure_;
 };
 
 }  // namespace vorlent

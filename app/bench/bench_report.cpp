@@ -122,6 +122,10 @@ std::string SummaryJson(const BenchSummary& summary) {
   json["min"] = range.min;
   json["max"] = range.max;
   json["map"] = {{"width", summary.map_width}, {"height", summary.map_height}};
+  if (!summary.map_digest.empty()) {
+    json["map"]["path"] = summary.map_path;
+    json["map"]["digest"] = summary.map_digest;
+  }
   json["frameNs"] = PerFrame(summary.elapsed_ns, summary.frames);
   const SteadyFigures steady = SteadyFiguresOf(summary.figures);
   json["warmup"] = steady.warmup;
@@ -141,7 +145,9 @@ std::string SummaryJson(const BenchSummary& summary) {
     phases["total"] = {{"ns", PerFrame(static_cast<double>(total), costs.frames)}, {"share", total > 0 ? 1.0 : 0.0}};
     json["phases"] = phases;
   }
-  return json.dump();
+  if (summary.context != nullptr) json["context"] = FigureContextJson(*summary.context);
+  // Map paths are bytes, not always UTF-8: replace what is not.
+  return json.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
 }
 
 }  // namespace vorlent

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "app/bench/figure_context.h"
 #include "app/cli/statistics.h"
 #include "sim/frame_phases.h"
 
@@ -26,7 +27,10 @@ struct BenchSummary {
   double elapsed_ns = 0;              // wall time of the frame loop
   int map_width = 0;
   int map_height = 0;
+  std::string map_path;                // the map file as given
+  std::string map_digest;              // MapDigest of the map as loaded, before any wall broke
   const PhaseCosts* phases = nullptr;  // null without --phases
+  const FigureContext* context = nullptr;
 };
 
 // Median of the figures (mean of the middle two for an even count); 0 when
@@ -63,7 +67,8 @@ std::string PhaseLines(const BenchSummary& summary);
 
 // The summary as one JSON object on one line, phases included when timed;
 // the steady seconds' "warmup", "steadyMedian", "iqr", "cv" and "ci95" (null
-// when there are too few seconds).
+// when there are too few seconds); "map" adds "path" and "digest" when the
+// digest is known, and "context" comes last when there is one.
 std::string SummaryJson(const BenchSummary& summary);
 
 }  // namespace vorlent

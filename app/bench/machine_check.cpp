@@ -29,6 +29,18 @@ std::string GovernorPath(int cpu) {
   return "/sys/devices/system/cpu/cpu" + std::to_string(cpu) + "/cpufreq/scaling_governor";
 }
 
+// The value of the first "model name : ..." line.
+std::optional<std::string> CpuModel(const std::string& cpuinfo) {
+  std::istringstream lines(cpuinfo);
+  for (std::string line; std::getline(lines, line);) {
+    const std::size_t colon = line.find(':');
+    if (colon == std::string::npos || Trimmed(line.substr(0, colon)) != "model name") continue;
+    const std::string model = Trimmed(line.substr(colon + 1));
+    if (!model.empty()) return model;
+  }
+  return std::nullopt;
+}
+
 }  // namespace
 
 MachineFacts ReadMachineFacts(const ReadSmallFile& read, int cpu_count, std::optional<int> pinned_cpu) {
@@ -47,6 +59,7 @@ MachineFacts ReadMachineFacts(const ReadSmallFile& read, int cpu_count, std::opt
     double load = 0;
     if (in >> load && load >= 0) facts.load_average = load;
   }
+  if (const std::optional<std::string> cpuinfo = read("/proc/cpuinfo")) facts.cpu_model = CpuModel(*cpuinfo);
   return facts;
 }
 

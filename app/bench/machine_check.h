@@ -17,13 +17,15 @@ using ReadSmallFile = std::function<std::optional<std::string>(const std::string
 
 struct MachineFacts {
   int cpu_count = 0;
-  std::vector<std::string> governors;  // one per CPU looked at that exposes one
-  std::optional<double> load_average;  // over the last minute
+  std::vector<std::string> governors;    // one per CPU looked at that exposes one
+  std::optional<double> load_average;    // over the last minute
+  std::optional<std::string> cpu_model;  // the first "model name" of /proc/cpuinfo
 };
 
 // The governors of CPUs 0 .. cpu_count - 1 (only `pinned_cpu` when given)
 // from /sys/devices/system/cpu/cpuN/cpufreq/scaling_governor, and the
-// one-minute load average from /proc/loadavg, through `read`.
+// one-minute load average from /proc/loadavg and the CPU's model name from
+// /proc/cpuinfo, through `read`.
 MachineFacts ReadMachineFacts(const ReadSmallFile& read, int cpu_count, std::optional<int> pinned_cpu);
 
 // The facts as read on this machine.

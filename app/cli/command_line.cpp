@@ -1,8 +1,12 @@
 #include "app/cli/command_line.h"
 
+#include <cerrno>
 #include <cstdio>
+#include <cstdlib>
+#include <vector>
 
 #include "app/cli/exit_status.h"
+#include "app/cli/nearest_name.h"
 
 namespace vorlent {
 
@@ -52,6 +56,62 @@ std::string OneLine(std::string text) {
   return text;
 }
 
+// "ai_test map pack": the names of `app` and the commands above it.
+std::string FullName(const CLI::App& app) {
+  return app.get_parent() != nullptr ? FullName(*app.get_parent()) + " " + app.get_name() : app.get_name();
+}
+
+// The subcommand the arguments went to, or `app` itself.
+const CLI::App& ChosenCommand(const CLI::App& app) {
+  for (const CLI::App* sub : app.get_subcommands()) return ChosenCommand(*sub);
+  return app;
+}
+
+std::vector<std::string> OptionNames(const CLI::App& app) {
+  std::vector<std::string> names;
+  for (const CLI::Option* option : app.get_options()) {
+    for (const std::string& name : option->get_lnames()) names.push_back("--" + name);
+    for (const std::string& name : option->get_snames()) names.push_back("-" + name);
+  }
+  return names;
+}
+
+bool IsOption(const CLI::App& app, const std::string& word) {
+  for (const CLI::Option* option : app.get_options()) {
+    if (option->check_name(word)) return true;
+  }
+  return false;
+}
+
+// What was typed amiss among the arguments CLI11 could not place: the first
+// unknown option, or an unknown subcommand where one was to come, with the
+// nearest known name; empty when none of them is that.
+std::string UnknownName(const CLI::App& app, const std::vector<std::string>& extras) {
+  const CLI::App& chosen = ChosenCommand(app);
+  for (const std::string& word : extras) {
+    if (word.size() < 2 || word[0] != '-' || IsDecimalInteger(word.substr(0, word.find(',')))) continue;
+    const std::string name = word.substr(0, word.find('='));
+    if (IsOption(chosen, name)) continue;
+    const auto nearest = NearestName(name, OptionNames(chosen));
+    return "unknown option '" + name + "'" +
+           (nearest ? "; did you mean '" + *nearest + "'?" : " (" + FullName(chosen) + " --help lists the options)");
+  }
+  if (&chosen == &app && !extras.empty() && !app.get_subcommands({}).empty()) {
+    std::vector<std::string> names;
+    for (const CLI::App* sub : app.get_subcommands({})) names.push_back(sub->get_name());
+    const auto nearest = NearestName(extras.front(), names);
+    return "unknown command '" + extras.front() + "'" +
+           (nearest ? "; did you mean '" + *nearest + "'?" : " (" + app.get_name() + " --help lists the commands)");
+  }
+  return "";
+}
+
+std::string NumberText(double value) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%g", value);
+  return text;
+}
+
 }  // namespace
 
 CommandLineRead ReadCommandLine(CLI::App& app, int argc, const char* const* argv, std::string& reason) {
@@ -62,8 +122,15 @@ CommandLineRead ReadCommandLine(CLI::App& app, int argc, const char* const* argv
     app.parse(argc, argv);
   } catch (const CLI::CallForHelp&) {
     return CommandLineRead::kHelp;
+  } catch (const CLI::ExtrasError& e) {
+    reason = UnknownName(app, app.remaining(true));
+    if (reason.empty()) reason = OneLine(e.what());
+    return CommandLineRead::kRefused;
   } catch (const CLI::ParseError& e) {
-    reason = OneLine(e.what());
+    // A subcommand was required, and what came instead may be a slip.
+    if (!app.get_subcommands({}).empty() && app.get_subcommands().empty())
+      reason = UnknownName(app, app.remaining(true));
+    if (reason.empty()) reason = OneLine(e.what());
     return CommandLineRead::kRefused;
   }
   return CommandLineRead::kGo;
@@ -98,6 +165,31 @@ CLI::Validator DecimalInteger() {
         return IsDecimalInteger(value) ? std::string() : "'" + value + "' is not an integer (decimal digits only)";
       },
       "INT", kDecimalCheck);
+}
+
+CLI::Validator InRange(long long low, long long high) {
+  return CLI::Validator(
+      [low, high](std::string& value) -> std::string {
+        char* end = nullptr;
+        errno = 0;
+        const long long number = std::strtoll(value.c_str(), &end, 10);
+        if (value.empty() || *end != '\0' || errno != 0 || number < low || number > high)
+          return value + " is outside " + std::to_string(low) + ".." + std::to_string(high);
+        return "";
+      },
+      "");
+}
+
+CLI::Validator InRange(double low, double high) {
+  return CLI::Validator(
+      [low, high](std::string& value) -> std::string {
+        char* end = nullptr;
+        const double number = std::strtod(value.c_str(), &end);
+        if (value.empty() || *end != '\0' || !(number >= low && number <= high))
+          return value + " is outside " + NumberText(low) + ".." + NumberText(high);
+        return "";
+      },
+      "");
 }
 
 int RefuseArguments(const CLI::App& app, std::string_view reason) {

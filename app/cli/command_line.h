@@ -16,7 +16,8 @@ enum class CommandLineRead { kGo, kHelp, kRefused };
 // Parses argv (argv[0] is the command's name) into the options of `app` and
 // its subcommands; on kRefused `reason` holds one line without its break.
 // Every single-value option and flag is made to refuse a repetition, and
-// every integer option to take decimal digits only.
+// every integer option to take decimal digits only. An unknown option or
+// subcommand is named with the nearest known one, if any is near.
 CommandLineRead ReadCommandLine(CLI::App& app, int argc, const char* const* argv, std::string& reason);
 
 // ReadCommandLine, then what every command does with the result: nullopt
@@ -31,6 +32,11 @@ bool IsDecimalInteger(std::string_view text);
 // option so that "1e9" reads as no integer rather than as out of range.
 // ReadCommandLine adds it to every integer option that lacks it.
 CLI::Validator DecimalInteger();
+
+// A range check of a number whose refusal reads "0 is outside 1..86400"
+// (after the option's name), whatever the type of the option.
+CLI::Validator InRange(long long low, long long high);
+CLI::Validator InRange(double low, double high);
 
 // Writes "<app's name>: <reason>" as one line on stderr and returns the exit
 // status of bad arguments; for checks made after parsing.

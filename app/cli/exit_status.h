@@ -11,6 +11,7 @@ inline constexpr int kExitLoadFailed = 1;
 inline constexpr int kExitBadArguments = 2;
 inline constexpr int kExitRunError = 3;
 inline constexpr int kExitOutputFailed = 4;  // an output file could not be written
+inline constexpr int kExitStateDiffers = 5;  // run --expect: the state is not the one expected
 
 // A program ended by a run-time error exits with kExitRunError; one that was
 // asked to end, with kExitOk.

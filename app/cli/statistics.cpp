@@ -93,12 +93,18 @@ double NormalP(double u, std::size_t m, std::size_t n, double tie_sum) {
   return std::min(1.0, TwoSidedNormalP(distance / std::sqrt(variance)));
 }
 
-// The median of `count` draws with replacement from `values`.
-double ResampledMedian(const std::vector<double>& values, std::mt19937_64& random, std::vector<double>& scratch) {
-  scratch.resize(values.size());
-  for (double& v : scratch) v = values[random() % values.size()];
-  std::sort(scratch.begin(), scratch.end());
-  return SortedMedian(scratch);
+// A draw from Beta(a, b) as X / (X + Y) of two gamma variates.
+double BetaDraw(double a, double b, std::mt19937_64& random) {
+  const double x = std::gamma_distribution<double>(a, 1.0)(random);
+  const double y = std::gamma_distribution<double>(b, 1.0)(random);
+  return x + y > 0 ? x / (x + y) : 0.5;
+}
+
+// The position floor(n * u) that a uniform draw u in [0, 1) picks.
+std::size_t PositionOf(double u, std::size_t n) {
+  const double position = std::floor(u * static_cast<double>(n));
+  if (!(position > 0)) return 0;
+  return std::min(n - 1, static_cast<std::size_t>(position));
 }
 
 }  // namespace
@@ -165,17 +171,48 @@ MannWhitneyResult MannWhitney(const std::vector<double>& a, const std::vector<do
   return result;
 }
 
-std::optional<Interval> RatioOfMediansInterval95(const std::vector<double>& a, const std::vector<double>& b,
-                                                 std::uint64_t seed, int resamples) {
-  if (a.size() < kRatioIntervalMinCount || b.size() < kRatioIntervalMinCount || resamples < 1) return std::nullopt;
+std::vector<double> BootstrapMedians(std::vector<double> values, int draws, std::uint64_t seed, std::size_t size) {
+  std::vector<double> medians;
+  if (values.empty() || draws < 1) return medians;
+  std::sort(values.begin(), values.end());
+  const std::size_t n = values.size();
+  const std::size_t m = size > 0 ? size : n;  // draws in a resample
+  const double nn = static_cast<double>(m);
+  // The median is the k-th smallest of the m drawn values (odd m), or the
+  // mean of the k-th and the next (even m).
+  const std::size_t k = (m + 1) / 2;
+  const double kk = static_cast<double>(k);
   std::mt19937_64 random(seed);
-  std::vector<double> ratios, scratch;
+  std::uniform_real_distribution<double> uniform(0.0, 1.0);
+  medians.reserve(static_cast<std::size_t>(draws));
+  for (int i = 0; i < draws; ++i) {
+    const double u = BetaDraw(kk, nn + 1 - kk, random);
+    if (m % 2 == 1) {
+      medians.push_back(values[PositionOf(u, n)]);
+      continue;
+    }
+    // The next of the m - k draws above u: u plus the smallest of m - k
+    // uniform draws on (u, 1), whose share of 1 - u is 1 - V^(1 / (m - k)).
+    const double v = 1.0 - uniform(random);  // in (0, 1]
+    const double next = u + (1 - u) * (1 - std::pow(v, 1.0 / (nn - kk)));
+    medians.push_back((values[PositionOf(u, n)] + values[PositionOf(next, n)]) / 2.0);
+  }
+  return medians;
+}
+
+std::optional<Interval> RatioOfMediansInterval95(const std::vector<double>& a, const std::vector<double>& b,
+                                                 std::uint64_t seed, int resamples, std::size_t size) {
+  if (a.size() < kRatioIntervalMinCount || b.size() < kRatioIntervalMinCount || resamples < 1) return std::nullopt;
+  // Two streams from one seed: the two samples' draws stay apart.
+  const std::vector<double> old_medians = BootstrapMedians(a, resamples, seed, size);
+  const std::vector<double> new_medians = BootstrapMedians(b, resamples, seed ^ 0x9e3779b97f4a7c15ull, size);
+  std::vector<double> ratios;
   ratios.reserve(static_cast<std::size_t>(resamples));
-  for (int i = 0; i < resamples; ++i) {
-    const double old_median = ResampledMedian(a, random, scratch);
-    const double new_median = ResampledMedian(b, random, scratch);
-    if (!(old_median > 0)) return std::nullopt;
-    ratios.push_back(new_median / old_median);
+  for (std::size_t i = 0; i < old_medians.size(); ++i) {
+    if (!(old_medians[i] > 0)) return std::nullopt;
+    const double ratio = new_medians[i] / old_medians[i];
+    if (!std::isfinite(ratio)) return std::nullopt;
+    ratios.push_back(ratio);
   }
   std::sort(ratios.begin(), ratios.end());
   return Interval{SortedQuantile(ratios, 0.025), SortedQuantile(ratios, 0.975)};

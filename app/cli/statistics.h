@@ -73,12 +73,24 @@ double TwoSidedNormalP(double z);
 // Fewest values on each side for an interval of the ratio of medians.
 inline constexpr std::size_t kRatioIntervalMinCount = 3;
 
+// Medians of `draws` resamples of `values` (each n draws with replacement),
+// from a generator seeded with `seed`. A resample's median is an order
+// statistic of the drawn positions, and the k-th smallest of n uniform draws
+// is Beta(k, n + 1 - k): each median is drawn in constant time after one
+// sort, so the whole costs O(n log n + draws), not O(draws * n log n).
+// `size` draws each resample instead of n when given (how the median would
+// spread with that many figures like these). Empty for no values.
+std::vector<double> BootstrapMedians(std::vector<double> values, int draws, std::uint64_t seed,
+                                     std::size_t size = 0);
+
 // 95% interval of Median(b) / Median(a) by a percentile bootstrap:
-// `resamples` draws of each sample with replacement from a generator seeded
-// with `seed`, so the same figures always give the same interval. nullopt
-// when either sample has fewer than kRatioIntervalMinCount values or a
-// resample's median of `a` is not positive.
+// `resamples` resampled medians of each sample (BootstrapMedians, seeded
+// from `seed`), so the same figures always give the same interval. nullopt
+// when either sample has fewer than kRatioIntervalMinCount values, a
+// resample's median of `a` is not positive or a ratio is not finite.
+// `size`: resamples of that many draws a side (see BootstrapMedians).
 std::optional<Interval> RatioOfMediansInterval95(const std::vector<double>& a, const std::vector<double>& b,
-                                                 std::uint64_t seed = 0x5eed, int resamples = 4000);
+                                                 std::uint64_t seed = 0x5eed, int resamples = 4000,
+                                                 std::size_t size = 0);
 
 }  // namespace vorlent

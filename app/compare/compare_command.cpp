@@ -1,14 +1,20 @@
 // ai_test compare OLD NEW [--threshold PCT] [--fail-slower PCT] [--json]
+// ai_test compare --run OLD_PROGRAM [--rounds N] [--seconds S] [--map FILE]... [--json]
 #include <cstdio>
+#include <filesystem>
 
+#include "app/cli/app_path.h"
+#include "app/cli/command_help.h"
 #include "app/cli/command_line.h"
 #include "app/cli/exit_status.h"
-#include "app/cli/file_text.h"
 #include "app/cli/output.h"
 #include "app/commands.h"
+#include "app/compare/bench_rounds.h"
 #include "app/compare/compare_report.h"
 #include "app/compare/comparison.h"
+#include "app/compare/context_check.h"
 #include "app/compare/figure_file.h"
+#include "sim/test_run.h"
 
 namespace vorlent {
 
@@ -23,56 +29,54 @@ struct CompareOptions {
   double fail_slower_pct = 0;
   bool fail_slower = false;
   bool json = false;
+  std::string run_program;  // --run: measure instead of reading files
+  BenchRounds rounds;
 };
 
-// A day of bench --json lines is a few megabytes; more is no figure file.
-constexpr std::uint64_t kMaxFigureFileBytes = 64 * 1024 * 1024;
-
 bool ReadFigures(const std::string& path, FigureFile& file) {
-  std::string text, error;
-  if (!ReadInputFile("ai_test compare", path, kMaxFigureFileBytes, text)) return false;
-  if (!ParseFigureFile(path, text, file, error)) {
+  std::string error;
+  if (!ReadFigureFile(path, file, error)) {
     std::fprintf(stderr, "ai_test compare: %s\n", error.c_str());
     return false;
   }
-  for (const std::string& note : file.notes) std::fprintf(stderr, "ai_test compare: %s\n", note.c_str());
   return true;
-}
-
-const MapFigures* Find(const FigureFile& file, const std::string& key) {
-  for (const MapFigures& map : file.maps) {
-    if (map.key == key) return &map;
-  }
-  return nullptr;
 }
 
 void NoteMapsOnlyIn(const FigureFile& file, const FigureFile& other, const char* which) {
   for (const MapFigures& map : file.maps) {
-    if (Find(other, map.key) == nullptr)
+    if (other.Find(map.key) == nullptr)
       std::fprintf(stderr, "ai_test compare: map %s only in %s\n", map.key.c_str(), which);
   }
 }
 
-int RunCompare(const CompareOptions& options) {
-  FigureFile old_file, new_file;
-  if (!ReadFigures(options.old_path, old_file) || !ReadFigures(options.new_path, new_file)) {
-    return kExitBadArguments;
+// Said once for all the maps in common, before their lines.
+void WarnOfOtherContexts(const FigureFile& old_file, const FigureFile& new_file) {
+  RunContexts old_side, new_side;
+  for (const MapFigures& old_map : old_file.maps) {
+    const MapFigures* new_map = new_file.Find(old_map.key);
+    if (new_map == nullptr) continue;
+    MergeContexts(old_side, old_map.contexts);
+    MergeContexts(new_side, new_map->contexts);
   }
+  for (const std::string& difference : ContextDifferences(old_side, new_side))
+    std::fprintf(stderr, "ai_test compare: warning: %s\n", difference.c_str());
+}
+
+int CompareFiles(const CompareOptions& options, const FigureFile& old_file, const FigureFile& new_file) {
+  for (const FigureFile* file : {&old_file, &new_file})
+    for (const std::string& note : file->notes) std::fprintf(stderr, "ai_test compare: %s\n", note.c_str());
   NoteMapsOnlyIn(old_file, new_file, "OLD");
   NoteMapsOnlyIn(new_file, old_file, "NEW");
+  WarnOfOtherContexts(old_file, new_file);
   int status = kExitOk;
   bool compared = false;
   Output out;
   for (const MapFigures& old_map : old_file.maps) {
-    const MapFigures* new_map = Find(new_file, old_map.key);
+    const MapFigures* new_map = new_file.Find(old_map.key);
     if (new_map == nullptr) continue;
     compared = true;
     const Comparison c = CompareFigures(old_map.key, old_map.figures, new_map->figures, options.threshold_pct / 100);
     out.Write((options.json ? ComparisonJson(c) : ComparisonLine(c)) + "\n");
-    if (TooFewFigures(c)) {
-      std::fprintf(stderr, "ai_test compare: map %s: too few figures after warm-up (OLD %zu, NEW %zu) to tell\n",
-                   c.map.c_str(), c.old_count, c.new_count);
-    }
     if (options.fail_slower && SlowerBeyond(c, options.fail_slower_pct / 100)) {
       std::fprintf(stderr, "ai_test compare: map %s: NEW is slower than OLD by more than %g%% (ratio %.3f, p %.3g)\n",
                    c.map.c_str(), options.fail_slower_pct, *c.ratio, c.test->p);
@@ -81,11 +85,28 @@ int RunCompare(const CompareOptions& options) {
   }
   if (!out.Finish()) return out.Report("compare");
   if (!compared) {
-    std::fprintf(stderr, "ai_test compare: %s and %s have no map in common\n", options.old_path.c_str(),
-                 options.new_path.c_str());
+    std::fprintf(stderr, "ai_test compare: %s and %s have no map in common\n",
+                 options.run_program.empty() ? options.old_path.c_str() : "OLD",
+                 options.run_program.empty() ? options.new_path.c_str() : "NEW");
     return kExitBadArguments;
   }
   return status;
+}
+
+int RunCompare(CompareOptions& options) {
+  FigureFile old_file, new_file;
+  if (!options.run_program.empty()) {
+    options.rounds.old_program = options.run_program;
+    // The program that runs, as the system started it.
+    std::error_code ec;
+    const std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", ec);
+    options.rounds.new_program = ec ? AppPath() + "ai_test" : self.string();
+    if (options.rounds.maps.empty()) options.rounds.maps.push_back(DefaultMapPath(DataFolder()));
+    if (const int status = RunBenchRounds(options.rounds, old_file, new_file); status != kExitOk) return status;
+  } else if (!ReadFigures(options.old_path, old_file) || !ReadFigures(options.new_path, new_file)) {
+    return kExitBadArguments;
+  }
+  return CompareFiles(options, old_file, new_file);
 }
 
 }  // namespace
@@ -93,16 +114,53 @@ int RunCompare(const CompareOptions& options) {
 int CompareCommand(int argc, char** argv) {
   CLI::App app{"Compares the bench figures of two builds, map by map", "ai_test compare"};
   CompareOptions options;
-  app.add_option("OLD", options.old_path, "bench --json (or sweep --json) output of the old build")->required();
-  app.add_option("NEW", options.new_path, "the same of the new build")->required();
-  app.add_option("--threshold", options.threshold_pct, "smallest change in percent that counts (default 2)")
-      ->check(CLI::Range(0.0, 100.0));
+  app.add_option("OLD", options.old_path, "bench --json (or sweep --json) output of the old build")
+      ->option_text("FILE");
+  app.add_option("NEW", options.new_path, "the same of the new build")->option_text("FILE");
+  app.add_option("--threshold", options.threshold_pct, "smallest change in percent that counts, 0..100 (default 2)")
+      ->option_text("PCT")
+      ->check(InRange(0.0, 100.0));
   CLI::Option* fail = app.add_option("--fail-slower", options.fail_slower_pct,
-                                     "exit 1 when NEW is significantly slower by more than this many percent")
-                          ->check(CLI::Range(0.0, 100.0));
+                                     "exit 1 when NEW is significantly slower by more than PCT percent")
+                          ->option_text("PCT")
+                          ->check(InRange(0.0, 100.0));
   app.add_flag("--json", options.json, "one JSON object per map");
+  CLI::Option* run = app.add_option("--run", options.run_program,
+                                    "run OLD_PROGRAM's bench and this program's in turn instead of reading files")
+                         ->option_text("OLD_PROGRAM");
+  CLI::Option* rounds = app.add_option("--rounds", options.rounds.rounds, "with --run: rounds (default 5)")
+                            ->option_text("N")
+                            ->check(InRange(1LL, 1000LL));
+  CLI::Option* seconds =
+      app.add_option("--seconds", options.rounds.seconds, "with --run: seconds of each bench (default 3)")
+          ->option_text("S")
+          ->check(InRange(2LL, 86400LL));
+  CLI::Option* maps = app.add_option("--map", options.rounds.maps,
+                                     "with --run: a map to bench (default: the "
+                                     "default map); may be given again");
+  maps->option_text("FILE")->multi_option_policy(CLI::MultiOptionPolicy::TakeAll)->allow_extra_args(false);
+  UseCommandHelp(
+      app, {{"ai_test compare OLD NEW [--threshold PCT] [--fail-slower PCT] [--json]",
+             "ai_test compare --run OLD_PROGRAM [--rounds N] [--seconds S] [--map FILE]... [--json]"},
+            {},
+            {{"ai_test compare old.jsonl new.jsonl", "per map: the ratio NEW/OLD, its interval, p and a verdict"},
+             {"ai_test compare old.jsonl new.jsonl --fail-slower 5", "for CI: exit 1 when NEW is slower by over 5%"},
+             {"ai_test compare --run ../old/build/app/ai_test", "bench both programs in turn, 5 rounds of 3 s"}},
+            {StandardExit(kExitOk),
+             {1, "under --fail-slower: NEW is significantly slower by more than PCT"},
+             {kExitBadArguments, "bad arguments, or a file that cannot be read or is malformed (file and line named)"},
+             StandardExit(kExitOutputFailed)}});
   if (const auto status = ParseCommandLine(app, argc, argv)) return *status;
   options.fail_slower = fail->count() > 0;
+  if (run->count() > 0) {
+    if (!options.old_path.empty()) return RefuseArguments(app, "--run measures both sides itself: no OLD or NEW file");
+    if (options.run_program.empty()) return RefuseArguments(app, "--run needs a program");
+  } else {
+    if (rounds->count() + seconds->count() + maps->count() > 0)
+      return RefuseArguments(app, "--rounds, --seconds and --map go with --run");
+    if (options.old_path.empty() || options.new_path.empty())
+      return RefuseArguments(app, "needs OLD and NEW, two files of bench --json or sweep --json output");
+  }
   return RunCompare(options);
 }
 

@@ -32,7 +32,10 @@ std::string ComparisonLine(const Comparison& c) {
                      Side(c.new_median, c.new_count) + " ratio " + OrDash(c.ratio, "%.3f") + " ci95 ";
   line += c.ci95 ? Formatted("%.3f", c.ci95->low) + " " + Formatted("%.3f", c.ci95->high) : "-";
   line += " p " + (c.test ? Formatted("%.3g", c.test->p) : "-") + " " + VerdictName(c.verdict);
-  if (TooFewFigures(c)) line += " (too few figures)";
+  if (c.verdict != Verdict::kUnclear) return line;
+  const std::string count = (c.needed >= kMaxFiguresNeeded ? "over " : "about ") + std::to_string(c.needed);
+  line += TooFewFigures(c) ? " (too few figures; " + count + " a side needed)"
+                           : " (too much spread; " + count + " figures a side needed)";
   return line;
 }
 
@@ -46,6 +49,7 @@ std::string ComparisonJson(const Comparison& c) {
   json["p"] = c.test ? ordered_json(c.test->p) : ordered_json(nullptr);
   json["u"] = c.test ? ordered_json(c.test->u) : ordered_json(nullptr);
   json["verdict"] = VerdictName(c.verdict);
+  json["needed"] = c.verdict == Verdict::kUnclear ? ordered_json(c.needed) : ordered_json(nullptr);
   return json.dump();
 }
 

@@ -1,10 +1,74 @@
 #include "app/compare/comparison.h"
 
+#include <algorithm>
+#include <cmath>
+
 namespace vorlent {
 
 namespace {
 
 bool Significant(const Comparison& c) { return c.test && c.test->p < kSignificance; }
+
+std::optional<double> Finite(double value) {
+  return std::isfinite(value) ? std::optional<double>(value) : std::nullopt;
+}
+
+// Bootstrap draws for each count tried while looking for the figures needed.
+constexpr int kNeededResamples = 1000;
+
+// The |z| whose two-sided normal tail is `p`.
+double ZOfTwoSidedP(double p) {
+  double low = 0, high = 40;
+  for (int i = 0; i < 100; ++i) {
+    const double mid = (low + high) / 2;
+    (TwoSidedNormalP(mid) > p ? low : high) = mid;
+  }
+  return (low + high) / 2;
+}
+
+// Figures a side for an "unclear" comparison to tell. A ratio beyond the
+// threshold needs the U test to see it: its z grows as the root of the
+// count, so the count grows by (z needed / z now)^2. A ratio within it
+// needs the interval to fit within 1 +- threshold: the fewest figures with
+// which resamples of more figures like these give such an interval.
+std::size_t FiguresNeeded(const Comparison& c, const std::vector<double>& old_figures,
+                          const std::vector<double>& new_figures, double threshold) {
+  const std::size_t have = std::min(c.old_count, c.new_count);
+  const std::size_t at_least = std::max(kVerdictMinCount, have + 1);
+  if (!c.ratio || !c.ci95 || !c.test) return at_least;
+  const double distance = std::fabs(*c.ratio - 1.0);
+  if (distance >= threshold) {
+    const double z = ZOfTwoSidedP(c.test->p), z_needed = ZOfTwoSidedP(kSignificance);
+    if (!(z > 0)) return kMaxFiguresNeeded;
+    const double estimate = std::ceil(static_cast<double>(have) * (z_needed / z) * (z_needed / z));
+    if (!(estimate < static_cast<double>(kMaxFiguresNeeded))) return kMaxFiguresNeeded;
+    return std::max(at_least, static_cast<std::size_t>(estimate));
+  }
+  const auto fits = [&](std::size_t count) {
+    const std::optional<Interval> ci =
+        RatioOfMediansInterval95(old_figures, new_figures, 0x5eed, kNeededResamples, count);
+    return ci && ci->low >= 1.0 - threshold && ci->high <= 1.0 + threshold;
+  };
+  if (!fits(kMaxFiguresNeeded)) return kMaxFiguresNeeded;
+  std::size_t low = at_least - 1, high = at_least;  // fits(low) is taken as false
+  while (!fits(high)) {
+    low = high;
+    high = std::min(kMaxFiguresNeeded, high * 2);
+  }
+  while (high - low > 1) {
+    const std::size_t mid = low + (high - low) / 2;
+    (fits(mid) ? high : low) = mid;
+  }
+  return high;
+}
+
+Verdict VerdictOf(const Comparison& c, double threshold) {
+  if (TooFewFigures(c) || !c.ratio) return Verdict::kUnclear;
+  if (Significant(c) && *c.ratio >= 1.0 + threshold) return Verdict::kFaster;
+  if (Significant(c) && *c.ratio <= 1.0 - threshold) return Verdict::kSlower;
+  if (c.ci95 && c.ci95->low >= 1.0 - threshold && c.ci95->high <= 1.0 + threshold) return Verdict::kSame;
+  return Verdict::kUnclear;
+}
 
 }  // namespace
 
@@ -12,9 +76,10 @@ const char* VerdictName(Verdict verdict) {
   switch (verdict) {
     case Verdict::kFaster: return "faster";
     case Verdict::kSlower: return "slower";
-    case Verdict::kSame: break;
+    case Verdict::kSame: return "same";
+    case Verdict::kUnclear: break;
   }
-  return "same";
+  return "unclear";
 }
 
 Comparison CompareFigures(const std::string& map, const std::vector<double>& old_figures,
@@ -23,22 +88,23 @@ Comparison CompareFigures(const std::string& map, const std::vector<double>& old
   c.map = map;
   c.old_count = old_figures.size();
   c.new_count = new_figures.size();
-  if (!old_figures.empty()) c.old_median = Median(old_figures);
-  if (!new_figures.empty()) c.new_median = Median(new_figures);
-  if (!c.old_median || !c.new_median) return c;
-  c.test = MannWhitney(new_figures, old_figures);
-  if (!(*c.old_median > 0)) return c;  // no ratio to a build that ran no frames
-  c.ratio = *c.new_median / *c.old_median;
-  c.ci95 = RatioOfMediansInterval95(old_figures, new_figures);
-  if (Significant(c) && *c.ratio >= 1.0 + threshold) c.verdict = Verdict::kFaster;
-  if (Significant(c) && *c.ratio <= 1.0 - threshold) c.verdict = Verdict::kSlower;
+  if (!old_figures.empty()) c.old_median = Finite(Median(old_figures));
+  if (!new_figures.empty()) c.new_median = Finite(Median(new_figures));
+  if (c.old_median && c.new_median) {
+    c.test = MannWhitney(new_figures, old_figures);
+    // No ratio to a build that ran no frames.
+    if (*c.old_median > 0) c.ratio = Finite(*c.new_median / *c.old_median);
+    if (c.ratio) c.ci95 = RatioOfMediansInterval95(old_figures, new_figures);
+  }
+  c.verdict = VerdictOf(c, threshold);
+  if (c.verdict == Verdict::kUnclear) c.needed = FiguresNeeded(c, old_figures, new_figures, threshold);
   return c;
 }
 
-bool SlowerBeyond(const Comparison& c, double fraction) { return Significant(c) && c.ratio && *c.ratio < 1 - fraction; }
-
-bool TooFewFigures(const Comparison& c) {
-  return c.old_count < kRatioIntervalMinCount || c.new_count < kRatioIntervalMinCount;
+bool SlowerBeyond(const Comparison& c, double fraction) {
+  return c.verdict != Verdict::kUnclear && Significant(c) && c.ratio && *c.ratio < 1 - fraction;
 }
+
+bool TooFewFigures(const Comparison& c) { return c.old_count < kVerdictMinCount || c.new_count < kVerdictMinCount; }
 
 }  // namespace vorlent

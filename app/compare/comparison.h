@@ -12,10 +12,15 @@ namespace vorlent {
 
 // The p-value below which a difference counts as real.
 inline constexpr double kSignificance = 0.05;
+// Fewest figures a side with which the U test can reach p < kSignificance
+// at all: 3 against 3 can do no better than p = 0.1.
+inline constexpr std::size_t kVerdictMinCount = 4;
+// Most figures a side that "unclear" names as needed; more reads "over".
+inline constexpr std::size_t kMaxFiguresNeeded = 1000000;
 
-enum class Verdict { kFaster, kSlower, kSame };
+enum class Verdict { kFaster, kSlower, kSame, kUnclear };
 
-// "faster", "slower", "same".
+// "faster", "slower", "same", "unclear".
 const char* VerdictName(Verdict verdict);
 
 struct Comparison {
@@ -25,21 +30,28 @@ struct Comparison {
   std::optional<double> ratio;                   // new_median / old_median; above 1: NEW is faster
   std::optional<Interval> ci95;                  // of the ratio, with 3 figures or more on each side
   std::optional<MannWhitneyResult> test;         // U of NEW against OLD; absent without figures
-  Verdict verdict = Verdict::kSame;
+  Verdict verdict = Verdict::kUnclear;
+  std::size_t needed = 0;  // with "unclear": figures a side that would likely tell, up to kMaxFiguresNeeded
 };
 
-// NEW against OLD for one map. The verdict is "faster" or "slower" only when
-// the U test's p < kSignificance and the ratio is at least `threshold` (a
-// fraction, 0.02 for 2%) away from 1; otherwise "same".
+// NEW against OLD for one map, with kVerdictMinCount figures or more a side:
+// "faster" or "slower" when the U test's p < kSignificance and the ratio is
+// at least `threshold` (a fraction, 0.02 for 2%) away from 1; "same" when
+// the whole 95% interval of the ratio lies within 1 +- threshold. Anything
+// else is "unclear", with about the figures a side that would tell: for a
+// ratio beyond the threshold, what the U test would need to see it; within
+// it, what resamples of more figures of the same spread need to fit the
+// interval. A median or a ratio that is not finite is dropped (unclear).
 Comparison CompareFigures(const std::string& map, const std::vector<double>& old_figures,
                           const std::vector<double>& new_figures, double threshold);
 
-// True when NEW is significantly slower (p < kSignificance) by more than
-// `fraction`: ratio < 1 - fraction.
+// True when the verdict is "slower" or "same" and NEW is significantly slower
+// (p < kSignificance) by more than `fraction`: ratio < 1 - fraction. Never
+// for "unclear".
 bool SlowerBeyond(const Comparison& comparison, double fraction);
 
-// Fewer than kRatioIntervalMinCount figures on a side: no interval of the
-// ratio, and no test that could come out significant.
+// Fewer than kVerdictMinCount figures on a side: no test that could come
+// out significant.
 bool TooFewFigures(const Comparison& comparison);
 
 }  // namespace vorlent

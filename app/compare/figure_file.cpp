@@ -1,8 +1,9 @@
 #include "app/compare/figure_file.h"
 
+#include <algorithm>
 #include <cmath>
+#include <filesystem>
 #include <nlohmann/json.hpp>
-#include <optional>
 #include <sstream>
 
 namespace vorlent {
@@ -13,6 +14,12 @@ using nlohmann::json;
 
 // What older bench summaries, without a "warmup" member, left out.
 constexpr std::size_t kBenchWarmupDefault = 1;
+// A run's last figure comes at most a second before its end, plus a frame
+// that outlasts the tick; "seconds" is rounded to a tenth.
+constexpr double kSecondsAfterLastFigure = 2.0;
+constexpr double kSecondsRounding = 0.05;
+// Distinct CPU models or governors kept per map: enough to say they differ.
+constexpr std::size_t kMaxContextNames = 8;
 
 std::optional<std::int64_t> WholeMember(const json& object, const char* name) {
   const auto it = object.find(name);
@@ -26,141 +33,211 @@ std::optional<std::int64_t> CountMember(const json& object, const char* name) {
   return value;
 }
 
-std::string SizeKey(std::int64_t width, std::int64_t height) {
-  return std::to_string(width) + "x" + std::to_string(height);
+// A frame count the bench can have printed: a whole number 0 .. kMaxFigure.
+std::optional<double> FigureOf(const json& value) {
+  if (!value.is_number_integer()) return std::nullopt;
+  if (value.is_number_unsigned()) {
+    const std::uint64_t count = value.get<std::uint64_t>();
+    if (count > static_cast<std::uint64_t>(kMaxFigure)) return std::nullopt;
+    return static_cast<double>(count);
+  }
+  const std::int64_t count = value.get<std::int64_t>();
+  if (count < 0 || count > kMaxFigure) return std::nullopt;
+  return static_cast<double>(count);
 }
 
-class Reader {
- public:
-  Reader(const std::string& path, FigureFile& out) : path_(path), out_(out) {}
+bool IsHexDigest(const std::string& text) {
+  return !text.empty() && text.size() <= 16 &&
+         std::all_of(text.begin(), text.end(), [](char c) { return std::isxdigit(static_cast<unsigned char>(c)); });
+}
 
-  // One line, numbered from 1; false with `error_` set when it is refused.
-  bool Line(std::size_t number, const std::string& line) {
-    number_ = number;
-    if (line.find_first_not_of(" \t\r") == std::string::npos) return true;
-    const json object = json::parse(line, nullptr, /*allow_exceptions=*/false);
-    if (object.is_discarded()) return Refuse("not JSON");
-    if (!object.is_object()) return Refuse("not a JSON object");
-    if (object.contains("second")) return Figure(object);
-    const auto map = object.find("map");
-    if (map != object.end() && map->is_object()) return BenchSummary(object, *map);
-    if (map != object.end() && map->is_string()) return SweepMap(object, map->get<std::string>());
-    return Refuse("neither a bench figure, a bench summary nor a sweep object");
-  }
+void AddName(std::vector<std::string>& names, const std::string& name) {
+  if (names.size() < kMaxContextNames && std::find(names.begin(), names.end(), name) == names.end())
+    names.push_back(name);
+}
 
-  // After the last line: false when figures are left without their summary.
-  bool End() {
-    if (!pending_.empty()) {
-      number_ = pending_first_line_;
-      return Refuse("the figures from here on have no summary line after them (a run cut short?)");
-    }
-    if (out_.maps.empty() && !saw_skipped_) {
-      error_ = path_ + ": holds no bench --json or sweep --json output";
-      return false;
-    }
-    return true;
-  }
-
-  const std::string& error() const { return error_; }
-
- private:
-  bool Refuse(const std::string& reason) {
-    error_ = path_ + ":" + std::to_string(number_) + ": " + reason;
-    return false;
-  }
-
-  bool Figure(const json& object) {
-    const std::optional<std::int64_t> second = WholeMember(object, "second");
-    if (!second || *second != static_cast<std::int64_t>(pending_.size()) + 1) {
-      return Refuse("\"second\" must count the run's seconds 1, 2, 3, ... (expected " +
-                    std::to_string(pending_.size() + 1) + ")");
-    }
-    const std::optional<std::int64_t> frames = CountMember(object, "frames");
-    if (!frames) return Refuse("\"frames\" must be a whole number of frames, 0 or more");
-    if (pending_.empty()) pending_first_line_ = number_;
-    pending_.push_back(static_cast<double>(*frames));
-    return true;
-  }
-
-  bool BenchSummary(const json& object, const json& map) {
-    const std::optional<std::int64_t> width = WholeMember(map, "width"), height = WholeMember(map, "height");
-    if (!width || !height) return Refuse("the summary's \"map\" needs whole \"width\" and \"height\"");
-    const std::optional<std::int64_t> seconds = CountMember(object, "seconds");
-    if (!seconds || *seconds != static_cast<std::int64_t>(pending_.size())) {
-      return Refuse("the summary's \"seconds\" must be the " + std::to_string(pending_.size()) +
-                    " figure lines before it");
-    }
-    std::size_t warmup = std::min(kBenchWarmupDefault, pending_.size());
-    if (object.contains("warmup")) {
-      const std::optional<std::int64_t> given = CountMember(object, "warmup");
-      if (!given || *given > *seconds) return Refuse("\"warmup\" must be 0 .. \"seconds\"");
-      warmup = static_cast<std::size_t>(*given);
-    }
-    std::string key = SizeKey(*width, *height);
-    const auto path = map.find("path");
-    if (path != map.end() && path->is_string()) key = path->get<std::string>() + " " + key;
-    Add(key, std::vector<double>(pending_.begin() + static_cast<std::ptrdiff_t>(warmup), pending_.end()));
-    pending_.clear();
-    return true;
-  }
-
-  bool SweepMap(const json& object, const std::string& map_path) {
-    if (!pending_.empty()) return Refuse("a sweep object among bench figures that have no summary yet");
-    const auto error = object.find("error");
-    if (error != object.end() && !error->is_null()) {
-      out_.notes.push_back(path_ + ":" + std::to_string(number_) + ": map " + map_path + " failed in the sweep");
-      saw_skipped_ = true;
-      return true;
-    }
-    const std::optional<std::int64_t> width = WholeMember(object, "width"), height = WholeMember(object, "height");
-    if (!width || !height) return Refuse("the sweep object needs whole \"width\" and \"height\"");
-    const auto figures = object.find("figures");
-    if (figures == object.end() || !figures->is_array()) {
-      return Refuse("the sweep object has no \"figures\": [...] (compare needs the per-second figures)");
-    }
-    std::vector<double> values;
-    for (const json& figure : *figures) {
-      if (!figure.is_number() || !std::isfinite(figure.get<double>()) || figure.get<double>() < 0) {
-        return Refuse("\"figures\" must hold numbers of frames, 0 or more");
-      }
-      values.push_back(figure.get<double>());
-    }
-    std::size_t warmup = 0;
-    if (object.contains("warmup")) {
-      const std::optional<std::int64_t> given = CountMember(object, "warmup");
-      if (!given || *given > static_cast<std::int64_t>(values.size())) {
-        return Refuse("\"warmup\" must be 0 .. the number of figures");
-      }
-      warmup = static_cast<std::size_t>(*given);
-    }
-    values.erase(values.begin(), values.begin() + static_cast<std::ptrdiff_t>(warmup));
-    Add(map_path + " " + SizeKey(*width, *height), std::move(values));
-    return true;
-  }
-
-  void Add(const std::string& key, std::vector<double> figures) {
-    for (MapFigures& map : out_.maps) {
-      if (map.key != key) continue;
-      map.figures.insert(map.figures.end(), figures.begin(), figures.end());
-      return;
-    }
-    out_.maps.push_back({key, std::move(figures)});
-  }
-
-  const std::string& path_;
-  FigureFile& out_;
-  std::string error_;
-  std::size_t number_ = 0;
-  std::vector<double> pending_;  // bench figures waiting for their summary
-  std::size_t pending_first_line_ = 0;
-  bool saw_skipped_ = false;
-};
+const std::string kFigureRule = "whole numbers of frames 0 .. " + std::to_string(kMaxFigure);
 
 }  // namespace
 
+void MergeContexts(RunContexts& into, const RunContexts& from) {
+  for (const std::string& cpu : from.cpus) AddName(into.cpus, cpu);
+  for (const std::string& governor : from.governors) AddName(into.governors, governor);
+  if (from.load_low) into.load_low = into.load_low ? std::min(*into.load_low, *from.load_low) : *from.load_low;
+  if (from.load_high) into.load_high = into.load_high ? std::max(*into.load_high, *from.load_high) : *from.load_high;
+}
+
+const MapFigures* FigureFile::Find(const std::string& key) const {
+  const auto it = index.find(key);
+  return it == index.end() ? nullptr : &maps[it->second];
+}
+
+bool FigureReader::Line(std::size_t number, const std::string& line) {
+  number_ = number;
+  if (line.find_first_not_of(" \t\r") == std::string::npos) return true;
+  const json object = json::parse(line, nullptr, /*allow_exceptions=*/false);
+  if (object.is_discarded()) return Refuse("not JSON");
+  if (!object.is_object()) return Refuse("not a JSON object");
+  if (object.contains("second")) return Figure(object);
+  const auto map = object.find("map");
+  if (map != object.end() && map->is_object()) return BenchSummary(object, *map);
+  if (map != object.end() && map->is_string()) return SweepMap(object, map->get<std::string>());
+  return Refuse("neither a bench figure, a bench summary nor a sweep object");
+}
+
+bool FigureReader::End() {
+  if (!pending_.empty()) {
+    number_ = pending_first_line_;
+    return Refuse("the figures from here on have no summary line after them (a run cut short?)");
+  }
+  if (out_.maps.empty() && !saw_skipped_) {
+    error_ = path_ + ": holds no bench --json or sweep --json output";
+    return false;
+  }
+  return true;
+}
+
+bool FigureReader::Refuse(const std::string& reason) {
+  error_ = path_ + ":" + std::to_string(number_) + ": " + reason;
+  return false;
+}
+
+bool FigureReader::Figure(const json& object) {
+  const std::optional<std::int64_t> second = WholeMember(object, "second");
+  if (!second || *second != static_cast<std::int64_t>(pending_.size()) + 1) {
+    return Refuse("\"second\" must count the run's seconds 1, 2, 3, ... (expected " +
+                  std::to_string(pending_.size() + 1) + ")");
+  }
+  const auto frames = object.find("frames");
+  const std::optional<double> figure = frames == object.end() ? std::nullopt : FigureOf(*frames);
+  if (!figure) return Refuse("\"frames\" must be a whole number of frames, 0 .. " + std::to_string(kMaxFigure));
+  if (pending_.empty()) pending_first_line_ = number_;
+  pending_.push_back(*figure);
+  return true;
+}
+
+bool FigureReader::MapKey(const json& holder, const std::string* path, std::string& key) {
+  const std::optional<std::int64_t> width = WholeMember(holder, "width"), height = WholeMember(holder, "height");
+  if (!width || !height) return false;
+  key = std::to_string(*width) + "x" + std::to_string(*height);
+  if (path != nullptr) {
+    const std::string name = std::filesystem::path(*path).filename().string();
+    key = (name.empty() ? *path : name) + " " + key;
+  }
+  const auto digest = holder.find("digest");
+  if (digest != holder.end() && !digest->is_null()) {
+    if (!digest->is_string() || !IsHexDigest(digest->get<std::string>())) return false;
+    key += " " + digest->get<std::string>();
+  }
+  return true;
+}
+
+bool FigureReader::ReadContext(const json& object, RunContexts& contexts) {
+  const auto context = object.find("context");
+  if (context == object.end() || context->is_null()) return true;
+  if (!context->is_object()) return false;
+  for (const char* name : {"cpu", "governor"}) {
+    const auto member = context->find(name);
+    if (member == context->end() || member->is_null()) continue;
+    if (!member->is_string()) return false;
+    AddName(name[0] == 'c' ? contexts.cpus : contexts.governors, member->get<std::string>());
+  }
+  const auto load = context->find("load");
+  if (load != context->end() && !load->is_null()) {
+    if (!load->is_number() || !std::isfinite(load->get<double>()) || load->get<double>() < 0) return false;
+    contexts.load_low = contexts.load_high = load->get<double>();
+  }
+  return true;
+}
+
+bool FigureReader::BenchSummary(const json& object, const json& map) {
+  std::string key;
+  const auto path = map.find("path");
+  const std::string path_text = path != map.end() && path->is_string() ? path->get<std::string>() : "";
+  if (!MapKey(map, path_text.empty() ? nullptr : &path_text, key)) {
+    return Refuse("the summary's \"map\" needs whole \"width\" and \"height\" (and a hex \"digest\" if any)");
+  }
+  const auto seconds_member = object.find("seconds");
+  const double seconds =
+      seconds_member != object.end() && seconds_member->is_number() ? seconds_member->get<double>() : -1.0;
+  const double figures = static_cast<double>(pending_.size());
+  if (!std::isfinite(seconds) || seconds < 0 || figures > seconds + kSecondsRounding ||
+      seconds > figures + kSecondsAfterLastFigure + kSecondsRounding) {
+    return Refuse("the summary's \"seconds\" must be the run's wall time, which the " +
+                  std::to_string(pending_.size()) + " figure lines before it fill (a second each)");
+  }
+  std::size_t warmup = std::min(kBenchWarmupDefault, pending_.size());
+  if (object.contains("warmup")) {
+    const std::optional<std::int64_t> given = CountMember(object, "warmup");
+    if (!given || *given > static_cast<std::int64_t>(pending_.size())) {
+      return Refuse("\"warmup\" must be 0 .. the figure lines before it");
+    }
+    warmup = static_cast<std::size_t>(*given);
+  }
+  RunContexts contexts;
+  if (!ReadContext(object, contexts)) {
+    return Refuse(
+        "the summary's \"context\" must be an object with text \"cpu\" and \"governor\" and a "
+        "\"load\" of 0 or more");
+  }
+  Add(key, pending_.begin() + static_cast<std::ptrdiff_t>(warmup), pending_.end(), contexts);
+  pending_.clear();
+  return true;
+}
+
+bool FigureReader::SweepMap(const json& object, const std::string& map_path) {
+  if (!pending_.empty()) return Refuse("a sweep object among bench figures that have no summary yet");
+  const auto error = object.find("error");
+  if (error != object.end() && !error->is_null()) {
+    out_.notes.push_back(path_ + ":" + std::to_string(number_) + ": map " + map_path + " failed in the sweep");
+    saw_skipped_ = true;
+    return true;
+  }
+  std::string key;
+  if (!MapKey(object, &map_path, key)) {
+    return Refuse("the sweep object needs whole \"width\" and \"height\" (and a hex \"digest\" if any)");
+  }
+  const auto figures = object.find("figures");
+  if (figures == object.end() || !figures->is_array()) {
+    return Refuse("the sweep object has no \"figures\": [...] (compare needs the per-second figures)");
+  }
+  std::vector<double> values;
+  values.reserve(figures->size());
+  for (const json& figure : *figures) {
+    const std::optional<double> value = FigureOf(figure);
+    if (!value) return Refuse("\"figures\" must hold " + kFigureRule);
+    values.push_back(*value);
+  }
+  std::size_t warmup = 0;
+  if (object.contains("warmup")) {
+    const std::optional<std::int64_t> given = CountMember(object, "warmup");
+    if (!given || *given > static_cast<std::int64_t>(values.size())) {
+      return Refuse("\"warmup\" must be 0 .. the number of figures");
+    }
+    warmup = static_cast<std::size_t>(*given);
+  }
+  RunContexts contexts;
+  if (!ReadContext(object, contexts)) {
+    return Refuse(
+        "the sweep object's \"context\" must be an object with text \"cpu\" and \"governor\" and a "
+        "\"load\" of 0 or more");
+  }
+  Add(key, values.begin() + static_cast<std::ptrdiff_t>(warmup), values.end(), contexts);
+  return true;
+}
+
+void FigureReader::Add(const std::string& key, std::vector<double>::const_iterator first,
+                       std::vector<double>::const_iterator last, const RunContexts& contexts) {
+  const auto [it, added] = out_.index.try_emplace(key, out_.maps.size());
+  if (added) out_.maps.push_back({key, {}, {}});
+  MapFigures& map = out_.maps[it->second];
+  map.figures.insert(map.figures.end(), first, last);
+  MergeContexts(map.contexts, contexts);
+}
+
 bool ParseFigureFile(const std::string& path, const std::string& text, FigureFile& out, std::string& error) {
   out = {};
-  Reader reader(path, out);
+  FigureReader reader(path, out);
   std::istringstream lines(text);
   std::size_t number = 0;
   for (std::string line; std::getline(lines, line);) {

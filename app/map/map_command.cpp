@@ -1,11 +1,11 @@
 // ai_test map pack SRC OUT | ai_test map show FILE |
 // ai_test map import SRC OUT [--ring] [--author NAME]
 #include <algorithm>
-#include <cerrno>
 #include <cstdio>
 #include <iostream>
 #include <optional>
 
+#include "app/cli/command_help.h"
 #include "app/cli/command_line.h"
 #include "app/cli/exit_status.h"
 #include "app/cli/file_text.h"
@@ -13,20 +13,13 @@
 #include "app/commands.h"
 #include "world/file_read.h"
 #include "world/grid_map_import.h"
+#include "world/map_files.h"
 #include "world/map_format.h"
 #include "world/map_text.h"
 
 namespace vorlent {
 
 namespace {
-
-// The longest line a text map may hold: a row of 32767 codes "255" apart
-// by blanks is 131067 bytes, and a comment gets the same room.
-constexpr std::size_t kMaxMapTextLine = 4 * 32767 + 16;
-
-// The largest grid map text: four header lines and 32767 rows of 32767
-// cells with a CR LF each.
-constexpr std::uint64_t kMaxGridMapBytes = 256 + std::uint64_t{32767} * (32767 + 2);
 
 int CannotRead(const char* command, const std::string& path, const FileReadError& e) {
   std::cerr << "ai_test map " << command << ": cannot read " << path << ": " << e.what() << "\n";
@@ -43,13 +36,7 @@ int WriteMapFile(const char* command, const std::string& path, const std::vector
 int Pack(const std::string& src, const std::string& out_path) {
   std::vector<std::uint8_t> bytes;
   try {
-    RegularFile file(src);
-    LineReader lines(file, kMaxMapTextLine);
-    bytes = EncodeMapFile(ParseMapText([&lines](std::string& line) {
-      if (!lines.Next(line)) return false;
-      if (!line.empty() && line.back() == '\r') line.pop_back();
-      return true;
-    }));
+    bytes = EncodeMapFile(ReadMapTextFile(src));
   } catch (const FileReadError& e) {
     return CannotRead("pack", src, e);
   } catch (const MapFormatError& e) {
@@ -82,30 +69,10 @@ MapImage ReadMapFile(const std::string& path) {
   return DecodeMapFile(bytes);
 }
 
-// The grid map in `path`, judged a block at a time as it is read: the text
-// itself is never held, and a fault ends the reading.
-GridImport ReadGridMap(const std::string& path, const GridImportOptions& options) {
-  RegularFile file(path);
-  if (file.size() > kMaxGridMapBytes)
-    throw FileReadError(EFBIG, "larger than " + std::to_string(kMaxGridMapBytes) + " bytes, the most it may hold");
-  GridMapReader reader(options);
-  std::vector<char> block(64 * 1024);
-  // A file that grows while it is read keeps the length first seen.
-  std::uint64_t left = file.size();
-  while (left > 0) {
-    const std::size_t got =
-        file.Read(block.data(), static_cast<std::size_t>(std::min<std::uint64_t>(left, block.size())));
-    if (got == 0) break;
-    left -= got;
-    if (!reader.Feed({block.data(), got})) break;
-  }
-  return reader.Finish();
-}
-
 int Import(const std::string& src, const std::string& out_path, const GridImportOptions& options) {
   GridImport imported;
   try {
-    imported = ReadGridMap(src, options);
+    imported = ReadGridMapFile(src, options);
   } catch (const FileReadError& e) {
     return CannotRead("import", src, e);
   }
@@ -145,16 +112,48 @@ int MapCommand(int argc, char** argv) {
   app.require_subcommand(1);
   std::string src, out, file;
   CLI::App* pack = app.add_subcommand("pack", "pack a text map SRC into the binary file OUT");
-  pack->add_option("SRC", src, "text map")->required();
-  pack->add_option("OUT", out, "binary map to write")->required();
+  pack->add_option("SRC", src, "the text map (author, size, tiles, rows)")->required();
+  pack->add_option("OUT", out, "the binary map to write")->required();
   CLI::App* show = app.add_subcommand("show", "print the binary map FILE as text");
-  show->add_option("FILE", file, "binary map")->required();
+  show->add_option("FILE", file, "the binary map")->required();
   GridImportOptions import_options;
   CLI::App* import = app.add_subcommand("import", "import a grid map SRC of the path-finding benchmark sets into OUT");
-  import->add_option("SRC", src, "grid map text (type, height, width, map, rows)")->required();
-  import->add_option("OUT", out, "binary map to write")->required();
-  import->add_flag("--ring", import_options.ring, "add a ring of hard walls (tile 4) around the map");
-  import->add_option("--author", import_options.author, "author name (default: \"Moving AI Lab benchmark\")");
+  import->add_option("SRC", src, "the grid map text (type, height, width, map, rows)")->required();
+  import->add_option("OUT", out, "the binary map to write")->required();
+  import->add_flag("--ring", import_options.ring,
+                   "add a ring of hard walls (tile 4) around the map, so that no wave runs off it");
+  import->add_option("--author", import_options.author, "the author's name (default: \"Moving AI Lab benchmark\")")
+      ->option_text("NAME");
+  const HelpExit wrote{kExitOk, "the map was written"};
+  const HelpExit unreadable{kExitLoadFailed, "SRC could not be read or is no valid map (file and line named)"};
+  UseCommandHelp(app, {{"ai_test map pack SRC OUT", "ai_test map show FILE",
+                        "ai_test map import SRC OUT [--ring] [--author NAME]"},
+                       {},
+                       {{"ai_test map pack maps/example-5x5.txt /tmp/5x5.map", "a text map into the binary format"},
+                        {"ai_test map import maps/den201d-small.txt /tmp/den.map --ring", "a grid map, with a ring"}},
+                       {StandardExit(kExitOk),
+                        {kExitLoadFailed, "a source could not be read or is no valid map"},
+                        {kExitBadArguments, "bad arguments, or a grid map refused (line and column named)"},
+                        StandardExit(kExitOutputFailed)}});
+  UseCommandHelp(*pack, {{"ai_test map pack SRC OUT"},
+                         {},
+                         {{"ai_test map pack maps/example-5x5.txt /tmp/5x5.map", "the 5 x 5 example, ready for trace"}},
+                         {wrote, unreadable, StandardExit(kExitBadArguments), StandardExit(kExitOutputFailed)}});
+  UseCommandHelp(*show, {{"ai_test map show FILE"},
+                         {},
+                         {{"ai_test map show maps/death.map", "the default map as the text that map pack reads"}},
+                         {{kExitOk, "the map was printed"},
+                          {kExitLoadFailed, "FILE could not be read or is no map"},
+                          StandardExit(kExitBadArguments),
+                          StandardExit(kExitOutputFailed)}});
+  UseCommandHelp(*import, {{"ai_test map import SRC OUT [--ring] [--author NAME]"},
+                           {},
+                           {{"ai_test map import maps/den201d-small.txt /tmp/den.map --ring",
+                             "the grid map inside a ring of hard walls, ready for trace and bench"}},
+                           {wrote,
+                            {kExitLoadFailed, "SRC could not be read"},
+                            {kExitBadArguments, "bad arguments, or SRC refused (its line and column named)"},
+                            StandardExit(kExitOutputFailed)}});
   if (const auto status = ParseCommandLine(app, argc, argv)) return *status;
   if (import->parsed()) return Import(src, out, import_options);
   return pack->parsed() ? Pack(src, out) : Show(file);

@@ -43,9 +43,6 @@ void PlaceMap(World& world, const MapImage& map) {
 }
 
 std::optional<Scenario> ReadScenarioFile(const std::string& path, std::string& refusal) {
-  // Scenarios are written by hand or by tools for single cases; one larger
-  // than this is no scenario, and reading it would only cost memory.
-  constexpr std::uint64_t kMaxScenarioBytes = 64 * 1024 * 1024;
   std::string text, reason;
   if (!ReadWholeFile(path, kMaxScenarioBytes, text, reason)) {
     refusal = "cannot read " + path + ": " + reason;

@@ -23,7 +23,12 @@ struct RunOutcome {
 // the grid cannot be allocated.
 void PlaceMap(World& world, const MapImage& map);
 
-// Reads and parses the scenario file at `path`; nullopt with the one-line
+// Scenarios are written by hand, by tools for single cases or by the view's
+// recorder; one larger than this is no scenario, and reading it would only
+// cost memory.
+inline constexpr std::uint64_t kMaxScenarioBytes = 64 * 1024 * 1024;
+
+// Reads and parses the scenario file at `path` (at most kMaxScenarioBytes); nullopt with the one-line
 // reason in `refusal` ("cannot read PATH" or "PATH: " and what was refused).
 std::optional<Scenario> ReadScenarioFile(const std::string& path, std::string& refusal);
 

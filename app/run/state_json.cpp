@@ -108,6 +108,12 @@ void WriteStateJson(const World& world, std::int32_t frames, const std::optional
   write("], \"tanks\": " + JsonText(TableJson(world.TankTable, TankJson)) + "}");
 }
 
+json RecordTablesJson(const World& world) {
+  return {{"bullets", TableJson(world.BulletTable, BulletJson)},
+          {"players", TableJson(world.PlayerTable, PlayerJson)},
+          {"tanks", TableJson(world.TankTable, TankJson)}};
+}
+
 std::string StateJsonText(const World& world, std::int32_t frames, const std::optional<RunFailure>& error) {
   std::string out;
   WriteStateJson(world, frames, error, [&out](std::string_view part) { out += part; });

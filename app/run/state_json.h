@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -23,6 +24,9 @@ struct RunFailure {
 // route grid a row at a time, so that no large map is held as text.
 void WriteStateJson(const World& world, std::int32_t frames, const std::optional<RunFailure>& error,
                     const std::function<void(std::string_view)>& write);
+// {"bullets", "players", "tanks"}: every record of the three tables as the
+// state prints them, which is also how a scenario gives them.
+nlohmann::json RecordTablesJson(const World& world);
 // The same text as one string.
 std::string StateJsonText(const World& world, std::int32_t frames, const std::optional<RunFailure>& error);
 

@@ -1,9 +1,12 @@
 // ai_test sweep MAP... [--seconds S] [--json] [--plot FILE.png] [--plot-size WxH]
 #include <algorithm>
+#include <charconv>
 #include <cstdio>
 
+#include "app/cli/command_help.h"
 #include "app/cli/command_line.h"
 #include "app/cli/exit_status.h"
+#include "app/cli/map_load_note.h"
 #include "app/cli/output.h"
 #include "app/commands.h"
 #include "app/sweep/sweep_plot.h"
@@ -22,11 +25,19 @@ struct SweepOptions {
   std::string plot_size = "960x640";
 };
 
-bool ParsePlotSize(const std::string& text, PlotSize& size) {
+// One side of WxH: decimal digits only, as every number on the command line
+// (no sign, no blank), 100..8192.
+bool ParsePlotSide(std::string_view text, int& side) {
+  if (text.empty() || text.size() > 4 || text.find_first_not_of("0123456789") != std::string_view::npos) return false;
+  std::from_chars(text.data(), text.data() + text.size(), side);
+  return side >= 100 && side <= 8192;
+}
+
+bool ParsePlotSize(std::string_view text, PlotSize& size) {
+  const std::size_t x = text.find('x');
+  if (x == std::string_view::npos) return false;
   int width = 0, height = 0;
-  char x = 0, extra = 0;
-  if (std::sscanf(text.c_str(), "%d%c%d%c", &width, &x, &height, &extra) != 3 || x != 'x') return false;
-  if (width < 100 || width > 8192 || height < 100 || height > 8192) return false;
+  if (!ParsePlotSide(text.substr(0, x), width) || !ParsePlotSide(text.substr(x + 1), height)) return false;
   size = {width, height};
   return true;
 }
@@ -40,6 +51,9 @@ int Sweep(const SweepOptions& options, PlotSize plot_size) {
     const SweepRow& row = rows.back();
     worst = std::max(worst, row.status);
     if (!row.error.empty()) std::fprintf(stderr, "ai_test sweep: %s: %s\n", map.c_str(), OneLine(row.error).c_str());
+    // The line above names the file already; a source given for a map also gets its cure.
+    if (const std::string cure = row.status == kExitLoadFailed ? MapLoadCure(map) : ""; !cure.empty())
+      std::fprintf(stderr, "ai_test sweep: %s: %s\n", map.c_str(), cure.c_str());
     if (options.json) {
       out.Write(SweepJsonLine(row) + "\n");
       if (!out.Flush()) return out.Report("sweep");
@@ -62,13 +76,27 @@ int Sweep(const SweepOptions& options, PlotSize plot_size) {
 int SweepCommand(int argc, char** argv) {
   CLI::App app{"The headless bench on each map in turn, then a table of what each frame costs", "ai_test sweep"};
   SweepOptions options;
-  app.add_option("MAP", options.maps, "map files")->required();
+  app.add_option("MAP", options.maps, "the map files, one row each")->required();
   app.add_option("--seconds", options.seconds, "seconds per map (default 3)")
+      ->option_text("S")
       ->check(DecimalInteger())
-      ->check(CLI::Range(1, 86400));
+      ->check(InRange(1LL, 86400LL));
   app.add_flag("--json", options.json, "one JSON object per map instead of the table");
-  app.add_option("--plot", options.plot, "also draw frame cost against grid cells into this PNG file");
-  app.add_option("--plot-size", options.plot_size, "the plot's size in pixels (default 960x640)");
+  app.add_option("--plot", options.plot, "also draw frame cost against grid cells into this PNG file")
+      ->option_text("FILE.png");
+  app.add_option("--plot-size", options.plot_size, "the plot's size in pixels, each 100..8192 (default 960x640)")
+      ->option_text("WxH");
+  UseCommandHelp(app,
+                 {{"ai_test sweep MAP... [--seconds S] [--json] [--plot FILE.png] [--plot-size WxH]"},
+                  {},
+                  {{"ai_test sweep maps/*.map --seconds 1", "one row per map: size, open cells, frame and trace costs"},
+                   {"ai_test sweep maps/*.map --json --plot /tmp/sweep.png",
+                    "one JSON object per map, and the plot of frame cost against grid cells"}},
+                  {StandardExit(kExitOk),
+                   {kExitLoadFailed, "a map could not be loaded (its row says why; the sweep goes on)"},
+                   StandardExit(kExitBadArguments),
+                   {kExitRunError, "a map's run ended with a run-time error (its row holds the report)"},
+                   StandardExit(kExitOutputFailed)}});
   if (const auto status = ParseCommandLine(app, argc, argv)) return *status;
   PlotSize plot_size;
   if (!ParsePlotSize(options.plot_size, plot_size))

@@ -2,6 +2,7 @@
 
 #include "app/cli/file_text.h"
 #include "app/sweep/sweep_chart.h"
+#include "shell/offscreen_painting.h"
 #include "shell/png_bytes.h"
 
 namespace vorlent {
@@ -13,18 +14,31 @@ bool SaveSweepPlot(const std::vector<PlotPoint>& points, PlotSize size, const st
     error = "no map was measured, so there is nothing to plot";
     return false;
   }
+  std::string png, reason;
+  if (!RoomToStartQt(reason)) {
+    error = "cannot draw the plot " + path + ": " + reason;
+    return false;
+  }
   if (!SweepChartReady()) {
     error = "cannot draw: the program already runs a Qt application without widgets";
     return false;
   }
-  const std::unique_ptr<QChart> chart = BuildSweepChart(points);
-  const QImage image = RenderSweepChart(*chart, QSize(size.width, size.height));
-  std::string png;
-  if (!EncodePng(image, png)) {
-    error = "cannot draw the plot " + path;
+  // The view, its backing store, the grab and its conversion: about four
+  // copies of the picture at once.
+  const std::size_t bytes = std::size_t{4} * 4 * static_cast<std::size_t>(size.width) * size.height;
+  if (!PrepareOffscreenPainting(reason)) {
+    error = "cannot draw the plot " + path + ": " + reason;
     return false;
   }
-  return WriteWholeFile(path, png, error, "the plot ", Durability::kRenamed);
+  if (MemoryToSpare(bytes)) {
+    const std::unique_ptr<QChart> chart = BuildSweepChart(points);
+    const QImage image = RenderSweepChart(*chart, QSize(size.width, size.height));
+    if (!image.isNull() && EncodePng(image, png))
+      return WriteWholeFile(path, png, error, "the plot ", Durability::kRenamed);
+  }
+  error = "cannot draw the plot " + path + ": out of memory for a plot of " + std::to_string(size.width) + " x " +
+          std::to_string(size.height) + " pixels";
+  return false;
 }
 
 }  // namespace vorlent

@@ -98,6 +98,7 @@ std::string SweepJsonLine(const SweepRow& row) {
   json["map"] = row.map;
   json["width"] = row.loaded ? nlohmann::ordered_json(row.width) : nullptr;
   json["height"] = row.loaded ? nlohmann::ordered_json(row.height) : nullptr;
+  json["digest"] = row.loaded ? nlohmann::ordered_json(row.digest) : nullptr;
   json["openCells"] = row.loaded ? nlohmann::ordered_json(row.open_cells) : nullptr;
   json["median"] = measured ? nlohmann::ordered_json(figures.median) : nullptr;
   json["frameNs"] = measured ? OrNull(figures.frame_ns) : nullptr;
@@ -112,6 +113,7 @@ std::string SweepJsonLine(const SweepRow& row) {
     json["error"] = row.error;
     json["status"] = row.status;
   }
+  if (row.loaded) json["context"] = FigureContextJson(row.context);
   // Map paths and messages are bytes, not always UTF-8: replace what is not.
   return json.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
 }

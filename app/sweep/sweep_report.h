@@ -16,11 +16,11 @@ namespace vorlent {
 // after its name.
 std::string SweepTable(const std::vector<SweepRow>& rows);
 
-// One line of JSON: "map", "width", "height", "openCells", "median",
+// One line of JSON: "map", "width", "height", "digest" (MapDigest), "openCells", "median",
 // "frameNs", "traceNs", "nsPerReachedCell", "reachedCells", "figures" (one
 // per second) and "warmup" (how many of them the bench's statistics leave
 // out); a failed map adds "error" and "status", and what it did
-// not measure is null.
+// not measure is null; a map that loaded ends with its run's "context".
 std::string SweepJsonLine(const SweepRow& row);
 
 // The points of the plot: one per measured map, labelled with the file's

@@ -3,6 +3,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <memory>
 #include <numeric>
 
@@ -70,13 +71,14 @@ std::int64_t ReachedCells(const World& world) {
   return reached;
 }
 
-SweepRow SweepMap(const std::string& path, int seconds) {
+SweepRow SweepMap(const std::string& path, int seconds, const std::function<void(std::size_t)>& on_second) {
   SweepRow row;
   row.map = path;
   auto world = std::make_unique<World>();
   std::int32_t frame_count = 0;
   ScratchStream out, err;
   BenchPlatform platform(frame_count, seconds, FigureFormat::kText, FileOf(out), FileOf(err));
+  platform.OnFigure(on_second);
   PhaseCosts costs;
   PhaseClock phase_clock(costs);
   std::chrono::steady_clock::time_point start;
@@ -90,6 +92,8 @@ SweepRow SweepMap(const std::string& path, int seconds) {
     row.width = world->MapWidth;
     row.height = world->MapHeight;
     row.open_cells = OpenCells(*world);
+    row.digest = MapDigest(*world);
+    row.context = FigureContextOf(CurrentMachineFacts(std::nullopt), std::nullopt, std::time(nullptr));
     start = std::chrono::steady_clock::now();
     platform.StartTicking();
     phase_clock.Start();

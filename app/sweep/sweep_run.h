@@ -4,10 +4,12 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "app/bench/figure_context.h"
 #include "world/world.h"
 
 namespace vorlent {
@@ -30,6 +32,8 @@ struct SweepRow {
   int width = 0;
   int height = 0;
   std::int64_t open_cells = 0;  // cells of columns 1..W, rows 1..H a wave may enter
+  std::string digest;           // MapDigest as loaded
+  FigureContext context;        // of the run, from its start
   SweepCounts counts;
 };
 
@@ -51,7 +55,8 @@ std::int64_t ReachedCells(const World& world);
 
 // Loads the map and runs the bench's frame loop on it for `seconds`
 // seconds. A failed load or a run-time error ends the row with its status
-// and message; nothing is printed and nothing is thrown.
-SweepRow SweepMap(const std::string& path, int seconds);
+// and message; nothing is printed and nothing is thrown. `on_second`, when
+// set, hears the count of seconds measured after each one.
+SweepRow SweepMap(const std::string& path, int seconds, const std::function<void(std::size_t)>& on_second = {});
 
 }  // namespace vorlent

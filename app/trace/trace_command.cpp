@@ -6,11 +6,13 @@
 #include "ai/route_trace.h"
 #include "app/cli/command_line.h"
 #include "app/cli/exit_status.h"
+#include "app/cli/map_load_note.h"
 #include "app/cli/output.h"
 #include "app/commands.h"
 #include "app/trace/trace_options.h"
 #include "app/trace/trace_picture.h"
 #include "world/column_major.h"
+#include "world/geometry.h"
 #include "world/headless_platform.h"
 #include "world/map_loader.h"
 
@@ -49,6 +51,33 @@ bool WritePicture(const TraceArgs& args, const RouteRecord& route, const std::st
   return false;
 }
 
+// A cell of the map's outer columns or rows that a wave may enter: from
+// there it reads beyond the grid, which ends the trace with error 9.
+bool HasOpenEdge(const World& world) {
+  const auto open = [&world](std::int32_t col, std::int32_t row) {
+    const std::uint8_t* tile = world.Map.Find(col, row);
+    return tile != nullptr && !IsBlockingTile(*tile);
+  };
+  for (std::int32_t col = 1; col <= world.MapWidth; ++col) {
+    if (open(col, 1) || open(col, world.MapHeight)) return true;
+  }
+  for (std::int32_t row = 1; row <= world.MapHeight; ++row) {
+    if (open(1, row) || open(world.MapWidth, row)) return true;
+  }
+  return false;
+}
+
+// Said after the tracer's own report when the wave ran off the map: a grid
+// map imported without its border is the usual way to get one.
+void ExplainEdgeError(const ProgramEnded& ended, const World& world) {
+  if (!ended.cause || ended.cause->code() != static_cast<int>(ErrorNumber::IndexOutOfRange) || !HasOpenEdge(world))
+    return;
+  std::fputs(
+      "ai_test trace: the wave ran off the map: cells on its edge are open and the grid ends there; "
+      "`ai_test map import --ring` adds a border of hard walls\n",
+      stderr);
+}
+
 }  // namespace
 
 int TraceCommand(int argc, char** argv) {
@@ -63,7 +92,10 @@ int TraceCommand(int argc, char** argv) {
 
   World world;
   HeadlessPlatform platform(stderr);
-  if (!LoadMap(world, platform, args->map_path)) return kExitLoadFailed;  // the loader wrote its message
+  if (!LoadMap(world, platform, args->map_path)) {
+    PrintMapLoadNote("ai_test trace", args->map_path);  // after the loader's own message
+    return kExitLoadFailed;
+  }
   // A picture that cannot be drawn is refused before the trace and its grid.
   if (!args->png_path.empty() && !TracePictureFits(world.MapWidth, world.MapHeight, reason))
     return RefuseArguments(line.app, reason);
@@ -81,6 +113,7 @@ int TraceCommand(int argc, char** argv) {
     // The handler has written the report; the picture shows the grid as the
     // error left it.
     WritePicture(*args, route, "ended by error " + std::to_string(ended.cause ? ended.cause->code() : 0));
+    ExplainEdgeError(ended, world);
     return ExitStatusOf(ended);
   }
 }

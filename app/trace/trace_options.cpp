@@ -3,7 +3,9 @@
 #include <charconv>
 #include <cstdint>
 
+#include "app/cli/command_help.h"
 #include "app/cli/command_line.h"
+#include "app/cli/exit_status.h"
 
 namespace vorlent {
 
@@ -48,10 +50,22 @@ TraceCommandLine::TraceCommandLine()
     : app("One route trace of one tank: prints the tank's cell, the scan count and the wave grid", "ai_test trace") {
   // The pairs stay text here: TraceArgsFrom refuses a bad one with its own
   // words, which name the form expected.
-  app.add_option("MAP", maps, "the map file (exactly one)")->type_name("FILE");
-  app.add_option("--tank", tank, "the tank's pixel centre X,Y (signed 16-bit), required");
-  app.add_option("--target", target, "target column and row C,R (default 2,2)");
-  app.add_option("--png", png, "also draw the wave grid into this PNG file");
+  app.add_option("MAP", maps, "the map file (a binary map: `ai_test map pack` makes one of a text map)");
+  app.add_option("--tank", tank, "the tank's pixel centre, two signed 16-bit numbers")->option_text("X,Y");
+  app.add_option("--target", target, "the target's column and row (default 2,2)")->option_text("C,R");
+  app.add_option("--png", png, "also draw the wave grid into this PNG file")->option_text("FILE");
+  UseCommandHelp(app,
+                 {{"ai_test trace MAP --tank X,Y [--target C,R] [--png FILE]"},
+                  {"--tank"},
+                  {{"ai_test trace maps/death.map --tank 48,48",
+                    "the tank at pixel 48,48 (cell 2,2) on the default map: its cell, the scans, the grid"},
+                   {"ai_test trace maps/maze-63.map --tank 2000,2000 --png /tmp/maze.png",
+                    "a wave through the maze toward cell 2,2, also drawn"}},
+                  {{kExitOk, "the trace printed"},
+                   StandardExit(kExitLoadFailed),
+                   StandardExit(kExitBadArguments),
+                   {kExitRunError, "the trace ended with a run-time error, e.g. error 9 when the wave ran off the map"},
+                   StandardExit(kExitOutputFailed)}});
 }
 
 std::optional<TraceArgs> TraceArgsFrom(const TraceCommandLine& line, std::string& reason) {

@@ -7,6 +7,7 @@
 #include "app/cli/file_text.h"
 #include "app/trace/trace_drawing.h"
 #include "shell/offscreen_gui.h"
+#include "shell/offscreen_painting.h"
 #include "shell/png_bytes.h"
 #include "shell/route_palette.h"
 #include "world/column_major.h"
@@ -28,20 +29,31 @@ std::uint8_t CodeAt(const ByteGrid& grid, std::int32_t col, std::int32_t row) {
   return grid.data()[ColumnMajorIndex(col, row, grid.stride())];
 }
 
+constexpr int kBarTop = 20, kBarHeight = 129, kBarWidth = 18;
+
+// The distances as bands of equal height, 1 at the top: the farthest
+// distance's colour shows as much as the nearest's. No bar when the wave
+// reached nothing.
 void DrawLegend(QPainter& p, int left, int top, const TracePictureInfo& info, int largest) {
   QFont font = p.font();
   font.setPixelSize(12);
   p.setFont(font);
   p.setPen(Qt::black);
   p.drawText(left, top + 12, "distance");
-  const int bar_top = top + 20, bar_height = 129;
-  for (int y = 0; y < bar_height; ++y) {
-    p.fillRect(left, bar_top + y, 18, 1, RouteDistanceColour(1 + (largest - 1) * y / (bar_height - 1), largest));
+  const int bar_top = top + kBarTop, bar_height = kBarHeight;
+  if (largest == 0) {
+    p.drawText(QRect(left, bar_top, kLegendWidth - 8, bar_height), Qt::AlignLeft | Qt::AlignVCenter | Qt::TextWordWrap,
+               "no cell reached");
   }
-  for (int k = 0; k <= 4; ++k) {
+  for (int d = 1; d <= largest; ++d) {
+    const int y0 = bar_height * (d - 1) / largest, y1 = bar_height * d / largest;
+    p.fillRect(left, bar_top + y0, kBarWidth, y1 - y0, RouteDistanceColour(d, largest));
+  }
+  for (int k = 0; k <= 4 && largest > 0; ++k) {
     const int d = 1 + (largest - 1) * k / 4;
     if (k > 0 && d == 1 + (largest - 1) * (k - 1) / 4) continue;  // few distances: no repeated labels
-    p.drawText(left + 24, bar_top + (bar_height - 1) * (d - 1) / std::max(largest - 1, 1) + 5, QString::number(d));
+    const int middle = bar_height * (2 * d - 1) / (2 * largest);
+    p.drawText(left + 24, bar_top + middle + 5, QString::number(d));
   }
   int y = bar_top + bar_height + 14;
   const std::array<std::pair<QColor, const char*>, 5> keys{{{kRouteTargetColour, "target"},
@@ -80,15 +92,26 @@ bool TracePictureFits(std::int32_t max_col, std::int32_t max_row, std::string& e
   return false;
 }
 
-QImage DrawTracePicture(const ByteGrid& grid, const TracePictureInfo& info) {
+QRect TraceLegendBar(const ByteGrid& grid) {
+  const int px = TraceCellPixels(grid);
+  const int grid_w = (grid.max_col() + 1) * px;
+  return QRect(kTracePictureMargin * 2 + grid_w, kTracePictureMargin + kBarTop, kBarWidth, kBarHeight);
+}
+
+QImage DrawTracePicture(const ByteGrid& grid, const TracePictureInfo& info, std::string* error) {
   const int px = TraceCellPixels(grid);
   const std::int32_t cols = grid.max_col() + 1, rows = grid.max_row() + 1;
   const int grid_w = cols * px, grid_h = rows * px;
   const int width = kTracePictureMargin * 3 + grid_w + kLegendWidth;
   const int height = kTracePictureMargin * 2 + std::max(grid_h, kLegendHeight);
   QImage image(width, height, QImage::Format_RGB32);
+  QPainter p;
+  std::string reason;
+  if (!BeginPicture(p, image, width, height, reason)) {
+    if (error != nullptr) *error = reason;
+    return QImage();
+  }
   image.fill(Qt::white);
-  QPainter p(&image);
   const int left = kTracePictureMargin, top = kTracePictureMargin;
   const int largest = LargestRouteDistance(grid);
   QFont font = p.font();
@@ -123,15 +146,25 @@ QImage DrawTracePicture(const ByteGrid& grid, const TracePictureInfo& info) {
     p.setRenderHint(QPainter::Antialiasing, false);
   }
   DrawLegend(p, left * 2 + grid_w, top, info, largest);
+  p.end();
   return image;
 }
 
 bool SaveTracePicture(const ByteGrid& grid, const TracePictureInfo& info, const std::string& path, std::string& error) {
   if (!TracePictureFits(grid.max_col(), grid.max_row(), error)) return false;
-  EnsureGuiApplication();
+  std::string reason;
+  QImage image;
+  if (RoomToStartQt(reason)) {
+    EnsureGuiApplication();
+    if (PrepareOffscreenPainting(reason)) image = DrawTracePicture(grid, info, &reason);
+  }
+  if (image.isNull()) {
+    error = "cannot draw the picture " + path + ": " + reason;
+    return false;
+  }
   std::string png;
-  if (!EncodePng(DrawTracePicture(grid, info), png)) {
-    error = "cannot draw the picture " + path;
+  if (!EncodePng(image, png)) {
+    error = "cannot draw the picture " + path + ": out of memory while encoding it";
     return false;
   }
   return WriteWholeFile(path, png, error, "the picture ", Durability::kRenamed);

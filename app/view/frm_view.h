@@ -1,9 +1,11 @@
 // The view window: the world painted as it runs, a toolbar to play, pause,
-// step, change the speed, restart and pick the tank whose wave is shown,
-// and a status line with the frame number and what the last second cost.
-// The keys the toolbar's shortcuts use (F5 to F9) are none of a player
-// slot's default keys; every other key steers the slots through the
-// key-state layer.
+// step, change the speed, restart, pick the tank whose wave is shown and
+// zoom, a legend beside the picture and a status line with the frame shown,
+// the cell under the mouse and what the last second cost. The view's own
+// keys (F1, F2, F5 to F10, ?, +, -, 0, 1) are none of a player slot's
+// default keys; every other key steers the slots through the key-state
+// layer. What the slots were given is kept frame by frame, so the session
+// can be written as a scenario that `ai_test run` replays.
 #pragma once
 
 #include <QElapsedTimer>
@@ -11,19 +13,22 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "app/view/view_session.h"
-#include "shell/world_painter.h"
+#include "app/view/world_view.h"
 #include "world/key_state.h"
 
 class QAction;
 class QComboBox;
 class QLabel;
+class QScrollArea;
 class QTimer;
 
 namespace vorlent {
 
 class KeyStateFilter;
+class LegendPanel;
 
 // How fast the view runs frames.
 enum class ViewSpeed { k30, k60, kFastest };
@@ -33,30 +38,8 @@ struct ViewOptions {
   std::int32_t pause_at = 0;  // frame at which playing pauses once (a scenario's frames); 0: never
   bool play = true;           // start playing
   ViewSpeed speed = ViewSpeed::k60;
-  int scale = 1;  // picture pixels per game pixel
-};
-
-// The painted world: one widget of the picture's size.
-class WorldView : public QWidget {
- public:
-  WorldView(const ViewSession& session, QWidget* parent);
-  void SetOptions(const WorldPictureOptions& options);
-  // Pictures painted and nanoseconds spent painting them since the last
-  // call.
-  struct PaintCost {
-    std::int64_t pictures = 0;
-    std::int64_t ns = 0;
-  };
-  PaintCost TakePaintCost();
-
- protected:
-  void paintEvent(QPaintEvent* event) override;
-
- private:
-  const ViewSession& session_;
-  WorldPictureOptions options_;
-  WorldPainter painter_;
-  PaintCost cost_;
+  double zoom = 0;          // picture pixels per game pixel; 0: fit the window to the screen
+  std::string record_path;  // where the session is written on closing and on F10; empty: nowhere
 };
 
 class FrmView : public QMainWindow {
@@ -69,6 +52,8 @@ class FrmView : public QMainWindow {
   bool playing() const { return playing_; }
   ViewSpeed speed() const { return speed_; }
   i16 wave_tank() const { return wave_tank_; }
+  double zoom() const { return view_->zoom(); }
+  bool fitting() const { return fit_; }
   // The toolbar's actions, as the toolbar and the shortcuts trigger them.
   void TogglePlay();
   void StepOnce();
@@ -77,9 +62,28 @@ class FrmView : public QMainWindow {
   void NextSpeed();
   void SetWaveTank(i16 tank);  // 0: no wave
   void NextWaveTank();
+  void ZoomIn();
+  void ZoomOut();
+  void SetZoom(double zoom);  // leaves fitting
+  void FitToWindow();         // the zoom follows the window's size from now on
+  void ToggleHelp();
+  void ToggleLegend();
+  // The picture's answer to a click: that tank's wave, or a note why none.
+  void ClickTank(i16 tank);
+  // Writes the session as a scenario to the record path; false with the
+  // reason in record_error() (also false without a path).
+  bool SaveRecording();
+  const std::string& record_error() const { return record_error_; }
   // The status line's text and the error report (empty without an error).
   QString status_text() const;
   QString error_text() const;
+  // The keys of the help, one (key, what it does) pair each.
+  std::vector<KeyHelp> KeyList() const;
+
+ protected:
+  void closeEvent(QCloseEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
+  void showEvent(QShowEvent* event) override;
 
  private:
   void CreateActions();
@@ -88,15 +92,27 @@ class FrmView : public QMainWindow {
   void RunDueFrames();
   bool StepAndWatch();
   void ShowStopped();
-  void UpdateStatus();
+  void UpdateStatistics();
+  void ComposeStatus();
   void RefreshPicture();
   void SchedulePlay();
+  void ZoomAround(double zoom, QPoint at);
+  void ApplyFit();
+  void Hover(int col, int row);
+  void Note(const QString& note);
+  std::string WriteRecording() const;  // the reason it failed; empty when written
+  QSize Chrome() const;
+  QSize WindowSizeFor(double zoom) const;
+  void FitOnScreen();
 
   KeyStateTable keys_;
   std::unique_ptr<KeyStateFilter> filter_;
   ViewSession session_;
   ViewOptions options_;
   WorldView* view_ = nullptr;
+  QScrollArea* scroll_ = nullptr;
+  LegendPanel* legend_ = nullptr;
+  QScrollArea* legend_scroll_ = nullptr;
   QLabel* error_ = nullptr;
   QLabel* status_ = nullptr;
   QAction* play_ = nullptr;
@@ -106,9 +122,16 @@ class FrmView : public QMainWindow {
   QTimer* paint_timer_ = nullptr;
   QTimer* stats_timer_ = nullptr;
   bool playing_ = false;
-  bool dirty_ = true;  // the world changed since the last paint
+  bool dirty_ = true;  // the world changed since the last picture
+  bool fit_ = false;
+  bool placed_ = false;  // the first showing has moved the window onto the screen
   ViewSpeed speed_ = ViewSpeed::k60;
   i16 wave_tank_ = 0;
+  int hover_col_ = 0, hover_row_ = 0;
+  QString note_;  // what the last action had to say
+  int note_serial_ = 0;
+  QString statistics_;  // the last second's figures
+  std::string record_error_;
   // Real-time speeds: the time the next frame is due, from `clock_`.
   QElapsedTimer clock_;
   std::int64_t next_due_ns_ = 0;

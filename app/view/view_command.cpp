@@ -1,11 +1,13 @@
-// ai_test view [SCENARIO.json | MAP] [--scale S] [--paused]: the view window.
+// ai_test view [SCENARIO.json | MAP] [--scale S] [--paused] [--record FILE.json]: the view window.
 #include <QApplication>
 #include <algorithm>
+#include <charconv>
 #include <filesystem>
 #include <iostream>
 #include <optional>
 
 #include "app/cli/app_path.h"
+#include "app/cli/command_help.h"
 #include "app/cli/command_line.h"
 #include "app/cli/exit_status.h"
 #include "app/commands.h"
@@ -22,10 +24,40 @@ namespace vorlent {
 namespace {
 
 struct ViewArgs {
-  std::string path;  // empty: the default map
-  int scale = 0;     // 0: as large as fits a usual screen
+  std::string path;   // empty: the default map
+  std::string scale;  // empty: as large as fits the screen
   bool paused = false;
+  std::string record;
 };
+
+// The number of a checked --scale, in any locale.
+double ScaleOf(const std::string& text) {
+  double value = 0;
+  std::from_chars(text.data(), text.data() + text.size(), value);
+  return value;
+}
+
+// --scale: digits with an optional fraction ("0.5", "2"), within the zooms
+// the view draws.
+CLI::Validator ScaleNumber() {
+  return CLI::Validator(
+      [](const std::string& text) -> std::string {
+        const std::size_t point = text.find('.');
+        const std::string whole = text.substr(0, point);
+        const std::string part = point == std::string::npos ? "0" : text.substr(point + 1);
+        const auto digits = [](const std::string& s) {
+          return !s.empty() && s.size() <= 9 &&
+                 std::all_of(s.begin(), s.end(), [](char c) { return c >= '0' && c <= '9'; });
+        };
+        if (!digits(whole) || !digits(part)) return "not a decimal number (such as 0.5 or 2): " + text;
+        const double value = ScaleOf(text);
+        if (value < kMinViewZoom || value > kMaxViewZoom)
+          return "outside " + std::to_string(kMinViewZoom).substr(0, 4) + ".." + std::to_string(int(kMaxViewZoom)) +
+                 ": " + text;
+        return "";
+      },
+      "NUMBER");
+}
 
 // What the view starts from: a world set up from a scenario or a sandbox on
 // a map, with the keys of the scenario's script.
@@ -75,22 +107,30 @@ int LoadStart(const std::string& path, ViewStart& start) {
   return kExitOk;
 }
 
-// The largest scale at which the picture stays within about 800 pixels.
-int FittingScale(const World& world) {
-  const int side = std::max(std::max<int>(world.MapWidth, 1) * 32, std::max<int>(world.MapHeight, 1) * 32 + 20);
-  return std::clamp(800 / side, 1, 4);
-}
-
 }  // namespace
 
 int ViewCommand(int argc, char** argv) {
   CLI::App app{"A window that runs and paints the world; the keyboard steers the player slots", "ai_test view"};
   ViewArgs args;
   app.add_option("PATH", args.path, "a scenario (.json) or a map file; default: the default map, as a sandbox");
-  app.add_option("--scale", args.scale, "picture pixels per game pixel")
-      ->check(DecimalInteger())
-      ->check(CLI::Range(1, kMaxWorldScale));
+  app.add_option("--scale", args.scale,
+                 "picture pixels per game pixel, 0.05..8 (such as 0.5); default: fits the screen")
+      ->option_text("S")
+      ->check(ScaleNumber());
   app.add_flag("--paused", args.paused, "start paused");
+  app.add_option("--record", args.record,
+                 "on closing and on F10, write the session as a scenario that run replays to the state shown")
+      ->option_text("FILE.json");
+  UseCommandHelp(app, {{"ai_test view [SCENARIO.json | MAP] [--scale S] [--paused] [--record FILE.json]"},
+                       {},
+                       {{"ai_test view examples/duel.json", "the duel played in a window; your keys add to its own"},
+                        {"ai_test view", "a sandbox on the default map: arrows and Enter steer tank 1"},
+                        {"ai_test view maps/maze-63.map --record /tmp/maze.json",
+                         "a sandbox on the maze, what you play written as a scenario when the window closes"}},
+                       {{kExitOk, "the window was closed"},
+                        StandardExit(kExitLoadFailed),
+                        {kExitBadArguments, "bad arguments, a refused scenario, or no display to open a window on"},
+                        {kExitOutputFailed, "--record: the recording could not be written (the reason on stderr)"}}});
   if (const auto status = ParseCommandLine(app, argc, argv)) return *status;
   int qt_argc = 1;
   char* qt_argv[] = {argv[0], nullptr};
@@ -100,7 +140,7 @@ int ViewCommand(int argc, char** argv) {
     std::cerr << kNoDisplayHint;
     return kExitBadArguments;
   }
-  const std::string path = args.path.empty() ? DefaultMapPath(AppPath()) : args.path;
+  const std::string path = args.path.empty() ? DefaultMapPath(DataFolder()) : args.path;
   auto start = std::make_unique<ViewStart>();
   if (const int status = LoadStart(path, *start); status != kExitOk) return status;
 
@@ -109,10 +149,16 @@ int ViewCommand(int argc, char** argv) {
   options.name = std::filesystem::path(path).filename().string() + (start->frames == 0 ? " (sandbox)" : "");
   options.pause_at = start->frames;
   options.play = !args.paused;
-  options.scale = args.scale > 0 ? args.scale : FittingScale(start->world);
+  options.zoom = args.scale.empty() ? 0 : ScaleOf(args.scale);
+  options.record_path = args.record;
   FrmView window(start->world, std::move(start->keys), options);
   window.show();
-  return qt.exec();
+  const int status = qt.exec();
+  if (!window.record_error().empty()) {
+    std::cerr << "ai_test view: " << window.record_error() << "\n";
+    return kExitOutputFailed;
+  }
+  return status;
 }
 
 }  // namespace vorlent

@@ -40,9 +40,17 @@ class ViewSession {
   // Back to the start world at frame 0, the error forgotten.
   void Restart();
 
+  const World& start() const { return *start_; }
   const World& world() const { return *world_; }
   std::int32_t frame() const { return frame_; }
   const std::optional<RunFailure>& failure() const { return failure_; }
+  // Since the start: the frames played, the one that raised included, and
+  // the keys that answered held in each (frames without any left out), so
+  // that running them from start() reaches world() again.
+  std::int32_t played_frames() const;
+  KeyScript played_keys() const;
+  // How many frames of played_keys() hold keys.
+  std::int64_t played_key_frames() const;
   // The phases' costs since the last call, which starts a new count.
   ViewPhaseCosts TakePhaseCosts();
 
@@ -54,6 +62,14 @@ class ViewSession {
   std::optional<ViewPlatform> platform_;
   std::int32_t frame_ = 0;
   std::optional<RunFailure> failure_;
+  // The held keys as runs of frames with the same keys: at full speed a
+  // key held for a minute is millions of frames.
+  struct KeyRun {
+    std::int32_t first, last;
+    std::vector<std::int32_t> codes;
+  };
+  std::vector<KeyRun> played_;
+  std::vector<std::int32_t> held_;  // the frame's keys, sorted
   ViewPhaseCosts costs_;
 };
 

@@ -23,7 +23,7 @@ int WindowCommand(int argc, char** argv) {
   QApplication app(argc, argv);
   auto world = std::make_unique<World>();
   QtPlatform platform(ExitStatusOf);
-  FrmMain window(*world, platform, AppPath());
+  FrmMain window(*world, platform, DataFolder());
   window.Load();
   return app.exec();
 }

@@ -68,6 +68,9 @@ class Fixtures {
   std::string WriteText(const std::string& name, const std::string& text) const {
     return dir_.Write(name, std::vector<std::uint8_t>(text.begin(), text.end()));
   }
+  std::string WriteBytes(const std::string& name, const std::vector<std::uint8_t>& bytes) const {
+    return dir_.Write(name, bytes);
+  }
 
  private:
   TempDir dir_;
@@ -101,7 +104,12 @@ inline void ExpectResult(const BadInput& row, const ProgramResult& r) {
   // A run-time error in the tracer ends with the tracer's own report, whose
   // lines are CR LF by design; every other error is one line.
   const bool tracer_report = row.exit == 3 && err.ends_with("\r\nModule: mdlAI\r\nProc: AI_Trace_Route\n");
-  if (!tracer_report) {
+  // The loader's line names no file; the command's one line after it does.
+  if (row.exit == 1 && first.starts_with("Error ")) {
+    const std::string note = err.substr(first.size() + 1);
+    EXPECT_EQ(note.rfind("ai_test " + row.args[0] + ": cannot load the map ", 0), 0u) << err;
+    EXPECT_EQ(note.find('\n'), note.size() - 1) << "more than one line after the loader's:\n" << err;
+  } else if (!tracer_report) {
     EXPECT_TRUE(OnlyUsageAfterFirstLine(err)) << "more than the error and its usage:\n" << r.err;
     EXPECT_EQ(first.find('\r'), std::string::npos) << first;
   }

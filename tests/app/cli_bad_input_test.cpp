@@ -139,9 +139,26 @@ TEST_F(CommandLineBadInput, BenchOptions) {
           });
 }
 
-// compare reads figure files; a map file or a directory is no such file.
+// compare reads figure files; a map file or a directory is no such file,
+// and figures no bench can print are refused.
 TEST_F(CommandLineBadInput, CompareFiles) {
+  fx.WriteText("huge.jsonl",
+               "{\"map\": \"a.map\", \"width\": 4, \"height\": 3, \"figures\": [1e308, 1e308, 1e308, 1e308]}\n");
+  fx.WriteText("fraction.jsonl", "{\"second\": 1, \"frames\": 0.5}\n");
+  fx.WriteText("long-line.jsonl", std::string(17 * 1024 * 1024, ' ') + "\n");
   ExpectRows(fx, {
+                     {"figures of 1e308",
+                      {"compare", "@huge.jsonl", "@huge.jsonl", "--fail-slower", "5"},
+                      kExitBadArguments,
+                      "huge.jsonl:1: \"figures\" must hold whole numbers of frames 0 .. 2147483647"},
+                     {"half a frame",
+                      {"compare", "@fraction.jsonl", "@fraction.jsonl"},
+                      kExitBadArguments,
+                      "fraction.jsonl:1: \"frames\" must be a whole number"},
+                     {"a line of 17 MiB",
+                      {"compare", "@long-line.jsonl", "@long-line.jsonl"},
+                      kExitBadArguments,
+                      "line 1 is longer than 16777216 bytes"},
                      {"a binary map as OLD", {"compare", "@good.map", "@good.map"}, kExitBadArguments, "good.map:1: "},
                      {"a directory", {"compare", "@dir.map", "@good.map"}, kExitBadArguments, "cannot read"},
                      {"a missing file", {"compare", "@missing.json", "@good.map"}, kExitBadArguments, "cannot read"},

@@ -44,10 +44,15 @@ TEST_F(CommandLine, VersionIsOneLineFromTheBuild) {
   ExpectRows(fx, {{"--version with an argument", {"--version", "x"}, kExitBadArguments, "--version"}});
 }
 
-TEST_F(CommandLine, EveryCommandHasTheSameHelp) {
+// What CLI11 would print of its own: type labels, validator texts, its
+// headings and marks.
+const char* const kRawLabels[] = {"INT",          "UINT",        "TEXT",   "FLOAT",     "REQUIRED", " in [",
+                                  "not in range", "Positionals", "Needs:", "Excludes:", "VALUE",    ".000000"};
+
+TEST_F(CommandLine, EveryCommandHasTheSameReadableHelp) {
   const std::vector<std::vector<std::string>> commands = {
-      {"bench"},       {"compare"}, {"map"},   {"map", "import"}, {"map", "pack"},
-      {"map", "show"}, {"run"},     {"sweep"}, {"trace"},         {"view"},
+      {},      {"bench"}, {"compare"}, {"map"},  {"map", "import"}, {"map", "pack"}, {"map", "show"},
+      {"run"}, {"sweep"}, {"trace"},   {"view"},
   };
   for (const auto& command : commands) {
     std::string name = "ai_test";
@@ -57,13 +62,73 @@ TEST_F(CommandLine, EveryCommandHasTheSameHelp) {
       std::vector<std::string> args = command;
       args.push_back(flag);
       const ProgramResult r = RunHere(args);
-      if (NoViewHere(command[0], r)) continue;
+      if (!command.empty() && NoViewHere(command[0], r)) continue;
       EXPECT_EQ(r.status, kExitOk) << r.err;
       EXPECT_EQ(r.err, "");
-      EXPECT_NE(r.out.find("\nUsage: " + name + " [OPTIONS]"), std::string::npos) << r.out;
-      EXPECT_NE(r.out.find("  -h,--help  "), std::string::npos) << r.out;
+      EXPECT_NE(r.out.find("\n\nUsage: " + name), std::string::npos) << r.out;
+      for (const char* heading : {"\nOptions:\n", "\n  -h, --help  ", "\nExamples:\n  ", "\nExit status:\n  0  "})
+        EXPECT_NE(r.out.find(heading), std::string::npos) << heading << " in\n" << r.out;
+      // Every example is a command line of this command.
+      const std::size_t examples = r.out.find("\nExamples:\n");
+      const std::string first_example = r.out.substr(examples + 11, r.out.find('\n', examples + 11) - examples - 11);
+      EXPECT_EQ(first_example.rfind("  " + (command.empty() ? std::string("ai_test ") : name), 0), 0u) << first_example;
+      for (const char* raw : kRawLabels) EXPECT_EQ(r.out.find(raw), std::string::npos) << raw << " in\n" << r.out;
+      for (std::size_t at = 0, end; at < r.out.size(); at = end + 1) {
+        end = r.out.find('\n', at);
+        EXPECT_LE(end - at, 100u) << r.out.substr(at, end - at);
+      }
     }
   }
+}
+
+TEST_F(CommandLine, HelpMarksWhatIsRequiredAndNamesValuesPlainly) {
+  const ProgramResult trace = RunHere({"trace", "--help"});
+  EXPECT_NE(trace.out.find("Usage: ai_test trace MAP --tank X,Y [--target C,R] [--png FILE]\n"), std::string::npos)
+      << trace.out;
+  EXPECT_NE(trace.out.find("\n  --tank X,Y  "), std::string::npos) << trace.out;
+  const std::size_t tank = trace.out.find("\n  --tank X,Y  ");
+  EXPECT_NE(trace.out.substr(tank, trace.out.find('\n', tank + 1) - tank).find("(required)"), std::string::npos);
+  EXPECT_EQ(trace.out.find("--target C,R  (required)"), std::string::npos);
+  const ProgramResult bench = RunHere({"bench", "--help"});
+  for (const char* term : {"\n  --map FILE  ", "\n  --seconds S  ", "\n  --pin CPU  ", "\n  --json  "})
+    EXPECT_NE(bench.out.find(term), std::string::npos) << term << " in\n" << bench.out;
+}
+
+// A slip of the keyboard is refused in one line that names the nearest
+// option or command, never the whole usage; a range in plain numbers.
+TEST_F(CommandLine, ASlipIsNamedWithTheNearestNameInOneLine) {
+  const struct {
+    std::vector<std::string> args;
+    std::string err;
+  } rows[] = {
+      {{"bench", "--second", "1"}, "ai_test bench: unknown option '--second'; did you mean '--seconds'?\n"},
+      {{"bench", "--sec=1"}, "ai_test bench: unknown option '--sec'; did you mean '--seconds'?\n"},
+      {{"bench", "--xyz"}, "ai_test bench: unknown option '--xyz' (ai_test bench --help lists the options)\n"},
+      {{"bnech"}, "ai_test: unknown command 'bnech'; did you mean 'bench'?\n"},
+      {{"tarce", "good.map"}, "ai_test: unknown command 'tarce'; did you mean 'trace'?\n"},
+      {{"xyzzy"}, "ai_test: unknown command 'xyzzy' (ai_test --help lists the commands)\n"},
+      {{"--verison"}, "ai_test: unknown option '--verison'; did you mean '--version'?\n"},
+      {{"trace", "good.map", "--tnak", "48,48"}, "ai_test trace: unknown option '--tnak'; did you mean '--tank'?\n"},
+      {{"trace", "good.map", "--tank", "-16,-16", "--trget", "2,2"},
+       "ai_test trace: unknown option '--trget'; did you mean '--target'?\n"},
+      {{"map", "pakc", "a.txt", "b.map"}, "ai_test map: unknown command 'pakc'; did you mean 'pack'?\n"},
+      {{"map", "import", "a.txt", "b.map", "--rnig"}, "ai_test map: unknown option '--rnig'; did you mean '--ring'?\n"},
+      {{"sweep", "good.map", "--plot-siz", "100x100"},
+       "ai_test sweep: unknown option '--plot-siz'; did you mean '--plot-size'?\n"},
+      {{"compare", "a.json", "b.json", "--threshold", "200"}, "ai_test compare: --threshold: 200 is outside 0..100\n"},
+      {{"bench", "--seconds", "0"}, "ai_test bench: --seconds: 0 is outside 1..2147483647\n"},
+      {{"sweep", "good.map", "--seconds", "86401"}, "ai_test sweep: --seconds: 86401 is outside 1..86400\n"},
+      {{"run", "good.json", "--png", "a.png", "--scale", "9"}, "ai_test run: --scale: 9 is outside 1..8\n"},
+      {{"run", "good.json", "--png", "a.png", "--route", "13"}, "ai_test run: --route: 13 is outside 1..12\n"},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.args[0]);
+    const ProgramResult r = RunHere(row.args);
+    EXPECT_EQ(r.status, kExitBadArguments);
+    EXPECT_EQ(r.out, "");
+    EXPECT_EQ(r.err, row.err);
+  }
+  EXPECT_FALSE(std::filesystem::exists(fx.dir() / "a.png"));
 }
 
 // Each row gives one option twice; every command refuses it in one line that

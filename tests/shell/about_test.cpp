@@ -4,6 +4,7 @@
 
 #include <QPixmap>
 #include <QTest>
+#include <QWindow>
 
 #include "shell/frm_about.h"
 #include "shell/matrix_frames.h"
@@ -52,6 +53,27 @@ TEST(AboutWindow, OpenedDuringARunHoldsTheFramesAndOkLetsThemGoOn) {
   rig.Click("mnuNewTest");
   ASSERT_TRUE(window.ended().has_value());
   EXPECT_EQ(platform.frames, 10) << "the run went on after OK";
+}
+
+TEST(AboutWindow, IsAModalDialogOfTheMainWindowWithoutAMinimiseButton) {
+  WindowRig rig;
+  rig.window.show();
+  Qt::WindowFlags flags;
+  Qt::WindowModality modality = Qt::NonModal;
+  const QWindow* owner = nullptr;
+  OpenAbout(
+      rig.window,
+      [&](FrmAbout& about) {
+        flags = about.windowFlags();
+        modality = about.windowModality();
+        owner = about.windowHandle() != nullptr ? about.windowHandle()->transientParent() : nullptr;
+      },
+      100);
+  EXPECT_FALSE(flags.testFlag(Qt::WindowMinimizeButtonHint));
+  EXPECT_NE(flags & Qt::WindowType_Mask, Qt::Tool) << "a tool window can be minimised on its own";
+  EXPECT_EQ(flags & Qt::WindowType_Mask, Qt::Dialog);
+  EXPECT_EQ(modality, Qt::ApplicationModal);
+  EXPECT_EQ(owner, rig.window.windowHandle());
 }
 
 TEST(AboutWindow, OpensCentredOnTheScreenByItsOuterFrame) {

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QFont>
+#include <QFontMetrics>
 #include <QImage>
 #include <set>
 
@@ -167,6 +169,53 @@ TEST_F(WorldPainterTest, EmptyMapStillGivesAPictureOfTheStrip) {
   EXPECT_NE(WorldPictureRefusal(huge, options), "");
   options.scale = kMaxWorldScale + 1;
   EXPECT_NE(WorldPictureRefusal(empty, options), "");
+}
+
+}  // namespace
+}  // namespace vorlent
+
+namespace vorlent {
+namespace {
+
+TEST(WorldStrip, NamesAWaveThatIsNotThereAsNotTracedAndKeepsTheErrorOnANarrowMap) {
+  EnsureGuiApplication();
+  World world;
+  testing::DrawMap(world, {".....", "....."});  // 160 pixels wide: the narrowest strip
+  world.RouteTable(3).Grid.Recreate(5, 2);
+  QFont font;
+  font.setPixelSize(12);
+  const QFontMetrics metrics(font);
+  WorldPictureOptions options;
+  options.frame = 7;
+  options.route_tank = 1;
+  EXPECT_EQ(WorldStripText(world, options, metrics, 1000), "frame 7  tank 1 not traced");
+  options.route_tank = 3;
+  EXPECT_EQ(WorldStripText(world, options, metrics, 1000), "frame 7  wave of tank 3");
+  const int width = 160 - 6;  // the strip less its margins
+  for (const i16 tank : {i16{1}, i16{3}}) {
+    SCOPED_TRACE(tank);
+    options.route_tank = tank;
+    options.frame = 1234567;
+    options.status = "run-time error 6";
+    const QString text = WorldStripText(world, options, metrics, width);
+    EXPECT_TRUE(text.contains("error 6")) << text.toStdString();
+    EXPECT_TRUE(text.contains("1234567")) << text.toStdString();
+    EXPECT_LE(metrics.horizontalAdvance(text), width);
+  }
+}
+
+TEST(WorldPicture, TanksNoOneSetUpLeaveNoBoxAtTheCorner) {
+  EnsureGuiApplication();
+  World world;
+  testing::DrawMap(world, {"....", "...."});
+  WorldPictureOptions options;
+  // Frame 0 of a scenario that names no tank: every record is still zero.
+  const QImage untouched = DrawWorld(world, options);
+  EXPECT_EQ(untouched.pixel(5, 5), untouched.pixel(32 + 5, 5)) << "cell (1, 1) as bare as cell (2, 1)";
+  // A dead tank that is there does show.
+  world.TankTable(1).RespawnTimer = 10;
+  const QImage dead = DrawWorld(world, options);
+  EXPECT_NE(dead.pixel(5, 5), dead.pixel(32 + 5, 5));
 }
 
 }  // namespace

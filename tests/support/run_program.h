@@ -104,8 +104,15 @@ struct RunOptions {
   // stdout is a pipe that the parent closes after the first line, with
   // SIGPIPE ignored in the child: the writer's next write fails with EPIPE.
   bool stdout_reader_leaves = false;
-  std::size_t memory_limit = 0;                           // RLIMIT_AS in bytes, 0: none
-  std::vector<std::pair<std::string, std::string> > env;  // set ("" value: unset) in the child
+  // With stdout_reader_leaves: SIGPIPE keeps its default action, as behind
+  // a shell's `| head`, where the program itself must handle it.
+  bool default_sigpipe = false;
+  std::size_t memory_limit = 0;     // RLIMIT_AS in bytes, 0: none
+  std::size_t file_size_limit = 0;  // RLIMIT_FSIZE in bytes, 0: none
+  // Sent to the child `signal_after` after its start, 0: none.
+  int signal = 0;
+  std::chrono::milliseconds signal_after{0};
+  std::vector<std::pair<std::string, std::string>> env;  // set ("" value: unset) in the child
 };
 
 // RunProgram with the child set up as `options` says. Between fork and
@@ -142,7 +149,7 @@ inline ProgramResult RunProgramWith(const std::vector<std::string>& argv, const 
     ::dup2(::open(err_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600), 2);
     if (options.stdout_reader_leaves) {
       ::dup2(pipe_fds[1], 1);
-      ::signal(SIGPIPE, SIG_IGN);
+      ::signal(SIGPIPE, options.default_sigpipe ? SIG_DFL : SIG_IGN);
     } else if (options.close_stdout) {
       ::close(1);  // last, so that no file opened here takes its number
     } else {
@@ -152,10 +159,18 @@ inline ProgramResult RunProgramWith(const std::vector<std::string>& argv, const 
       const rlimit limit{options.memory_limit, options.memory_limit};
       ::setrlimit(RLIMIT_AS, &limit);
     }
+    if (options.file_size_limit != 0) {
+      const rlimit limit{options.file_size_limit, options.file_size_limit};
+      ::setrlimit(RLIMIT_FSIZE, &limit);
+    }
     ::execve(args[0], args.data(), envp.data());
     ::_exit(127);
   }
   const auto deadline = std::chrono::steady_clock::now() + options.timeout;
+  if (options.signal != 0) {
+    std::this_thread::sleep_for(options.signal_after);
+    ::kill(pid, options.signal);
+  }
   if (options.stdout_reader_leaves) {
     ::close(pipe_fds[1]);
     // Read up to the first line break (or the deadline), then go away.

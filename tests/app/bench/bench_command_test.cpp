@@ -105,7 +105,25 @@ TEST(BenchCommand, JsonLinesParseAndThePhasesAddUpToTheFrameTime) {
   const nlohmann::json summary = nlohmann::json::parse(lines[2]);
   EXPECT_EQ(summary.at("frames"), sum);
   EXPECT_EQ(summary.at("seconds"), 2);
-  EXPECT_EQ(summary.at("map"), nlohmann::json({{"width", 6}, {"height", 5}}));
+  const nlohmann::json& map_json = summary.at("map");
+  EXPECT_EQ(map_json.at("width"), 6);
+  EXPECT_EQ(map_json.at("height"), 5);
+  EXPECT_EQ(map_json.at("path"), map.path);
+  EXPECT_TRUE(std::regex_match(map_json.at("digest").get<std::string>(), std::regex("[0-9a-f]{8}"))) << map_json;
+  // Where the figures were taken, member by member.
+  const nlohmann::json& context = summary.at("context");
+  std::vector<std::string> members;
+  const nlohmann::ordered_json in_order = nlohmann::ordered_json::parse(lines[2]);
+  for (const auto& [key, value] : in_order.at("context").items()) members.push_back(key);
+  EXPECT_EQ(members, (std::vector<std::string>{"version", "commit", "buildType", "tracer", "cpu", "governor", "load",
+                                               "pinned", "date"}));
+  EXPECT_TRUE(std::regex_match(context.at("version").get<std::string>(), std::regex("[0-9]+\\.[0-9]+\\.[0-9]+")));
+  EXPECT_TRUE(context.at("commit").is_null() || context.at("commit").is_string());
+  EXPECT_FALSE(context.at("buildType").get<std::string>().empty());
+  EXPECT_TRUE(context.at("pinned").is_null()) << "no --pin";
+  EXPECT_TRUE(context.at("load").is_null() || context.at("load").get<double>() >= 0);
+  EXPECT_TRUE(std::regex_match(context.at("date").get<std::string>(),
+                               std::regex("20[0-9]{2}-[01][0-9]-[0-3][0-9]T[0-2][0-9]:[0-5][0-9]:[0-6][0-9]Z")));
   for (const char* key : {"median", "min", "max", "frameNs"}) EXPECT_TRUE(summary.contains(key)) << key;
   const nlohmann::json& phases = summary.at("phases");
   double ns = 0, share = 0;
@@ -150,7 +168,9 @@ TEST(BenchCommand, PinRunsOnAnAllowedCpuAndRefusesOneThatDoesNotExist) {
   const ProgramResult pinned =
       RunWords("bench --seconds 1 --json --pin " + std::to_string(SomeAllowedCpu()) + " --map " + map.path);
   ASSERT_EQ(pinned.status, 0) << pinned.err;
-  EXPECT_EQ(Lines(pinned.out).size(), 2u) << "warnings stay off stdout: " << pinned.out;
+  const std::vector<std::string> lines = Lines(pinned.out);
+  ASSERT_EQ(lines.size(), 2u) << "warnings stay off stdout: " << pinned.out;
+  EXPECT_EQ(nlohmann::json::parse(lines[1]).at("context").at("pinned"), SomeAllowedCpu());
   for (const char* cpu : {"4096", "100000", "-1"}) {
     const ProgramResult refused = RunWords(std::string("bench --seconds 1 --pin ") + cpu + " --map " + map.path);
     EXPECT_EQ(refused.status, 2) << cpu;
@@ -179,15 +199,19 @@ TEST(BenchCommand, AMapThatDoesNotLoadGivesTheLoadersMessageAndStatusOne) {
     std::string path;
     const char* err;
   } cases[] = {
-      {"missing", (dir.path() / "none.map").string(), "^Error .+\n$"},
-      {"short", dir.Write("short.map", testing::MapBytes(1, 1, "", {})), "^Error \n$"},
-      {"a folder", dir.path().string(), "^Error .+\n$"},
+      {"missing", (dir.path() / "none.map").string(), "^Error .+\n"},
+      {"short", dir.Write("short.map", testing::MapBytes(1, 1, "", {})), "^Error \n"},
+      {"a folder", dir.path().string(), "^Error .+\n"},
   };
   for (const auto& c : cases) {
     const ProgramResult result = RunWords("bench --seconds 1 --map " + c.path);
     EXPECT_EQ(result.status, 1) << c.what;
     EXPECT_TRUE(result.out.empty()) << c.what;
-    EXPECT_TRUE(std::regex_match(result.err, std::regex(c.err))) << c.what << ": " << result.err;
+    // The loader's line as it is, then one line naming the command and the file.
+    const std::size_t first = result.err.find('\n') + 1;
+    EXPECT_TRUE(std::regex_match(result.err.substr(0, first), std::regex(c.err))) << c.what << ": " << result.err;
+    EXPECT_EQ(result.err.substr(first).rfind("ai_test bench: cannot load the map " + c.path, 0), 0u) << result.err;
+    EXPECT_EQ(result.err.find('\n', first), result.err.size() - 1) << result.err;
   }
 }
 

@@ -3,8 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 
 #include "sim/test_run.h"
+#include "tests/support/temp_dir.h"
 
 namespace vorlent {
 namespace {
@@ -24,6 +26,28 @@ TEST(AppPath, AppendsOneSeparatorUnlessTheFolderEndsInOne) {
     EXPECT_EQ(AppPathOf(c.folder), c.app_path) << c.folder;
     EXPECT_EQ(DefaultMapPath(AppPathOf(c.folder)), c.map_path) << c.folder;
   }
+}
+
+// The data beside the program wins (the build tree); else the installed
+// folder; else the program's own, whose missing map the loader then names.
+TEST(DataFolder, BesideTheProgramThenInstalledThenBeside) {
+  const testing::TempDir dir;
+  const std::filesystem::path bin = dir.path() / "bin", share = dir.path() / "share" / "ai_test";
+  const auto put_map = [](const std::filesystem::path& folder) {
+    std::filesystem::create_directories(folder / "maps");
+    std::ofstream(folder / "maps" / "death.map") << "x";
+  };
+  std::filesystem::create_directories(bin);
+  EXPECT_EQ(DataFolderOf(bin.string(), "../share/ai_test"), bin.string() + "/") << "neither";
+  put_map(share);
+  EXPECT_EQ(DataFolderOf(bin.string(), "../share/ai_test"), bin.string() + "/../share/ai_test/") << "installed";
+  EXPECT_EQ(DataFolderOf(bin.string() + "/", "../share/ai_test/"), bin.string() + "/../share/ai_test/");
+  put_map(bin);
+  EXPECT_EQ(DataFolderOf(bin.string(), "../share/ai_test"), bin.string() + "/") << "beside";
+  // A folder named maps/death.map is no map.
+  std::filesystem::remove(bin / "maps" / "death.map");
+  std::filesystem::create_directory(bin / "maps" / "death.map");
+  EXPECT_EQ(DataFolderOf(bin.string(), "../share/ai_test"), bin.string() + "/../share/ai_test/");
 }
 
 TEST(AppPath, IsTheFolderOfTheRunningProgram) {

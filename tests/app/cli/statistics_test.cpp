@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <map>
 #include <random>
 
 namespace vorlent {
@@ -150,6 +151,44 @@ TEST(Statistics, RatioOfMediansIntervalFromAFixedSeedBootstrap) {
   EXPECT_EQ(again->high, twice->high);
   EXPECT_FALSE(RatioOfMediansInterval95({1, 2}, {1, 2, 3}));
   EXPECT_FALSE(RatioOfMediansInterval95({0, 0, 0}, {1, 2, 3})) << "no ratio to a median of 0";
+}
+
+// The resampled medians drawn without the draws against medians of real
+// resamples: each median value must come up about as often.
+TEST(Statistics, BootstrapMediansFollowRealResamples) {
+  for (const std::vector<double>& values :
+       {std::vector<double>{5, 1, 4, 2, 3}, std::vector<double>{10, 40, 20, 30}, std::vector<double>{7}}) {
+    constexpr int kDraws = 40000;
+    const std::vector<double> drawn = BootstrapMedians(values, kDraws, 42);
+    ASSERT_EQ(drawn.size(), static_cast<std::size_t>(kDraws));
+    std::mt19937_64 random(7);
+    std::map<double, double> real_share, drawn_share;
+    std::vector<double> resample(values.size());
+    for (int i = 0; i < kDraws; ++i) {
+      for (double& v : resample) v = values[random() % values.size()];
+      real_share[Median(resample)] += 1.0 / kDraws;
+      drawn_share[drawn[static_cast<std::size_t>(i)]] += 1.0 / kDraws;
+    }
+    for (const auto& [median, share] : real_share) {
+      EXPECT_NEAR(drawn_share[median], share, 0.01) << "median " << median << " of " << values.size() << " values";
+    }
+    for (const auto& [median, share] : drawn_share) EXPECT_GT(real_share.count(median), 0u) << median;
+  }
+  EXPECT_EQ(BootstrapMedians({1, 2, 3}, 5, 1), BootstrapMedians({3, 1, 2}, 5, 1)) << "the order does not matter";
+  EXPECT_TRUE(BootstrapMedians({}, 5, 1).empty());
+}
+
+// Resamples of more draws than values: the median narrows as it would with
+// that many figures (by about the root of the count).
+TEST(Statistics, BootstrapMediansOfLargerResamplesNarrow) {
+  std::vector<double> values;
+  for (int i = 0; i < 101; ++i) values.push_back(i);
+  const auto spread = [&](std::size_t size) {
+    const std::vector<double> medians = BootstrapMedians(values, 4000, 3, size);
+    return QuartilesOf(medians).q3 - QuartilesOf(medians).q1;
+  };
+  EXPECT_NEAR(spread(400) / spread(100), 0.5, 0.1);
+  EXPECT_NEAR(spread(0) / spread(101), 1.0, 0.1) << "0: the values' own count";
 }
 
 }  // namespace

@@ -50,14 +50,21 @@ TEST_F(CompareCommand, VerdictsAndExitStatuses) {
       {"clearly slower", BenchJsonLines(SteadyRun(70000)), {}, 0, "slower"},
       {"clearly slower, guarded", BenchJsonLines(SteadyRun(70000)), {"--fail-slower", "5"}, 1, "slower"},
       {"slower within the allowance", BenchJsonLines(SteadyRun(70000)), {"--fail-slower", "40"}, 0, "slower"},
-      {"identical", BenchJsonLines(SteadyRun(100000)), {"--fail-slower", "0"}, 0, "same"},
+      {"identical", BenchJsonLines(SteadyRun(100000)), {"--fail-slower", "0", "--threshold", "5"}, 0, "same"},
+      // Seven seconds of a 6% spread cannot hold the ratio within 2%.
+      {"identical, too much spread for 2%", BenchJsonLines(SteadyRun(100000)), {"--fail-slower", "0"}, 0, "unclear"},
       {"overlapping noise",
        BenchJsonLines({1, 101000, 99000, 103000, 100000, 104000, 98000, 102500}),
        {"--fail-slower", "0"},
        0,
-       "same"},
-      {"one figure", BenchJsonLines({50000}), {"--fail-slower", "0"}, 0, "same"},
-      {"below the threshold", BenchJsonLines(SteadyRun(97000)), {"--threshold", "5"}, 0, "same"},
+       "unclear"},
+      {"one figure", BenchJsonLines({50000}), {"--fail-slower", "0"}, 0, "unclear"},
+      {"much slower on three figures: unclear, never a failure",
+       BenchJsonLines({1, 50000, 51000, 52000}),
+       {"--fail-slower", "5"},
+       0,
+       "unclear"},
+      {"below the threshold", BenchJsonLines(SteadyRun(99000)), {"--threshold", "5"}, 0, "same"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -70,6 +77,7 @@ TEST_F(CompareCommand, VerdictsAndExitStatuses) {
     const nlohmann::json json = nlohmann::json::parse(lines[0]);
     EXPECT_EQ(json["map"], "20x15");
     EXPECT_EQ(json["verdict"], c.verdict);
+    EXPECT_EQ(json["needed"].is_number(), std::string(c.verdict) == "unclear") << lines[0];
     if (c.status == 1) {
       EXPECT_NE(result.err.find("slower than OLD by more than 5%"), std::string::npos) << result.err;
     }
@@ -89,7 +97,7 @@ TEST_F(CompareCommand, TextLinesPerMapInTheOrderOfOld) {
   EXPECT_EQ(lines[0].rfind("map 40x30 old 1010.0 (7 s) new 2020.0 (7 s) ratio 2.000 ci95 ", 0), 0u) << lines[0];
   EXPECT_TRUE(lines[0].ends_with(" faster")) << lines[0];
   EXPECT_EQ(lines[1].rfind("map 20x15 old 101000.0 (7 s) new 101000.0 (7 s) ratio 1.000 ci95 ", 0), 0u) << lines[1];
-  EXPECT_TRUE(lines[1].ends_with(" p 1 same")) << lines[1];
+  EXPECT_NE(lines[1].find(" p 1 unclear (too much spread; about "), std::string::npos) << lines[1];
   EXPECT_NE(result.err.find("map 8x8 only in OLD"), std::string::npos) << result.err;
 }
 

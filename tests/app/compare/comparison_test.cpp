@@ -11,6 +11,13 @@ namespace {
 
 const std::vector<double> kOld = {100, 104, 98, 103, 99, 101, 102};
 
+// kOld's spread, `count` figures long.
+std::vector<double> Repeated(const std::vector<double>& figures, std::size_t count) {
+  std::vector<double> out;
+  while (out.size() < count) out.push_back(figures[out.size() % figures.size()]);
+  return out;
+}
+
 std::vector<double> Scaled(const std::vector<double>& figures, double factor) {
   std::vector<double> scaled;
   for (const double f : figures) scaled.push_back(f * factor);
@@ -26,8 +33,11 @@ TEST(Comparison, VerdictsOnMadeUpFigures) {
   } cases[] = {
       {"clearly faster", kOld, Scaled(kOld, 1.2), 0.02, Verdict::kFaster},
       {"clearly slower", kOld, Scaled(kOld, 0.8), 0.02, Verdict::kSlower},
-      {"identical", kOld, kOld, 0.02, Verdict::kSame},
-      {"overlapping noise", kOld, {101, 99, 103, 100, 104, 98, 102.5}, 0.02, Verdict::kSame},
+      // Seven seconds of a 6% spread cannot hold the ratio within 2% of 1.
+      {"identical", kOld, kOld, 0.02, Verdict::kUnclear},
+      {"overlapping noise", kOld, {101, 99, 103, 100, 104, 98, 102.5}, 0.02, Verdict::kUnclear},
+      {"identical, a minute of figures", Repeated(kOld, 60), Repeated(kOld, 60), 0.02, Verdict::kSame},
+      {"identical, a wider threshold", kOld, kOld, 0.05, Verdict::kSame},
       // Every NEW figure above every OLD one, but only by 1%: real, and too small to count.
       {"significant but small",
        {1000, 1001, 1002, 1003, 1004, 1005, 1006},
@@ -40,9 +50,13 @@ TEST(Comparison, VerdictsOnMadeUpFigures) {
        0.005,
        Verdict::kFaster},
       // Twice as fast, but three against three can never reach p < 0.05.
-      {"too few to tell", {100, 101, 102}, {200, 201, 202}, 0.02, Verdict::kSame},
-      {"one figure each", {100}, {200}, 0.02, Verdict::kSame},
-      {"no figures", {}, {200, 201, 202}, 0.02, Verdict::kSame},
+      {"too few to tell", {100, 101, 102}, {200, 201, 202}, 0.02, Verdict::kUnclear},
+      {"four a side can tell", {100, 101, 102, 103}, {200, 201, 202, 203}, 0.02, Verdict::kFaster},
+      {"one figure each", {100}, {200}, 0.02, Verdict::kUnclear},
+      {"no figures", {}, {200, 201, 202}, 0.02, Verdict::kUnclear},
+      {"a build that ran no frames", {0, 0, 0, 0}, {200, 201, 202, 203}, 0.02, Verdict::kUnclear},
+      // Figures no bench prints: the medians overflow, and nothing is concluded.
+      {"figures of 1e308", kOld, std::vector<double>(8, 1e308), 0.02, Verdict::kUnclear},
   };
   for (const auto& c : cases) {
     const Comparison comparison = CompareFigures("m", c.old_figures, c.new_figures, c.threshold);
@@ -75,6 +89,61 @@ TEST(Comparison, SlowerBeyondNeedsSignificanceAndTheMargin) {
   EXPECT_FALSE(SlowerBeyond(CompareFigures("m", {100, 101, 102}, {50, 51, 52}, 0.02), 0.10))
       << "half the speed, but not significant with three figures a side";
   EXPECT_FALSE(SlowerBeyond(CompareFigures("m", {100}, {}, 0.02), 0.0));
+  // Every NEW figure below every OLD one (p < 0.05), 1.5% slower: with a 2%
+  // threshold the interval reaches below 0.98, so the verdict is unclear,
+  // and --fail-slower never fails on that.
+  const Comparison unclear = CompareFigures("m", {1000, 1010, 1020, 1030, 1040}, {985, 995, 1005, 1015, 1025}, 0.02);
+  ASSERT_EQ(unclear.verdict, Verdict::kUnclear) << ComparisonLine(unclear);
+  ASSERT_TRUE(unclear.ratio && *unclear.ratio < 1.0);
+  EXPECT_FALSE(SlowerBeyond(unclear, 0.0));
+}
+
+// 21 figures spread evenly over +-10% of `centre`, repeated to `count` (a
+// multiple of 21): every count has the same spread and the same median.
+std::vector<double> Spread(double centre, std::size_t count) {
+  std::vector<double> figures;
+  for (std::size_t i = 0; i < count; ++i) figures.push_back(centre * (0.9 + 0.01 * static_cast<double>(i % 21)));
+  return figures;
+}
+
+// `count` rounded up to a whole number of Spread's patterns.
+std::size_t Patterns(std::size_t count) { return (count + 20) / 21 * 21; }
+
+TEST(Comparison, UnclearNamesTheFiguresThatWouldTell) {
+  const struct {
+    const char* what;
+    double factor;  // NEW against OLD
+    Verdict told;   // what twice the figures named find
+  } cases[] = {
+      {"no change: same, within 2%", 1.0, Verdict::kSame},
+      {"a 3% gain hidden by the spread", 1.03, Verdict::kFaster},
+      {"a 3% loss hidden by the spread", 0.97, Verdict::kSlower},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const Comparison unclear = CompareFigures("m", Spread(100000, 21), Spread(100000 * c.factor, 21), 0.02);
+    ASSERT_EQ(unclear.verdict, Verdict::kUnclear) << ComparisonLine(unclear);
+    ASSERT_GT(unclear.needed, 21u);
+    EXPECT_LT(unclear.needed, 1000u);
+    // The count is where the interval starts to fit: well short of it the
+    // figures still cannot tell, twice of it they tell.
+    if (unclear.needed >= 2 * 42) {
+      const std::size_t half = unclear.needed / 2 / 21 * 21;
+      const Comparison still = CompareFigures("m", Spread(100000, half), Spread(100000 * c.factor, half), 0.02);
+      EXPECT_EQ(still.verdict, Verdict::kUnclear) << ComparisonLine(still);
+    }
+    const std::size_t twice = Patterns(2 * unclear.needed);
+    const Comparison told = CompareFigures("m", Spread(100000, twice), Spread(100000 * c.factor, twice), 0.02);
+    EXPECT_EQ(told.verdict, c.told) << ComparisonLine(told);
+    EXPECT_EQ(told.needed, 0u) << "only an unclear verdict needs more";
+  }
+  // Too few to have an interval: at least the count a test can tell with.
+  EXPECT_EQ(CompareFigures("m", {100}, {200}, 0.02).needed, kVerdictMinCount);
+  // A ratio just inside the threshold: the interval would have to shrink to
+  // a sliver to call it "same".
+  const Comparison edge = CompareFigures("m", Spread(100000, 21), Spread(98300, 21), 0.02);
+  ASSERT_EQ(edge.verdict, Verdict::kUnclear) << ComparisonLine(edge);
+  EXPECT_GT(edge.needed, 1000u) << ComparisonLine(edge);
 }
 
 TEST(Comparison, TextAndJsonLines) {
@@ -89,11 +158,23 @@ TEST(Comparison, TextAndJsonLines) {
   EXPECT_EQ(json["ci95"].size(), 2u);
   EXPECT_EQ(json["old"]["figures"], 7);
   EXPECT_DOUBLE_EQ(json["new"]["median"].get<double>(), 121.2);
+  EXPECT_TRUE(json["needed"].is_null());
   const Comparison few = CompareFigures("4x3", {100}, {}, 0.02);
-  EXPECT_EQ(ComparisonLine(few), "map 4x3 old 100.0 (1 s) new - (0 s) ratio - ci95 - p - same (too few figures)");
+  EXPECT_EQ(ComparisonLine(few),
+            "map 4x3 old 100.0 (1 s) new - (0 s) ratio - ci95 - p - unclear (too few figures; about 4 a side needed)");
   const nlohmann::json none = nlohmann::json::parse(ComparisonJson(few));
   for (const char* key : {"ratio", "ci95", "p", "u"}) EXPECT_TRUE(none[key].is_null()) << key;
-  EXPECT_EQ(none["verdict"], "same");
+  EXPECT_EQ(none["verdict"], "unclear");
+  EXPECT_EQ(none["needed"], 4);
+  const Comparison spread = CompareFigures("4x3", kOld, kOld, 0.02);
+  const std::string spread_line = ComparisonLine(spread);
+  EXPECT_TRUE(spread_line.ends_with(" p 1 unclear (too much spread; about " + std::to_string(spread.needed) +
+                                    " figures a side needed)"))
+      << spread_line;
+  EXPECT_EQ(nlohmann::json::parse(ComparisonJson(spread))["needed"], spread.needed);
+  Comparison capped = spread;
+  capped.needed = kMaxFiguresNeeded;
+  EXPECT_NE(ComparisonLine(capped).find("(too much spread; over 1000000 figures a side needed)"), std::string::npos);
 }
 
 }  // namespace

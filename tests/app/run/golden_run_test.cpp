@@ -91,6 +91,30 @@ TEST(ExampleRuns, MatchTheirRecordedOutput) {
   }
 }
 
+// Sessions played in the view and recorded with --record, beside the state
+// the view reached: run replays each to that state.
+TEST(ExampleRuns, RecordedSessionsReplayToTheStateTheViewReached) {
+  const fs::path dir = VORLENT_EXAMPLES_DIR;
+  if (!HaveAiTest()) GTEST_SKIP() << "VORLENT_AI_TEST is not set";
+  for (const std::string name : {"session-duel", "session-cave"}) {
+    SCOPED_TRACE(name);
+    const fs::path state = dir / (name + ".state.json");
+    const testing::ProgramResult run =
+        RunAiTest({"run", (dir / (name + ".json")).string(), "--expect", state.string()});
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.err, "");
+    EXPECT_EQ(run.out, ReadFile(state));
+    // Keys were held in it: without them the run ends elsewhere.
+    json scenario = json::parse(ReadFile(dir / (name + ".json")));
+    ASSERT_GT(scenario["keys"].size(), 10u);
+    scenario["keys"] = json::array();
+    const std::string idle = (fs::temp_directory_path() / ("vorlent-idle-" + name + ".json")).string();
+    std::ofstream(idle) << scenario.dump();
+    EXPECT_EQ(RunAiTest({"run", idle, "--expect", state.string()}).status, 5);
+    fs::remove(idle);
+  }
+}
+
 json RunExample(const char* name) {
   const fs::path file = fs::path(VORLENT_EXAMPLES_DIR) / name;
   const testing::ProgramResult run = RunAiTest({"run", file.string()});

@@ -49,7 +49,10 @@ TEST(TraceCommand, EdgeErrorPrintsTheReportAndExits3) {
   const auto r = RunAiTest({"trace", WriteMap(dir, "open.map", kOpen4x3), "--tank", "112,80"});
   EXPECT_EQ(r.status, 3);
   EXPECT_EQ(r.out, "");
-  EXPECT_EQ(r.err, "Error 9: Index out of range\r\nModule: mdlAI\r\nProc: AI_Trace_Route\n");
+  EXPECT_EQ(r.err,
+            "Error 9: Index out of range\r\nModule: mdlAI\r\nProc: AI_Trace_Route\n"
+            "ai_test trace: the wave ran off the map: cells on its edge are open and the grid ends there; "
+            "`ai_test map import --ring` adds a border of hard walls\n");
 }
 
 TEST(TraceCommand, FailedLoadExits1WithTheLoaderMessage) {

@@ -3,6 +3,8 @@
 
 #include <QColor>
 #include <QImage>
+#include <QRect>
+#include <map>
 
 #include "ai/route_trace.h"
 #include "app/trace/trace_drawing.h"
@@ -72,6 +74,32 @@ TEST_F(TracePicture, DistanceGradientGetsLighterStepByStep) {
     const double lum = Luminance(CellAt(image, grid, 1, r));
     EXPECT_GE(lum, previous) << "distance " << r;
     previous = lum;
+  }
+}
+
+TEST_F(TracePicture, LegendBarGivesEachDistanceAnEqualBandAndIsAbsentWhenNothingWasReached) {
+  // Distances 1..3: three bands of a third of the bar each, the farthest
+  // one (yellow) at the bottom as tall as the others.
+  ByteGrid reached;
+  reached.Recreate(3, 1);
+  for (int c = 1; c <= 3; ++c) reached.Set(c, 1, static_cast<std::uint8_t>(c));
+  const QImage image = DrawTracePicture(reached, TracePictureInfo{{1, 1}, ""});
+  const QRect bar = TraceLegendBar(reached);
+  std::map<QRgb, int> rows;
+  for (int y = bar.top(); y <= bar.bottom(); ++y) ++rows[image.pixel(bar.center().x(), y)];
+  ASSERT_EQ(rows.size(), 3u);
+  for (const auto& [colour, count] : rows) EXPECT_GE(count, bar.height() / 3) << std::hex << colour;
+  EXPECT_EQ(QColor(image.pixel(bar.center().x(), bar.bottom())), QColor(253, 231, 37));
+
+  // Nothing reached: no distance colours at all where the bar would be.
+  ByteGrid none;
+  none.Recreate(3, 1);
+  for (int c = 1; c <= 3; ++c) none.Set(c, 1, c == 1 ? kGridTank : kGridWall);
+  const QImage empty = DrawTracePicture(none, TracePictureInfo{{3, 1}, ""});
+  const QRect place = TraceLegendBar(none);
+  for (int y = place.top(); y <= place.bottom(); ++y) {
+    const QColor c = empty.pixelColor(place.center().x(), y);
+    EXPECT_TRUE(c.saturation() < 40) << "row " << y << " " << c.name().toStdString();
   }
 }
 

@@ -16,60 +16,13 @@
 #include "app/view/frm_view.h"
 #include "app/view/sandbox.h"
 #include "sim/tank_motion.h"
+#include "tests/app/view/view_rig.h"
 #include "tests/support/ascii_map.h"
 #include "world/geometry.h"
 #include "world/map_loader.h"
 
 namespace vorlent {
 namespace {
-
-// A scenario's start world and keys, as both the runner and the view get it.
-struct Start {
-  World world;
-  KeyScript keys;
-};
-
-Start FromScenario(const std::string& json_text, const std::filesystem::path& folder = {}) {
-  Scenario scenario = ParseScenario(json_text);
-  Start start{scenario.world, scenario.keys};
-  ScriptPlatform platform(start.keys);
-  EXPECT_TRUE(SetUpScenarioMap(scenario, start.world, platform, folder));
-  return start;
-}
-
-Start Duel() {
-  std::string text, reason;
-  EXPECT_TRUE(ReadWholeFile(VORLENT_EXAMPLES_DIR "/duel.json", 1 << 20, text, reason)) << reason;
-  return FromScenario(text);
-}
-
-Start Sandbox() {
-  Start start;
-  const KeyScript none;
-  ScriptPlatform platform(none);
-  EXPECT_TRUE(LoadMap(start.world, platform, VORLENT_DEFAULT_MAP));
-  SetUpSandbox(start.world);
-  return start;
-}
-
-// The state `ai_test run` prints after `frames` frames of the start world.
-nlohmann::json RunState(const Start& start, std::int32_t frames) {
-  World world = start.world;
-  ScriptPlatform platform(start.keys);
-  const RunOutcome outcome = RunFrames(world, platform, frames);
-  return nlohmann::json::parse(StateJsonText(world, outcome.frames, outcome.failure));
-}
-
-nlohmann::json ViewState(const FrmView& view) {
-  return nlohmann::json::parse(StateJsonText(view.session().world(), view.session().frame(), view.session().failure()));
-}
-
-ViewOptions Paused() {
-  ViewOptions options;
-  options.name = "test";
-  options.play = false;
-  return options;
-}
 
 TEST(View, SingleStepsLeaveTheWorldThatRunLeaves) {
   const struct {
@@ -257,7 +210,9 @@ TEST(Sandbox, TanksStandClearOnOpenCellsAndTwoSlotsHaveTheDocumentedKeys) {
 }  // namespace vorlent
 
 int main(int argc, char** argv) {
-  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  // The offscreen platform on the screen CTest gives these tests, 1280 x 1024.
+  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+    qputenv("QT_QPA_PLATFORM", "offscreen:configfile=" VORLENT_SCREEN_CONFIG);
   QApplication app(argc, argv);
   ::testing::InitGoogleTest(&argc, argv);
   return RUN_ALL_TESTS();

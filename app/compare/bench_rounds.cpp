@@ -1,0 +1,127 @@
+#include "app/compare/bench_rounds.h"
+
+#include <csignal>
+#include <cstdio>
+#include <filesystem>
+#include <memory>
+#include <sstream>
+
+#include "app/cli/exit_status.h"
+#include "app/compare/child_run.h"
+
+namespace vorlent {
+
+namespace {
+
+volatile std::sig_atomic_t g_rounds_stop = 0;
+
+void PassOnAndStop(int signal) {
+  g_rounds_stop = 1;
+  if (g_child_pid > 0) ::kill(static_cast<pid_t>(g_child_pid), signal);
+}
+
+// SIGINT and SIGTERM pass on to the running bench while the rounds run.
+class InterruptGuard {
+ public:
+  InterruptGuard() {
+    g_rounds_stop = 0;
+    struct sigaction action {};
+    action.sa_handler = PassOnAndStop;
+    sigemptyset(&action.sa_mask);
+    ::sigaction(SIGINT, &action, &old_int_);
+    ::sigaction(SIGTERM, &action, &old_term_);
+  }
+  ~InterruptGuard() {
+    ::sigaction(SIGINT, &old_int_, nullptr);
+    ::sigaction(SIGTERM, &old_term_, nullptr);
+  }
+  InterruptGuard(const InterruptGuard&) = delete;
+  InterruptGuard& operator=(const InterruptGuard&) = delete;
+
+ private:
+  struct sigaction old_int_ {
+  }, old_term_{};
+};
+
+// One side: its program and the reader its benches' output goes through.
+struct Side {
+  const std::string& program;
+  FigureReader reader;
+  std::size_t lines = 0;
+};
+
+std::string MapName(const std::string& map) {
+  const std::string name = std::filesystem::path(map).filename().string();
+  return name.empty() ? map : name;
+}
+
+// One bench of `side` on `map`: its output fed to the side's reader.
+int RunOne(const BenchRounds& plan, Side& side, const std::string& map) {
+  const ChildRun run = RunChild(BenchArguments(side.program, plan, map), kMaxFigureFileBytes);
+  if (!run.started) {
+    std::fprintf(stderr, "ai_test compare: --run: %s\n", run.error.c_str());
+    return kExitBadArguments;
+  }
+  const bool failed = !run.error.empty() || run.status != 0;
+  if (failed) {
+    std::fputs(run.err.c_str(), stderr);
+    std::string how = run.signal != 0 ? "was ended by signal " + std::to_string(run.signal)
+                                      : "exited with status " + std::to_string(run.status);
+    if (!run.error.empty()) how = run.error;
+    std::fprintf(stderr, "ai_test compare: --run: %s bench on %s %s\n", side.program.c_str(), map.c_str(), how.c_str());
+    const bool own_status = run.error.empty() && (run.status == kExitLoadFailed || run.status == kExitRunError);
+    return own_status ? run.status : kExitBadArguments;
+  }
+  std::istringstream lines(run.out);
+  for (std::string line; std::getline(lines, line);) {
+    if (!side.reader.Line(++side.lines, line)) {
+      std::fprintf(stderr, "ai_test compare: --run: %s\n", side.reader.error().c_str());
+      return kExitBadArguments;
+    }
+  }
+  return kExitOk;
+}
+
+}  // namespace
+
+std::vector<std::string> BenchArguments(const std::string& program, const BenchRounds& plan, const std::string& map) {
+  return {program, "bench", "--seconds", std::to_string(plan.seconds), "--json", "--map", map};
+}
+
+std::string RoundProgress(int round, int rounds, const std::string& map, bool old_side, int seconds_left) {
+  return "round " + std::to_string(round) + " of " + std::to_string(rounds) + ", map " + MapName(map) + ": " +
+         (old_side ? "OLD" : "NEW") + " bench, about " + std::to_string(seconds_left) + " s left";
+}
+
+int RunBenchRounds(const BenchRounds& plan, FigureFile& old_file, FigureFile& new_file) {
+  old_file = {};
+  new_file = {};
+  Side old_side{plan.old_program, FigureReader(plan.old_program + " bench", old_file)};
+  Side new_side{plan.new_program, FigureReader("ai_test bench", new_file)};
+  const InterruptGuard guard;
+  int runs_left = plan.rounds * static_cast<int>(plan.maps.size()) * 2;
+  for (int round = 1; round <= plan.rounds && !g_rounds_stop; ++round) {
+    for (const std::string& map : plan.maps) {
+      Side* order[2] = {&old_side, &new_side};
+      if (round % 2 == 0) std::swap(order[0], order[1]);
+      for (Side* side : order) {
+        if (g_rounds_stop) break;
+        std::fprintf(stderr, "ai_test compare: %s\n",
+                     RoundProgress(round, plan.rounds, map, side == &old_side, runs_left * plan.seconds).c_str());
+        std::fflush(stderr);
+        if (const int status = RunOne(plan, *side, map); status != kExitOk) return status;
+        --runs_left;
+      }
+    }
+  }
+  if (g_rounds_stop) std::fprintf(stderr, "ai_test compare: --run: interrupted; comparing what was measured\n");
+  for (Side* side : {&old_side, &new_side}) {
+    if (!side->reader.End()) {
+      std::fprintf(stderr, "ai_test compare: --run: %s\n", side->reader.error().c_str());
+      return kExitBadArguments;
+    }
+  }
+  return kExitOk;
+}
+
+}  // namespace vorlent

@@ -1,0 +1,160 @@
+#include "app/view/legend_panel.h"
+
+#include <QPainter>
+#include <array>
+
+#include "ai/route_trace.h"
+#include "shell/route_palette.h"
+#include "shell/world_painter.h"
+#include "world/geometry.h"
+
+namespace vorlent {
+
+namespace {
+
+constexpr int kWidth = 220;
+constexpr int kRow = 18;     // one line
+constexpr int kSample = 16;  // a sample's side: a cell at half size
+constexpr int kPad = 6;
+constexpr int kWaveBands = 8;  // rows of the wave's colour bar
+
+struct TileRow {
+  int code;
+  const char* what;
+};
+constexpr std::array<TileRow, 7> kTileRows{{{0, "0 floor (1, 2 alike)"},
+                                            {3, "3 stone: stops tanks"},
+                                            {kHardWallTile, "4 steel: stops bullets"},
+                                            {5, "5 brick: shot to 6"},
+                                            {7, "6, 7 brick: then floor"},
+                                            {9, "8-255 other floor"},
+                                            {-1, "outside the map"}}};
+
+int Rows(bool wave) {
+  // Four headings, the tiles, twelve tanks, two bullets, the wave.
+  return 4 + static_cast<int>(kTileRows.size()) + kTanks + 2 + (wave ? kWaveBands / 2 + 3 : 1);
+}
+
+// A sample drawn in game pixels into a box of kSample pixels at (x, y).
+template <class Draw>
+void Sample(QPainter& p, int x, int y, const Draw& draw) {
+  p.save();
+  p.translate(x, y);
+  p.scale(kSample / 32.0, kSample / 32.0);
+  draw();
+  p.restore();
+}
+
+void Heading(QPainter& p, int& y, const QString& text) {
+  QFont bold = p.font();
+  bold.setBold(true);
+  p.save();
+  p.setFont(bold);
+  p.setPen(Qt::black);
+  p.drawText(QRect(kPad, y, kWidth - 2 * kPad, kRow), Qt::AlignLeft | Qt::AlignBottom, text);
+  p.restore();
+  y += kRow + 2;
+}
+
+void Line(QPainter& p, int y, const QString& text) {
+  p.setPen(Qt::black);
+  p.drawText(QRect(kPad + kSample + 8, y, kWidth - kSample - 3 * kPad, kRow), Qt::AlignLeft | Qt::AlignVCenter, text);
+}
+
+void Swatch(QPainter& p, int y, const QColor& colour) {
+  p.fillRect(kPad, y + 1, kSample, kSample, colour);
+  p.setPen(QColor(0, 0, 0, 90));
+  p.drawRect(kPad, y + 1, kSample - 1, kSample - 1);
+}
+
+}  // namespace
+
+LegendPanel::LegendPanel(QWidget* parent) : QWidget(parent) {
+  setObjectName("legend");
+  setAutoFillBackground(true);
+  QPalette palette = this->palette();
+  palette.setColor(QPalette::Window, QColor(246, 244, 238));
+  setPalette(palette);
+}
+
+void LegendPanel::Show(const World* world, i16 wave_tank) {
+  world_ = world;
+  wave_tank_ = wave_tank;
+  if (sizeHint() != size()) updateGeometry();
+  update();
+}
+
+QSize LegendPanel::sizeHint() const { return QSize(kWidth, Rows(true) * (kRow + 2) + 2 * kPad); }
+
+QString LegendPanel::TankLine(int tank) const {
+  if (world_ == nullptr || !world_->TankTable.InRange(tank)) return QString();
+  const Tank& t = world_->TankTable(tank);
+  return "tank " + QString::number(tank) + "  team " + QString::number(t.Team) + "  frags " + QString::number(t.Frags) +
+         (t.Alive != 0 ? "" : "  dead");
+}
+
+void LegendPanel::paintEvent(QPaintEvent* /*event*/) {
+  QPainter p(this);
+  QFont font = p.font();
+  font.setPixelSize(12);
+  p.setFont(font);
+  int y = kPad;
+  Heading(p, y, "Tiles");
+  for (const TileRow& row : kTileRows) {
+    Sample(p, kPad, y + 1, [&] { PaintTileSample(p, QRect(0, 0, 32, 32), row.code); });
+    Line(p, y, row.what);
+    y += kRow + 2;
+  }
+  Heading(p, y, "Tanks (colour: team)");
+  for (int i = 1; i <= kTanks; ++i) {
+    const bool alive = world_ == nullptr || world_->TankTable(i).Alive != 0;
+    const i16 team = world_ != nullptr ? world_->TankTable(i).Team : static_cast<i16>(i);
+    Sample(p, kPad, y + 1, [&] { PaintTankSample(p, QPoint(16, 16), team, i, alive); });
+    Line(p, y, world_ != nullptr ? TankLine(i) : "tank " + QString::number(i));
+    y += kRow + 2;
+  }
+  Heading(p, y, "Bullets");
+  for (const i16 weapon : {i16{1}, i16{2}}) {
+    Sample(p, kPad, y + 1, [&] {
+      PaintTileSample(p, QRect(0, 0, 32, 32), 0);
+      PaintBulletSample(p, QPoint(16, 16), weapon);
+    });
+    Line(p, y, weapon == 1 ? "weapon 1, trail behind" : "weapon 2, stays put");
+    y += kRow + 2;
+  }
+  const bool wave =
+      world_ != nullptr && world_->RouteTable.InRange(wave_tank_) && world_->RouteTable(wave_tank_).Grid.exists();
+  Heading(p, y, wave_tank_ == 0 ? "Wave (F9 or click a tank)" : "Wave of tank " + QString::number(wave_tank_));
+  if (!wave) {
+    Line(p, y, wave_tank_ == 0 ? "none shown" : "not traced");
+    return;
+  }
+  // The distances the shown wave holds, in equal bands: the farthest colour
+  // shows as much as the nearest.
+  const int largest = LargestRouteDistance(world_->RouteTable(wave_tank_).Grid);
+  if (largest == 0) {
+    Line(p, y, "no cell reached");
+    y += kRow + 2;
+  } else {
+    const int bands = std::min(largest, kWaveBands);
+    const int bar_w = kWidth - 2 * kPad;
+    for (int k = 0; k < bands; ++k) {
+      const int d = 1 + (largest - 1) * k / std::max(bands - 1, 1);
+      const int x0 = kPad + bar_w * k / bands, x1 = kPad + bar_w * (k + 1) / bands;
+      const QColor colour = RouteDistanceColour(d, largest);
+      p.fillRect(x0, y + 1, x1 - x0, kSample, colour);
+      p.setPen(colour.lightnessF() > 0.5 ? Qt::black : Qt::white);
+      p.drawText(QRect(x0, y + 1, x1 - x0, kSample), Qt::AlignCenter, QString::number(d));
+    }
+    y += kRow + 2;
+  }
+  const std::array<std::pair<QColor, const char*>, 3> marks{
+      {{kRouteTankColour, "the tank's cell"}, {kRouteTargetColour, "target"}, {kRouteUnreachedColour, "not reached"}}};
+  for (const auto& [colour, what] : marks) {
+    Swatch(p, y, colour);
+    Line(p, y, what);
+    y += kRow + 2;
+  }
+}
+
+}  // namespace vorlent

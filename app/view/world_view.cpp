@@ -1,0 +1,204 @@
+#include "app/view/world_view.h"
+
+#include <QElapsedTimer>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QWheelEvent>
+#include <algorithm>
+#include <cmath>
+
+#include "world/geometry.h"
+
+namespace vorlent {
+
+namespace {
+
+// The painter keeps its tile layer at a whole scale; above this many pixels
+// the layer stays smaller and the transform enlarges it.
+constexpr std::int64_t kMostLayerPixels = 16'000'000;
+constexpr int kTankHalf = 14;  // a tank's box: X - 14 .. X + 13
+
+// The painter's whole scale for `zoom`: the next one up (drawn smaller by
+// the transform, which keeps lines sharp), unless its layers get too large.
+int LayerScale(double zoom, QSize base) {
+  int scale = std::clamp(static_cast<int>(std::ceil(zoom - 1e-9)), 1, kMaxWorldScale);
+  const std::int64_t pixels = std::int64_t{base.width()} * base.height();
+  while (scale > 1 && pixels * scale * scale > kMostLayerPixels) --scale;
+  return scale;
+}
+
+}  // namespace
+
+WorldView::WorldView(QWidget* parent) : QWidget(parent) {
+  setFocusPolicy(Qt::StrongFocus);
+  setAttribute(Qt::WA_OpaquePaintEvent);
+  setMouseTracking(true);
+}
+
+void WorldView::ShowWorld(const World& world, std::int32_t frame, const std::optional<RunFailure>& failure) {
+  const bool resized = world.MapWidth != world_.MapWidth || world.MapHeight != world_.MapHeight;
+  world_ = world;
+  frame_ = frame;
+  status_ = failure ? "run-time error " + std::to_string(failure->number) : "";
+  if (resized) SetZoom(zoom_);
+  update();
+}
+
+QSize WorldView::BaseSize() const { return WorldPictureSize(world_, WorldPictureOptions{}); }
+
+std::string WorldView::Refusal() const { return WorldPictureRefusal(world_, WorldPictureOptions{}); }
+
+void WorldView::SetZoom(double zoom) {
+  zoom_ = std::clamp(zoom, kMinViewZoom, kMaxViewZoom);
+  if (!Refusal().empty()) {
+    setFixedSize(480, 120);
+  } else {
+    const QSize base = BaseSize();
+    setFixedSize(std::max(1, static_cast<int>(std::lround(base.width() * zoom_))),
+                 std::max(1, static_cast<int>(std::lround(base.height() * zoom_))));
+  }
+  update();
+}
+
+void WorldView::SetWaveTank(i16 tank) {
+  wave_tank_ = tank;
+  update();
+}
+
+void WorldView::SetPaused(bool paused, const QString& mark) {
+  paused_ = paused;
+  paused_mark_ = mark;
+  update();
+}
+
+void WorldView::SetHelp(std::vector<KeyHelp> keys) {
+  help_ = std::move(keys);
+  update();
+}
+
+WorldView::PaintCost WorldView::TakePaintCost() { return std::exchange(cost_, PaintCost{}); }
+
+i16 WorldView::TankAt(const World& world, int x, int y) {
+  for (const bool alive : {true, false}) {
+    for (int i = world.TankTable.kLower; i <= world.TankTable.kUpper; ++i) {
+      const Tank& t = world.TankTable.at_unchecked(i);
+      if ((t.Alive != 0) != alive) continue;
+      if (x >= t.X - kTankHalf && x < t.X + kTankHalf && y >= t.Y - kTankHalf && y < t.Y + kTankHalf)
+        return static_cast<i16>(i);
+    }
+  }
+  return 0;
+}
+
+void WorldView::paintEvent(QPaintEvent* /*event*/) {
+  QElapsedTimer timer;
+  timer.start();
+  QPainter p(this);
+  const std::string refusal = Refusal();
+  if (refusal.empty()) {
+    WorldPictureOptions options;
+    options.scale = LayerScale(zoom_, BaseSize());
+    options.route_tank = wave_tank_;
+    options.frame = frame_;
+    options.status = status_;
+    const double rest = zoom_ / options.scale;
+    p.save();
+    p.scale(rest, rest);
+    if (rest < 1) p.setRenderHint(QPainter::SmoothPixmapTransform);
+    painter_.Paint(p, world_, options);
+    p.restore();
+  } else {
+    p.fillRect(rect(), Qt::black);
+    p.setPen(Qt::white);
+    p.drawText(rect(), Qt::AlignCenter | Qt::TextWordWrap, QString::fromStdString(refusal));
+  }
+  if (paused_) DrawPausedMark(p);
+  if (!help_.empty()) DrawHelp(p);
+  painted_frame_ = frame_;
+  cost_.ns += timer.nsecsElapsed();
+  ++cost_.pictures;
+}
+
+void WorldView::DrawPausedMark(QPainter& p) const {
+  // Top right, where the default target corner (2, 2) is not.
+  QFont font = p.font();
+  font.setPixelSize(14);
+  font.setBold(true);
+  p.setFont(font);
+  const QRect text = p.fontMetrics().boundingRect(paused_mark_);
+  const int bar = 4, gap = 4, pad = 6;
+  const QRect box(width() - text.width() - 2 * bar - gap - 2 * pad - 8, 8, text.width() + 2 * bar + gap + 2 * pad + 4,
+                  text.height() + 2 * pad);
+  p.setRenderHint(QPainter::Antialiasing);
+  p.setPen(Qt::NoPen);
+  p.setBrush(QColor(0, 0, 0, 170));
+  p.drawRoundedRect(box, 6, 6);
+  p.setBrush(Qt::white);
+  const int bar_h = text.height() - 4;
+  p.drawRect(box.x() + pad, box.y() + pad + 2, bar, bar_h);
+  p.drawRect(box.x() + pad + bar + 3, box.y() + pad + 2, bar, bar_h);
+  p.setPen(Qt::white);
+  p.drawText(box.adjusted(pad + 2 * bar + gap + 3, 0, 0, 0), Qt::AlignLeft | Qt::AlignVCenter, paused_mark_);
+  p.setRenderHint(QPainter::Antialiasing, false);
+}
+
+void WorldView::DrawHelp(QPainter& p) const {
+  QFont font = p.font();
+  font.setPixelSize(13);
+  p.setFont(font);
+  const QFontMetrics metrics = p.fontMetrics();
+  int key_w = 0, what_w = 0;
+  for (const auto& [key, what] : help_) {
+    key_w = std::max(key_w, metrics.horizontalAdvance(key));
+    what_w = std::max(what_w, metrics.horizontalAdvance(what));
+  }
+  const int line = metrics.lineSpacing() + 2, pad = 12;
+  const QSize size(key_w + what_w + 3 * pad, line * static_cast<int>(help_.size()) + 2 * pad);
+  // Centred in the part of the picture that is on screen.
+  const QRect seen = visibleRegion().boundingRect().isEmpty() ? rect() : visibleRegion().boundingRect();
+  const QRect box(seen.center().x() - size.width() / 2, seen.center().y() - size.height() / 2, size.width(),
+                  size.height());
+  p.fillRect(box, QColor(20, 20, 28, 225));
+  p.setPen(QColor(255, 224, 48));
+  int y = box.y() + pad;
+  for (const auto& [key, what] : help_) {
+    p.setPen(QColor(255, 224, 48));
+    p.drawText(QRect(box.x() + pad, y, key_w, line), Qt::AlignLeft | Qt::AlignVCenter, key);
+    p.setPen(Qt::white);
+    p.drawText(QRect(box.x() + 2 * pad + key_w, y, what_w, line), Qt::AlignLeft | Qt::AlignVCenter, what);
+    y += line;
+  }
+}
+
+void WorldView::mouseMoveEvent(QMouseEvent* event) {
+  if (!on_hover) return;
+  const double x = event->position().x() / zoom_, y = event->position().y() / zoom_;
+  const int col = static_cast<int>(std::floor(x / kTilePixels)) + 1;
+  const int row = static_cast<int>(std::floor(y / kTilePixels)) + 1;
+  const bool on_map = col >= 1 && col <= world_.MapWidth && row >= 1 && row <= world_.MapHeight;
+  on_hover(on_map ? col : 0, on_map ? row : 0);
+}
+
+void WorldView::leaveEvent(QEvent* /*event*/) {
+  if (on_hover) on_hover(0, 0);
+}
+
+void WorldView::mousePressEvent(QMouseEvent* event) {
+  setFocus();
+  if (event->button() != Qt::LeftButton || !on_click) return;
+  const int x = static_cast<int>(std::floor(event->position().x() / zoom_));
+  const int y = static_cast<int>(std::floor(event->position().y() / zoom_));
+  on_click(TankAt(world_, x, y));
+}
+
+void WorldView::wheelEvent(QWheelEvent* event) {
+  if (!on_wheel) return QWidget::wheelEvent(event);
+  // 120 eighths of a degree are one notch; touch pads send less at a time.
+  wheel_rest_ += event->angleDelta().y();
+  const int steps = wheel_rest_ / 120;
+  wheel_rest_ -= steps * 120;
+  if (steps != 0) on_wheel(steps, event->position().toPoint());
+  event->accept();
+}
+
+}  // namespace vorlent

@@ -1,0 +1,143 @@
+// From a map's source to a trace, through the real program as a user walks
+// it: each command's output, or the cure it names, fed to the next.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <sstream>
+
+#include "app/cli/exit_status.h"
+#include "tests/app/run_ai_test.h"
+#include "tests/support/temp_dir.h"
+
+namespace vorlent {
+namespace {
+
+using testing::AiTest;
+using testing::ProgramResult;
+using testing::TempDir;
+
+// An open 5 x 4 grid map: every edge cell is open floor.
+const char kOpenGrid[] = "type octile\nheight 4\nwidth 5\nmap\n.....\n.....\n.....\n.....\n";
+const char kTextMap[] = "; a 3 x 3 arena\nauthor \"t\"\nsize 3 3\ntiles chars\n@@@\n@.@\n@@@\n";
+
+class MapPaths : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (AiTest().empty()) GTEST_SKIP() << "VORLENT_AI_TEST not set";
+  }
+  // Runs ai_test in the temporary folder, as a user in it would.
+  ProgramResult Run(std::vector<std::string> args) const {
+    args.insert(args.begin(), AiTest());
+    return testing::RunProgram(args, std::chrono::seconds(20), dir.path().string());
+  }
+  std::string Write(const std::string& name, const std::string& text) const {
+    return dir.Write(name, std::vector<std::uint8_t>(text.begin(), text.end()));
+  }
+  TempDir dir;
+};
+
+std::vector<std::string> Lines(const std::string& text) {
+  std::vector<std::string> lines;
+  std::istringstream in(text);
+  for (std::string line; std::getline(in, line);) lines.push_back(line);
+  return lines;
+}
+
+// The command between backticks in a note, split at blanks.
+std::vector<std::string> CureIn(const std::string& note) {
+  const std::size_t open = note.find('`'), close = note.find('`', open + 1);
+  std::vector<std::string> words;
+  std::istringstream in(note.substr(open + 1, close - open - 1));
+  for (std::string word; in >> word;) words.push_back(word);
+  return words;
+}
+
+TEST_F(MapPaths, AGridMapWithoutItsBorderIsTracedToErrorNineAndTheBorderNamed) {
+  Write("open.txt", kOpenGrid);
+  ASSERT_EQ(Run({"map", "import", "open.txt", "open.map"}).status, kExitOk);
+  const ProgramResult bare = Run({"trace", "open.map", "--tank", "112,80"});
+  EXPECT_EQ(bare.status, kExitRunError);
+  EXPECT_EQ(bare.out, "");
+  const auto lines = Lines(bare.err);
+  ASSERT_EQ(lines.size(), 4u) << bare.err;
+  EXPECT_EQ(lines[0], "Error 9: Index out of range\r");
+  EXPECT_EQ(lines[2], "Proc: AI_Trace_Route");
+  EXPECT_EQ(lines[3].rfind("ai_test trace: the wave ran off the map", 0), 0u) << lines[3];
+  EXPECT_NE(lines[3].find("`ai_test map import --ring`"), std::string::npos) << lines[3];
+
+  // The cure as the line names it: with the ring the same tank's trace works.
+  ASSERT_EQ(Run({"map", "import", "open.txt", "ringed.map", "--ring"}).status, kExitOk);
+  const ProgramResult ringed = Run({"trace", "ringed.map", "--tank", "112,112"});
+  EXPECT_EQ(ringed.status, kExitOk) << ringed.err;
+  EXPECT_EQ(ringed.err, "");
+  EXPECT_EQ(ringed.out.rfind("cell 4 4\nscans ", 0), 0u) << ringed.out;
+}
+
+// A text map or a grid map text where a binary map belongs: the loader's
+// bare "Error ", then the command, the file and the command that makes the
+// map, which, run as printed, gives a map the command takes.
+TEST_F(MapPaths, ASourceGivenForAMapNamesTheCommandThatMakesTheMap) {
+  const struct {
+    const char* name;
+    const char* text;
+    const char* maker;  // the command the cure runs
+  } sources[] = {{"arena.txt", kTextMap, "map pack"}, {"open.txt", kOpenGrid, "map import"}};
+  for (const auto& source : sources) {
+    Write(source.name, source.text);
+    for (const std::vector<std::string>& args :
+         {std::vector<std::string>{"trace", source.name, "--tank", "48,48"},
+          std::vector<std::string>{"bench", "--map", source.name, "--seconds", "1"}}) {
+      SCOPED_TRACE(args[0] + " " + source.name);
+      const ProgramResult r = Run(args);
+      EXPECT_EQ(r.status, kExitLoadFailed);
+      EXPECT_EQ(r.out, "");
+      const auto lines = Lines(r.err);
+      ASSERT_EQ(lines.size(), 2u) << r.err;
+      EXPECT_EQ(lines[0], "Error ");
+      EXPECT_EQ(lines[1].rfind("ai_test " + args[0] + ": cannot load the map " + source.name + ": ", 0), 0u)
+          << lines[1];
+      std::vector<std::string> cure = CureIn(lines[1]);
+      ASSERT_GE(cure.size(), 5u) << lines[1];
+      EXPECT_EQ(cure[0] + " " + cure[1] + " " + cure[2], std::string("ai_test ") + source.maker);
+      EXPECT_EQ(cure[3], source.name);
+      cure.erase(cure.begin());
+      const ProgramResult made = Run(cure);
+      ASSERT_EQ(made.status, kExitOk) << made.err;
+      const ProgramResult traced = Run({"trace", cure[3], "--tank", "48,48"});
+      EXPECT_EQ(traced.status, kExitOk) << traced.err;
+      std::filesystem::remove(dir.path() / cure[3]);
+    }
+  }
+}
+
+// A missing map: the loader's line has no name; the next line has it.
+TEST_F(MapPaths, AMissingMapIsNamedByEveryCommandThatLoadsOne) {
+  Write("scenario.json", "{\"map\": \"gone.map\"}");
+  const struct {
+    std::vector<std::string> args;
+    std::string names;
+  } rows[] = {
+      {{"trace", "gone.map", "--tank", "48,48"}, "ai_test trace: cannot load the map gone.map: no such file"},
+      {{"bench", "--map", "gone.map", "--seconds", "1"}, "ai_test bench: cannot load the map gone.map: no such file"},
+      {{"run", "scenario.json"}, "ai_test run: cannot load the map gone.map: no such file"},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.args[0]);
+    const ProgramResult r = Run(row.args);
+    EXPECT_EQ(r.status, kExitLoadFailed);
+    EXPECT_EQ(r.err, "Error No such file or directory\n" + row.names + "\n");
+  }
+  // The sweep goes on past a map that does not load; its line names the
+  // file, and a source given for a map gets its cure too.
+  Write("arena.txt", kTextMap);
+  const ProgramResult swept = Run({"sweep", "gone.map", "arena.txt", "--seconds", "1", "--json"});
+  EXPECT_EQ(swept.status, kExitLoadFailed);
+  EXPECT_EQ(swept.err,
+            "ai_test sweep: gone.map: Error No such file or directory\n"
+            "ai_test sweep: arena.txt: Error \n"
+            "ai_test sweep: arena.txt: it is a text map; `ai_test map pack arena.txt arena.map` makes the binary "
+            "map to give instead\n");
+}
+
+}  // namespace
+}  // namespace vorlent
