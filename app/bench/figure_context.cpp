@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <cstdio>
 
+#include "app/cli/system.h"
 #include "commit_id.h"  // VORLENT_COMMIT, written on every build
 
 namespace vorlent {
@@ -70,8 +71,7 @@ ordered_json FigureContextJson(const FigureContext& c) {
 }
 
 std::string IsoDateUtc(std::time_t time) {
-  std::tm utc{};
-  gmtime_r(&time, &utc);
+  const std::tm utc = UtcTime(time);
   char text[32];
   std::strftime(text, sizeof text, "%Y-%m-%dT%H:%M:%SZ", &utc);
   return text;

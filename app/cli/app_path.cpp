@@ -1,7 +1,9 @@
 #include "app/cli/app_path.h"
 
-#include "app/cli/system.h"
+#include <filesystem>
+#include <system_error>
 
+#include "app/cli/system.h"
 #include "sim/test_run.h"
 
 namespace vorlent {

@@ -8,6 +8,7 @@
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
+#include <ctime>
 #include <functional>
 #include <string>
 #include <vector>
@@ -19,9 +20,15 @@ namespace vorlent {
 // standard output and error write their bytes as given (LF, never CR LF).
 void PrepareStandardStreams();
 
+// The running executable as the system started it; empty when the system
+// cannot tell.
+std::string ProgramPath();
 // The folder of the running executable, with "/" as its separator and
 // none at the end; empty when the system cannot tell.
 std::string ProgramFolder();
+
+// `time` as a calendar time in UTC.
+std::tm UtcTime(std::time_t time);
 
 // Interrupts: Ctrl-C, and what else asks the program to end (SIGTERM and a
 // closed terminal's SIGHUP on POSIX; Ctrl-Break and the console's closing
@@ -86,6 +93,25 @@ class ScratchStream {
   char* data_ = nullptr;
   std::size_t size_ = 0;
 };
+
+// Another program run the way `compare --run` needs it: straight from an
+// argument vector (no shell reads it), stdout captured, stderr kept aside
+// for when the run fails.
+struct ChildRun {
+  bool started = false;  // false: `error` says why it could not start
+  int status = -1;       // exit status; -1 when a signal (or a crash) ended it
+  int signal = 0;        // the signal that ended it (Windows: the crash's code)
+  std::string out;       // stdout, up to the limit
+  std::string err;       // stderr
+  std::string error;     // why it could not start or be read
+};
+// Runs argv[0] (looked up on PATH when it names no folder) with argv,
+// stdin from the null device; waits for it. Output beyond `max_out` bytes
+// ends the child with `error` set.
+ChildRun RunChild(const std::vector<std::string>& argv, std::size_t max_out);
+// Hands `signal` on to the child RunChild is running, if any; safe in a
+// handler. On Windows the console's Ctrl-C reaches the child by itself.
+void PassInterruptToChild(int signal);
 
 // CPU pinning (`bench --pin`). The CPUs this process may run on, ascending;
 // false with `error` when the system cannot tell or pin.

@@ -2,6 +2,7 @@
 #include <fcntl.h>
 #include <limits.h>
 #include <signal.h>
+#include <spawn.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -11,12 +12,15 @@
 
 #include <atomic>
 #include <cerrno>
+#include <csignal>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <thread>
 
 #include "app/cli/system.h"
+
+extern char** environ;
 
 namespace vorlent {
 
@@ -46,11 +50,21 @@ void PrepareStandardStreams() {
   }
 }
 
-std::string ProgramFolder() {
+std::string ProgramPath() {
   std::error_code ec;
   const std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe", ec);
-  if (ec || !exe.has_parent_path()) return "";
-  return exe.parent_path().string();
+  return ec ? "" : exe.string();
+}
+
+std::string ProgramFolder() {
+  const std::filesystem::path exe = ProgramPath();
+  return exe.has_parent_path() ? exe.parent_path().string() : "";
+}
+
+std::tm UtcTime(std::time_t time) {
+  std::tm utc{};
+  ::gmtime_r(&time, &utc);
+  return utc;
 }
 
 void InstallInterruptHandling(InterruptHandler handler) {
@@ -162,6 +176,98 @@ std::string ScratchStream::Text() {
   if (file_ == nullptr) return {};
   std::fflush(file_);
   return std::string(data_, size_);
+}
+
+namespace {
+
+// The pid of the child that runs, 0 between runs.
+volatile std::sig_atomic_t g_child_pid = 0;
+
+// Closes the descriptors it holds when it goes out of scope.
+struct Fds {
+  int fd[2] = {-1, -1};
+  ~Fds() {
+    for (const int f : fd)
+      if (f >= 0) ::close(f);
+  }
+};
+
+std::string ReadAll(int fd) {
+  std::string text;
+  char buffer[4096];
+  ::lseek(fd, 0, SEEK_SET);
+  for (ssize_t n; (n = ::read(fd, buffer, sizeof buffer)) != 0;) {
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) break;
+    text.append(buffer, static_cast<std::size_t>(n));
+  }
+  return text;
+}
+
+}  // namespace
+
+ChildRun RunChild(const std::vector<std::string>& argv, std::size_t max_out) {
+  ChildRun run;
+  Fds out_pipe;
+  if (::pipe2(out_pipe.fd, O_CLOEXEC) != 0) {
+    run.error = std::string("cannot make a pipe: ") + std::strerror(errno);
+    return run;
+  }
+  // stderr into an unnamed file: read only after the child has ended, so
+  // that one pipe alone is read while it runs.
+  std::FILE* err_file = std::tmpfile();
+  if (err_file == nullptr) {
+    run.error = std::string("cannot make a temporary file: ") + std::strerror(errno);
+    return run;
+  }
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+  posix_spawn_file_actions_adddup2(&actions, out_pipe.fd[1], 1);
+  posix_spawn_file_actions_adddup2(&actions, ::fileno(err_file), 2);
+  std::vector<char*> args;
+  for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
+  args.push_back(nullptr);
+  pid_t pid = 0;
+  const int rc = ::posix_spawnp(&pid, args[0], &actions, nullptr, args.data(), environ);
+  posix_spawn_file_actions_destroy(&actions);
+  ::close(out_pipe.fd[1]);
+  out_pipe.fd[1] = -1;
+  if (rc != 0) {
+    std::fclose(err_file);
+    run.error = "cannot start " + argv[0] + ": " + std::strerror(rc);
+    return run;
+  }
+  run.started = true;
+  g_child_pid = pid;
+  char buffer[4096];
+  for (ssize_t n; (n = ::read(out_pipe.fd[0], buffer, sizeof buffer)) != 0;) {
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) {
+      run.error = std::string("cannot read its output: ") + std::strerror(errno);
+      ::kill(pid, SIGKILL);
+      break;
+    }
+    if (run.out.size() + static_cast<std::size_t>(n) > max_out) {
+      run.error = "it wrote more than " + std::to_string(max_out) + " bytes";
+      ::kill(pid, SIGKILL);
+      break;
+    }
+    run.out.append(buffer, static_cast<std::size_t>(n));
+  }
+  int wstatus = 0;
+  while (::waitpid(pid, &wstatus, 0) < 0 && errno == EINTR) {
+  }
+  g_child_pid = 0;
+  if (WIFEXITED(wstatus)) run.status = WEXITSTATUS(wstatus);
+  if (WIFSIGNALED(wstatus)) run.signal = WTERMSIG(wstatus);
+  run.err = ReadAll(::fileno(err_file));
+  std::fclose(err_file);
+  return run;
+}
+
+void PassInterruptToChild(int signal) {
+  if (g_child_pid > 0) ::kill(static_cast<pid_t>(g_child_pid), signal);
 }
 
 #ifdef __linux__

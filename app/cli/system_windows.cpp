@@ -89,19 +89,28 @@ void PrepareStandardStreams() {
   _setmode(_fileno(stderr), _O_BINARY);
 }
 
-std::string ProgramFolder() {
-  std::wstring path(MAX_PATH, L'\0');
+std::string ProgramPath() {
+  std::string path(MAX_PATH, '\0');
   for (;;) {
-    const DWORD n = GetModuleFileNameW(nullptr, path.data(), static_cast<DWORD>(path.size()));
+    const DWORD n = GetModuleFileNameA(nullptr, path.data(), static_cast<DWORD>(path.size()));
     if (n == 0) return "";
     if (n < path.size()) {
       path.resize(n);
-      break;
+      return path;
     }
     path.resize(path.size() * 2);
   }
-  const std::filesystem::path exe(path);
+}
+
+std::string ProgramFolder() {
+  const std::filesystem::path exe(ProgramPath());
   return exe.has_parent_path() ? exe.parent_path().generic_string() : "";
+}
+
+std::tm UtcTime(std::time_t time) {
+  std::tm utc{};
+  gmtime_s(&utc, &time);
+  return utc;
 }
 
 void InstallInterruptHandling(InterruptHandler handler) {
@@ -224,6 +233,117 @@ std::string ScratchStream::Text() {
   text.resize(got);
   return text;
 }
+
+namespace {
+
+// `arg` as the C runtime's parser of a command line reads it back.
+std::string QuotedArgument(const std::string& arg) {
+  if (!arg.empty() && arg.find_first_of(" \t\n\v\"") == std::string::npos) return arg;
+  std::string out = "\"";
+  for (auto it = arg.begin();; ++it) {
+    std::size_t backslashes = 0;
+    while (it != arg.end() && *it == '\\') {
+      ++it;
+      ++backslashes;
+    }
+    if (it == arg.end()) {
+      out.append(backslashes * 2, '\\');
+      break;
+    }
+    out.append(*it == '"' ? backslashes * 2 + 1 : backslashes, '\\');
+    out += *it;
+  }
+  return out + "\"";
+}
+
+std::string WindowsError(const char* what, DWORD code) {
+  return std::string(what) + ": Windows error " + std::to_string(code);
+}
+
+}  // namespace
+
+ChildRun RunChild(const std::vector<std::string>& argv, std::size_t max_out) {
+  ChildRun run;
+  SECURITY_ATTRIBUTES inherit{sizeof(SECURITY_ATTRIBUTES), nullptr, TRUE};
+  HANDLE out_read = nullptr, out_write = nullptr;
+  if (!CreatePipe(&out_read, &out_write, &inherit, 0)) {
+    run.error = WindowsError("cannot make a pipe", GetLastError());
+    return run;
+  }
+  SetHandleInformation(out_read, HANDLE_FLAG_INHERIT, 0);
+  // stderr into a temporary file, read once the child has ended, so that
+  // one pipe alone is read while it runs.
+  ScratchStream err;
+  const HANDLE in =
+      CreateFileA("NUL", GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, &inherit, OPEN_EXISTING, 0, nullptr);
+  const HANDLE err_handle =
+      err.file() != nullptr ? reinterpret_cast<HANDLE>(_get_osfhandle(_fileno(err.file()))) : INVALID_HANDLE_VALUE;
+  if (err_handle == INVALID_HANDLE_VALUE) {
+    CloseHandle(out_read);
+    CloseHandle(out_write);
+    if (in != INVALID_HANDLE_VALUE) CloseHandle(in);
+    run.error = "cannot make a temporary file";
+    return run;
+  }
+  SetHandleInformation(err_handle, HANDLE_FLAG_INHERIT, HANDLE_FLAG_INHERIT);
+  std::string line;
+  for (const std::string& a : argv) line += (line.empty() ? "" : " ") + QuotedArgument(a);
+  STARTUPINFOA startup{};
+  startup.cb = sizeof startup;
+  startup.dwFlags = STARTF_USESTDHANDLES;
+  startup.hStdInput = in;
+  startup.hStdOutput = out_write;
+  startup.hStdError = err_handle;
+  PROCESS_INFORMATION child{};
+  // No application name: the system looks argv[0] up as a command line's
+  // first word is looked up, on PATH and with ".exe" added.
+  const BOOL started =
+      CreateProcessA(nullptr, line.data(), nullptr, nullptr, TRUE, 0, nullptr, nullptr, &startup, &child);
+  const DWORD start_error = GetLastError();
+  SetHandleInformation(err_handle, HANDLE_FLAG_INHERIT, 0);
+  CloseHandle(out_write);
+  if (in != INVALID_HANDLE_VALUE) CloseHandle(in);
+  if (!started) {
+    CloseHandle(out_read);
+    run.error = WindowsError(("cannot start " + argv[0]).c_str(), start_error);
+    return run;
+  }
+  run.started = true;
+  char buffer[4096];
+  for (;;) {
+    DWORD n = 0;
+    if (!ReadFile(out_read, buffer, sizeof buffer, &n, nullptr)) {
+      const DWORD code = GetLastError();
+      if (code != ERROR_BROKEN_PIPE) {
+        run.error = WindowsError("cannot read its output", code);
+        TerminateProcess(child.hProcess, 1);
+      }
+      break;
+    }
+    if (n == 0) break;
+    if (run.out.size() + n > max_out) {
+      run.error = "it wrote more than " + std::to_string(max_out) + " bytes";
+      TerminateProcess(child.hProcess, 1);
+      break;
+    }
+    run.out.append(buffer, n);
+  }
+  CloseHandle(out_read);
+  WaitForSingleObject(child.hProcess, INFINITE);
+  DWORD code = 0;
+  GetExitCodeProcess(child.hProcess, &code);
+  CloseHandle(child.hThread);
+  CloseHandle(child.hProcess);
+  if (code >= 0xC0000000u) {
+    run.signal = static_cast<int>(code);
+  } else {
+    run.status = static_cast<int>(code);
+  }
+  run.err = err.Text();
+  return run;
+}
+
+void PassInterruptToChild(int) {}
 
 bool AllowedCpus(std::vector<int>& cpus, std::string& error) {
   DWORD_PTR process = 0;
