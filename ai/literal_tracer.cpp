@@ -1,8 +1,8 @@
 // The wave exactly as the game describes it: every scan looks at every cell
 // of the grid for the current wave value. Kept as the reference for tests
 // and as the baseline of the tracer benchmark.
-#include "ai/route_trace.h"
-#include "ai/trace_marking.h"
+#include "ai/marked_map.h"
+#include "ai/tracers.h"
 #include "world/geometry.h"
 
 namespace vorlent {

@@ -4,7 +4,6 @@
 #include <new>
 
 #include "ai/route_trace.h"
-#include "ai/trace_marking.h"
 #include "world/column_major.h"
 #include "world/geometry.h"
 
@@ -62,6 +61,30 @@ void MarkFromCopy(const MarkedMap& marked, RouteRecord& route, std::int32_t tank
     std::uint8_t& cell =
         cells[ColumnMajorIndex(static_cast<std::size_t>(target.Col), static_cast<std::size_t>(target.Row), stride)];
     if (cell == kGridOpen) cell = kGridTarget;
+  }
+}
+
+void MarkGridChecked(const World& world, RouteRecord& route, std::int32_t tank_col, std::int32_t tank_row,
+                     const RouteTarget& target) {
+  ByteGrid& grid = route.Grid;
+  const std::int32_t width = world.MapWidth;
+  const std::int32_t height = world.MapHeight;
+  for (std::int32_t x = 1; x <= width; ++x) {
+    for (std::int32_t y = 1; y <= height; ++y) {
+      // The tank's cell is tested before Map is read, so it is 253 even on a
+      // wall and even where Map has no such cell.
+      if (x == tank_col && y == tank_row) {
+        grid.Set(x, y, kGridTank);
+        route.CellX = static_cast<i16>(x);
+        route.CellY = static_cast<i16>(y);
+      } else if (IsBlockingTile(world.Map.Get(x, y))) {
+        grid.Set(x, y, kGridWall);
+      } else if (x == target.Col && y == target.Row) {
+        grid.Set(x, y, kGridTarget);
+      } else {
+        grid.Set(x, y, kGridOpen);
+      }
+    }
   }
 }
 

@@ -1,5 +1,6 @@
-// The map marked for tracing, kept while Map and its sizes are unchanged:
-// both fast tracers start every trace from a copy of it.
+// The marking of a trace's grid: from the map marked for tracing, kept while
+// Map and its sizes are unchanged (the frontier tracer and the bit wave start
+// every trace from a copy of it), or checked cell by cell.
 #pragma once
 
 #include <cstdint>
@@ -8,6 +9,11 @@
 #include "world/world.h"
 
 namespace vorlent {
+
+// True when (col, row) lies in columns 1..width and rows 1..height.
+constexpr bool InsideMap(std::int32_t width, std::int32_t height, std::int32_t col, std::int32_t row) {
+  return col >= 1 && col <= width && row >= 1 && row <= height;
+}
 
 // Map marked without tank and target: walls 255, open cells 254, column 0
 // and row 0 zero; laid out like the grid (stride MapHeight + 1).
@@ -36,5 +42,13 @@ const MarkedMap* RefreshMarkedMap(const World& world);
 // target, a wall wins over the target.
 void MarkFromCopy(const MarkedMap& marked, RouteRecord& route, std::int32_t tank_col, std::int32_t tank_row,
                   const RouteTarget& target);
+
+// Marks route.Grid (already re-created with the ranges 0..MapWidth x
+// 0..MapHeight) column by column with range-checked reads of Map: the tank's
+// cell 253 (and CellX/CellY), walls 255, the target 0, the rest 254. Raises
+// index out of range (9) at the first cell other than the tank's that Map
+// lacks, leaving the cells before it marked.
+void MarkGridChecked(const World& world, RouteRecord& route, std::int32_t tank_col, std::int32_t tank_row,
+                     const RouteTarget& target);
 
 }  // namespace vorlent

@@ -1,5 +1,5 @@
-// Turning the bit wave's distance planes into grid bytes with 256-bit
-// registers, shared by the distance writer and the lane kernel. The eight
+// The AVX2 kernels' shared parts: loads and stores, the Gray decode and the
+// turning of distance planes into grid bytes with 256-bit registers. The eight
 // planes of a 64-bit word are the bits of its 64 cells' bytes; turning them
 // into bytes is an 8 x 8 transpose of bits for every eight cells: first the
 // planes' bytes are interleaved so that each 64-bit lane holds byte b of
@@ -13,13 +13,60 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "ai/bit_wave_kernel.h"
+#include "ai/bit_wave.h"
 
 #define VORLENT_AVX2 __attribute__((target("avx2"), always_inline)) inline
+#define VORLENT_WAVE_SET avx2
+#define VORLENT_WAVE_INLINE VORLENT_AVX2
+#include "ai/register_wave.h"
 
-namespace vorlent::plane_bytes {
+namespace vorlent::avx2 {
 
-using vorlent::GridBytes;
+VORLENT_AVX2 __m256i Load(const std::uint64_t* p) { return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p)); }
+VORLENT_AVX2 void Store(std::uint64_t* p, __m256i v) { _mm256_storeu_si256(reinterpret_cast<__m256i*>(p), v); }
+
+// P registers as one word of the lane layout, and its operations.
+template <int P>
+struct Regs {
+  __m256i r[P];
+};
+template <int P>
+struct RegOps {
+  using V = Regs<P>;
+  VORLENT_AVX2 static V Zero() {
+    V v;
+#pragma GCC unroll 8
+    for (int i = 0; i < P; ++i) v.r[i] = _mm256_setzero_si256();
+    return v;
+  }
+#define VORLENT_REG_OP(Name, expression)                                     \
+  VORLENT_AVX2 static V Name(const V& a, const V& b) {                       \
+    V v;                                                                     \
+    _Pragma("GCC unroll 8") for (int i = 0; i < P; ++i) v.r[i] = expression; \
+    return v;                                                                \
+  }
+  VORLENT_REG_OP(Or, _mm256_or_si256(a.r[i], b.r[i]))
+  VORLENT_REG_OP(And, _mm256_and_si256(a.r[i], b.r[i]))
+  VORLENT_REG_OP(AndNot, _mm256_andnot_si256(b.r[i], a.r[i]))
+  VORLENT_REG_OP(Xor, _mm256_xor_si256(a.r[i], b.r[i]))
+#undef VORLENT_REG_OP
+  VORLENT_AVX2 static bool Any(const V& a) {
+    __m256i any = a.r[0];
+#pragma GCC unroll 8
+    for (int i = 1; i < P; ++i) any = _mm256_or_si256(any, a.r[i]);
+    return _mm256_testz_si256(any, any) == 0;
+  }
+};
+
+// Gray to binary: bit k of a distance is the XOR of its Gray bits k and up.
+VORLENT_AVX2 void GrayToBinary(const __m256i (&gray)[kPlanes], int used, __m256i (&binary)[kPlanes]) {
+  __m256i bits = _mm256_setzero_si256();
+#pragma GCC unroll 8
+  for (int k = kPlanes - 1; k >= 0; --k) {
+    if (k < used) bits = _mm256_xor_si256(bits, gray[k]);
+    binary[k] = bits;
+  }
+}
 
 // The bytes from `at` to the grid's end, fewer than 32.
 __attribute__((target("avx2"))) void XorTail(const GridBytes& grid, std::size_t at, __m256i flip);
@@ -89,4 +136,23 @@ VORLENT_AVX2 void PlanesToBytes(const __m256i (&value)[8], __m256i (&groups)[2][
   }
 }
 
-}  // namespace vorlent::plane_bytes
+// Writes words [w, w + 4) of the grid, 256 cells, from their planes' flips.
+VORLENT_AVX2 void WriteBlock(const GridBytes& grid, std::int32_t w, const __m256i (&value)[8]) {
+  __m256i groups[2][4];
+  PlanesToBytes(value, groups);
+#pragma GCC unroll 2
+  for (int h = 0; h < 2; ++h) {
+    const std::size_t at = static_cast<std::size_t>(w + h) * 64;
+    XorBytes(grid, at, _mm256_permute2x128_si256(groups[h][0], groups[h][1], 0x20));
+    XorBytes(grid, at + 32, _mm256_permute2x128_si256(groups[h][2], groups[h][3], 0x20));
+    XorBytes(grid, at + 128, _mm256_permute2x128_si256(groups[h][0], groups[h][1], 0x31));
+    XorBytes(grid, at + 160, _mm256_permute2x128_si256(groups[h][2], groups[h][3], 0x31));
+  }
+}
+
+// The grid's bytes from planes in the bit order: every word of the grid from
+// `grid.marked`, the reached cells with their distances.
+void WriteBitOrder(const GridBytes& grid, const std::uint64_t (&planes)[kPlanes][kRegisterBitWords],
+                   const std::uint64_t* reached, std::int32_t words, int used);
+
+}  // namespace vorlent::avx2

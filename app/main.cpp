@@ -8,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "ai/route_trace.h"
 #include "app/cli/command_help.h"
 #include "app/cli/exit_status.h"
 #include "app/cli/help_page.h"
@@ -47,7 +48,9 @@ vorlent::HelpPage ProgramHelp() {
   for (const Subcommand& command : kSubcommands) commands.rows.push_back({std::string(command.name), command.what});
   vorlent::HelpSection options{
       "Options",
-      {{"-h, --help", "print this help and exit"}, {"--version", "print the version, one line: ai_test X.Y.Z"}}};
+      {{"-h, --help", "print this help and exit"},
+       {"--version", "print the version, one line: ai_test X.Y.Z"},
+       {"--version --verbose", "then the route tracer `--tracer auto` runs on this CPU: tracer avx2 or tracer plain"}}};
   vorlent::HelpSection examples{
       "Examples",
       {{"ai_test bench --seconds 3", "three seconds of the headless bench on the default map"},
@@ -93,11 +96,15 @@ int Dispatch(int argc, char** argv) {
     return vorlent::kExitOk;
   }
   if (sub == "--version") {
-    if (argc > 2) {
-      std::fputs("ai_test: --version takes no arguments\n", stderr);
+    const bool verbose = argc == 3 && std::string_view(argv[2]) == "--verbose";
+    if (argc > 2 && !verbose) {
+      std::fputs("ai_test: --version takes no arguments but --verbose\n", stderr);
       return vorlent::kExitBadArguments;
     }
     std::printf("ai_test %s\n", kVersion);
+    // The route tracer `--tracer auto` runs on this CPU.
+    if (verbose)
+      std::printf("tracer %.*s\n", static_cast<int>(vorlent::AutoTracer().size()), vorlent::AutoTracer().data());
     return vorlent::kExitOk;
   }
   RefuseUnknown(sub);

@@ -1,17 +1,15 @@
-// Route tracing, literal against the frontier tracer, the bit wave (as the
-// game dispatches it, and its portable and its wide step) and the column
-// wave (portable and wide): the default
-// map as the test run traces it (tank at (-16, -16), target (2, 2)) and open
-// arenas with a wall ring.
-// Reports time per trace, time per grid cell and heap allocations per trace.
-// The ratios against Fast in one run are the figures to compare.
+// Route tracing, every tracer a user can pick (literal, frontier, plain,
+// avx2): the default map as the test run traces it (tank at (-16, -16),
+// target (2, 2)), open arenas with a wall ring and strips. Reports time per
+// trace, time per grid cell and heap allocations per trace. The ratios
+// against the frontier tracer in one run are the figures to compare.
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
 #include <string>
 #include <utility>
 
-#include "ai/route_trace.h"
+#include "ai/tracers.h"
 #include "tests/support/allocation_counter.h"
 #include "world/headless_platform.h"
 #include "world/map_loader.h"
@@ -68,38 +66,6 @@ void Trace(benchmark::State& state, TraceRouteFn* trace, int width, int height) 
   state.counters["grid_reallocs"] = grid_moves;
 }
 
-// The default map (argument 0) or a square arena's side.
-void Trace(benchmark::State& state, TraceRouteFn* trace) {
-  const auto side = static_cast<int>(state.range(0));
-  Trace(state, trace, side, side);
-}
-// An arena's width and height.
-void TraceStrip(benchmark::State& state, TraceRouteFn* trace) {
-  Trace(state, trace, static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
-}
-
-void Literal(benchmark::State& state) { Trace(state, &TraceRouteLiteral); }
-void Fast(benchmark::State& state) { Trace(state, &TraceRouteFast); }
-// The tracer the game runs: the bit wave where it measured faster.
-void BitWave(benchmark::State& state) { Trace(state, &TraceRouteBitWave); }
-void BitWavePortable(benchmark::State& state) { Trace(state, &TraceRouteBitWavePortable); }
-// A form that needs AVX2, skipped where the CPU has none.
-void TraceWide(benchmark::State& state, TraceRouteFn* trace) {
-  if (!BitWaveWideAvailable()) {
-    state.SkipWithError("this CPU has no AVX2");
-    return;
-  }
-  Trace(state, trace);
-}
-void BitWaveWide(benchmark::State& state) { TraceWide(state, &TraceRouteBitWaveWide); }
-void FastStrip(benchmark::State& state) { TraceStrip(state, &TraceRouteFast); }
-void BitWaveStrip(benchmark::State& state) { TraceStrip(state, &TraceRouteBitWave); }
-void BitWavePortableStrip(benchmark::State& state) { TraceStrip(state, &TraceRouteBitWavePortable); }
-
-// The column wave (one word per column), plain and with AVX2.
-void ColumnWavePortable(benchmark::State& state) { Trace(state, &TraceRouteColumnWavePortable); }
-void ColumnWaveWide(benchmark::State& state) { TraceWide(state, &TraceRouteColumnWaveWide); }
-
 // Argument 0 is the default map, otherwise the arena's side.
 void Sizes(benchmark::internal::Benchmark* b) {
   for (const int arena : {0, 16, 32, 48, 64, 256, 1024}) b->Arg(arena);
@@ -114,16 +80,26 @@ void Strips(benchmark::internal::Benchmark* b) {
   for (const auto& [w, h] : kStrips) b->Args({w, h});
   b->Unit(benchmark::kMicrosecond);
 }
-BENCHMARK(Literal)->Apply(Sizes);
-BENCHMARK(Fast)->Apply(Sizes);
-BENCHMARK(BitWave)->Apply(Sizes);
-BENCHMARK(BitWavePortable)->Apply(Sizes);
-BENCHMARK(BitWaveWide)->Apply(Sizes);
-BENCHMARK(ColumnWavePortable)->Apply(Sizes);
-BENCHMARK(ColumnWaveWide)->Apply(Sizes);
-BENCHMARK(FastStrip)->Apply(Strips);
-BENCHMARK(BitWaveStrip)->Apply(Strips);
-BENCHMARK(BitWavePortableStrip)->Apply(Strips);
+// Every tracer on the default map and the arenas (TRACER/side), and on the
+// strips (TRACERStrip/width/height); one this CPU cannot run is skipped.
+const bool kRegistered = [] {
+  for (const TracerEntry& tracer : Tracers()) {
+    const auto run = [tracer](benchmark::State& state, int width, int height) {
+      if (!tracer.runnable()) {
+        state.SkipWithError("this CPU cannot run it");
+        return;
+      }
+      Trace(state, tracer.trace, width, height);
+    };
+    benchmark::RegisterBenchmark(std::string(tracer.name).c_str(), [run](benchmark::State& state) {
+      run(state, static_cast<int>(state.range(0)), static_cast<int>(state.range(0)));
+    })->Apply(Sizes);
+    benchmark::RegisterBenchmark((std::string(tracer.name) + "Strip").c_str(), [run](benchmark::State& state) {
+      run(state, static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
+    })->Apply(Strips);
+  }
+  return true;
+}();
 
 }  // namespace
 }  // namespace vorlent

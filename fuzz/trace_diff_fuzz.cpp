@@ -1,5 +1,5 @@
-// The fast route tracers (frontier, bit wave and column wave, portable and
-// wide, and the bit wave as the game dispatches it) against the literal one.
+// Every route tracer of the list (frontier, plain, avx2 where the CPU has
+// it) against the literal one.
 // The bytes decode into a map (0 to 40 columns and 0 to 80 rows, or up to
 // 300 columns of 32 to 64 rows; open, walled, ringed, a winding corridor or
 // of any tile codes), a tank and a target that may lie inside or outside it,
@@ -12,7 +12,7 @@
 #include <optional>
 #include <string>
 
-#include "ai/route_trace.h"
+#include "ai/tracers.h"
 
 namespace {
 
@@ -161,15 +161,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     literal.TankTable(t).X = Coordinate(in, cells);
     literal.TankTable(t).Y = Coordinate(in, cells);
   }
-  // The forms that need AVX2 come last.
-  static Contender contenders[] = {{"frontier", vorlent::TraceRouteFast, {}},
-                                   {"bit wave portable", vorlent::TraceRouteBitWavePortable, {}},
-                                   {"column wave portable", vorlent::TraceRouteColumnWavePortable, {}},
-                                   {"bit wave", vorlent::TraceRouteBitWave, {}},
-                                   {"bit wave wide", vorlent::TraceRouteBitWaveWide, {}},
-                                   {"column wave wide", vorlent::TraceRouteColumnWaveWide, {}}};
-  const int count = vorlent::BitWaveWideAvailable() ? 6 : 4;
-  for (int c = 0; c < count; ++c) contenders[c].world = literal;
+  static Contender contenders[4];
+  int count = 0;
+  for (const vorlent::TracerEntry& tracer : vorlent::Tracers()) {
+    if (tracer.trace == &vorlent::TraceRouteLiteral || !tracer.runnable()) continue;
+    contenders[count++] = {tracer.name.data(), tracer.trace, literal};
+  }
   for (int step = 1; step <= 4 && in.remaining_bytes() > 0; ++step) {
     // Mostly a valid tank index; now and then one outside 1..12.
     const i16 tank = in.ConsumeIntegralInRange(0, 15) == 0 ? static_cast<i16>(in.ConsumeIntegralInRange(-1, 14))

@@ -21,8 +21,6 @@ constexpr std::array<std::array<int, 3>, 9> kGradient{{{68, 1, 84},
                                                        {170, 220, 50},
                                                        {253, 231, 37}}};
 
-constexpr int kLargestDistance = 129;
-
 }  // namespace
 
 QColor RouteDistanceColour(int distance, int largest) {
@@ -52,7 +50,7 @@ int LargestRouteDistance(const ByteGrid& grid) {
     const std::uint8_t* column = grid.data() + static_cast<std::size_t>(c) * grid.stride();
     for (std::int32_t r = 1; r <= grid.max_row(); ++r) {
       const int code = column[r];
-      if (code >= 1 && code <= kLargestDistance) largest = std::max(largest, code);
+      if (IsGridDistance(code)) largest = std::max(largest, code);
     }
   }
   return largest;

@@ -18,16 +18,14 @@ namespace vorlent {
 
 namespace {
 
-constexpr int kTankHalf = 14;  // the box covers X - 14 .. X + 13
-constexpr int kTankSide = 28;
 constexpr int kTrackWidth = 4;
 constexpr int kMinStripWidth = 160;
 
 const QColor kFloor(222, 212, 186);
 const QColor kFloorLine(206, 195, 166);  // the top and left pixel line of each cell
-const QColor kStone(132, 126, 116);      // 3: blocks tanks, bullets fly through
-const QColor kSteel(58, 62, 74);         // 4: stops bullets, never changes
-const QColor kMortar(150, 138, 122);     // 5, 6, 7: bricks that bullets knock out
+const QColor kStone(132, 126, 116);      // kStoneTile
+const QColor kSteel(58, 62, 74);         // kHardWallTile
+const QColor kMortar(150, 138, 122);     // the brick tiles, 5..7
 const QColor kBrick(176, 82, 50);
 const QColor kNoTile(0, 0, 0);  // a cell the map does not hold
 const QColor kStrip(32, 32, 40);
@@ -82,7 +80,8 @@ void Bevel(QPainter& p, const QRect& cell, const QColor& base) {
 }
 
 void DrawBricks(QPainter& p, const QRect& cell, std::uint8_t tile) {
-  const int missing = tile == 5 ? 0 : tile == 6 ? kMissingAt6 : kMissingAt7;
+  const int wear = tile - kFirstBrickTile;  // bullets taken: 0, 1 or 2
+  const int missing = wear == 0 ? 0 : wear == 1 ? kMissingAt6 : kMissingAt7;
   p.fillRect(cell, kMortar);
   for (std::size_t k = 0; k < kBricks.size(); ++k) {
     const Brick& b = kBricks[k];
@@ -93,11 +92,11 @@ void DrawBricks(QPainter& p, const QRect& cell, std::uint8_t tile) {
       p.fillRect(brick.adjusted(1, 1, -1, -1), kBrick);
     }
   }
-  if (tile >= 6) {
+  if (wear >= 1) {
     // Cracks, more of them the more bullets the wall has taken.
     p.setPen(QPen(kBrick.darker(220), 1));
     p.drawLine(cell.x() + 4, cell.y() + 2, cell.x() + 12, cell.y() + 13);
-    if (tile == 7) p.drawLine(cell.x() + 27, cell.y() + 17, cell.x() + 18, cell.y() + 30);
+    if (wear == 2) p.drawLine(cell.x() + 27, cell.y() + 17, cell.x() + 18, cell.y() + 30);
   }
 }
 
@@ -121,7 +120,7 @@ void DrawTile(QPainter& p, const QRect& cell, const std::uint8_t* tile) {
       p.fillRect(cell.x(), cell.y(), cell.width(), 1, kFloorLine);
       p.fillRect(cell.x(), cell.y(), 1, cell.height(), kFloorLine);
       break;
-    case 3: Bevel(p, cell, kStone); break;
+    case kStoneTile: Bevel(p, cell, kStone); break;
     case kHardWallTile:
       Bevel(p, cell, kSteel);
       p.setPen(Qt::NoPen);
@@ -129,10 +128,13 @@ void DrawTile(QPainter& p, const QRect& cell, const std::uint8_t* tile) {
       for (const QPoint corner : {QPoint(6, 6), QPoint(24, 6), QPoint(6, 24), QPoint(24, 24)})
         p.drawRect(cell.x() + corner.x(), cell.y() + corner.y(), 2, 2);
       break;
-    case 5:
-    case 6:
-    case 7: DrawBricks(p, cell, *tile); break;
-    default: DrawOtherFloor(p, cell, *tile); break;
+    default:
+      if (IsBreakableTile(*tile)) {
+        DrawBricks(p, cell, *tile);
+      } else {
+        DrawOtherFloor(p, cell, *tile);
+      }
+      break;
   }
 }
 
@@ -141,27 +143,27 @@ void DrawTile(QPainter& p, const QRect& cell, const std::uint8_t* tile) {
 QRect RearHalf(const Tank& tank) {
   const int x = tank.X, y = tank.Y;
   switch (tank.Direction) {
-    case kRight: return QRect(x - kTankHalf + 1, y - 9, 13, 19);
+    case kRight: return QRect(x - kTankHalfBox + 1, y - 9, 13, 19);
     case kLeft: return QRect(x + 1, y - 9, 13, 19);
-    case kDown: return QRect(x - 9, y - kTankHalf + 1, 19, 13);
+    case kDown: return QRect(x - 9, y - kTankHalfBox + 1, 19, 13);
     case kUp: return QRect(x - 9, y + 1, 19, 13);
-    default: return QRect(x - kTankHalf + 1, y - 9, 13, 19);
+    default: return QRect(x - kTankHalfBox + 1, y - 9, 13, 19);
   }
 }
 
 void DrawLiveTank(QPainter& p, const Tank& tank, int index) {
   const QColor body = TeamColour(tank.Team);
-  const QRect box(tank.X - kTankHalf, tank.Y - kTankHalf, kTankSide, kTankSide);
+  const QRect box(tank.X - kTankHalfBox, tank.Y - kTankHalfBox, kTankBoxSide, kTankBoxSide);
   p.fillRect(box, body);
   // Tracks along the sides parallel to the facing, and the barrel ahead.
   const bool across = tank.Direction == kRight || tank.Direction == kLeft;
   const QColor track = body.darker(190);
   if (across) {
-    p.fillRect(box.x(), box.y(), kTankSide, kTrackWidth, track);
-    p.fillRect(box.x(), box.bottom() - kTrackWidth + 1, kTankSide, kTrackWidth, track);
+    p.fillRect(box.x(), box.y(), kTankBoxSide, kTrackWidth, track);
+    p.fillRect(box.x(), box.bottom() - kTrackWidth + 1, kTankBoxSide, kTrackWidth, track);
   } else {
-    p.fillRect(box.x(), box.y(), kTrackWidth, kTankSide, track);
-    p.fillRect(box.right() - kTrackWidth + 1, box.y(), kTrackWidth, kTankSide, track);
+    p.fillRect(box.x(), box.y(), kTrackWidth, kTankBoxSide, track);
+    p.fillRect(box.right() - kTrackWidth + 1, box.y(), kTrackWidth, kTankBoxSide, track);
   }
   switch (tank.Direction) {
     case kRight: p.fillRect(tank.X + 4, tank.Y - 2, 16, 4, kBarrel); break;
@@ -192,7 +194,7 @@ bool NeverSetUp(const Tank& t) {
 void DrawDeadTank(QPainter& p, const Tank& tank) {
   QColor ghost = TeamColour(tank.Team);
   ghost.setAlpha(70);
-  const QRect box(tank.X - kTankHalf, tank.Y - kTankHalf, kTankSide, kTankSide);
+  const QRect box(tank.X - kTankHalfBox, tank.Y - kTankHalfBox, kTankBoxSide, kTankBoxSide);
   p.fillRect(box, ghost);
   p.setPen(QPen(TeamColour(tank.Team).darker(150), 1, Qt::DashLine));
   p.setBrush(Qt::NoBrush);
@@ -382,7 +384,7 @@ bool WorldPainter::RefreshOverlay(const World& world, const WorldPictureOptions&
       const QRect square((c - 1) * kTilePixels + 3, (r - 1) * kTilePixels + 3, kTilePixels - 6, kTilePixels - 6);
       colour.setAlpha(190);
       p.fillRect(square, colour);
-      if (code >= 1 && code <= 129) {
+      if (IsGridDistance(code)) {
         p.setPen(colour.lightnessF() > 0.5 ? Qt::black : Qt::white);
         p.drawText(square, Qt::AlignCenter, QString::number(code));
       }

@@ -104,7 +104,7 @@ void ResolveTile(World& world, Bullet& b) {
   const std::uint8_t tile = world.Map.Get(col, row);  // no grid raises 9
   if (tile == kHardWallTile) b.Active = kFalse;
   if (IsBreakableTile(tile)) {
-    const std::uint8_t worn = tile == 7 ? 0 : static_cast<std::uint8_t>(tile + 1);
+    const std::uint8_t worn = tile == kLastBrickTile ? 0 : static_cast<std::uint8_t>(tile + 1);
     world.Map.Set(col, row, worn);
     b.Active = kFalse;
   }

@@ -60,8 +60,8 @@ void UpkeepTank(World& world, i16 i) {
   tank.RespawnTimer = Sub16(tank.RespawnTimer, 1);
   if (tank.RespawnTimer < 1) {
     tank.Alive = kTrue;
-    tank.X = Sub16(Mul16(tank.SpawnX, kTilePixels), kTilePixels / 2);
-    tank.Y = Sub16(Mul16(tank.SpawnY, kTilePixels), kTilePixels / 2);
+    tank.X = SpawnPixel(tank.SpawnX);
+    tank.Y = SpawnPixel(tank.SpawnY);
     tank.Direction = kRight;
     tank.AfterSpawn = 0;
   }

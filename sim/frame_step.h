@@ -5,6 +5,7 @@
 
 #include "sim/bullets.h"
 #include "sim/frame_phases.h"
+#include "world/geometry.h"
 #include "world/int16.h"
 #include "world/platform.h"
 #include "world/world.h"
@@ -13,6 +14,14 @@ namespace vorlent {
 
 // Route tracing serves tanks kFirstTracedTank..12; tanks 1 and 2 get no route.
 inline constexpr int kFirstTracedTank = 3;
+inline constexpr int kTracedTanks = kTanks - kFirstTracedTank + 1;
+
+// A tank spawns at the centre of its spawn cell: on each axis the pixel
+// cell * 32 - 16, in 16 bits (a product or difference beyond raises 6).
+constexpr i16 SpawnPixel(i16 cell) { return Sub16(Mul16(cell, kTilePixels), kTilePixels / 2); }
+// The last spawn cell on either axis whose product fits.
+inline constexpr i16 kLastSpawnCell = kInt16Max / kTilePixels;
+static_assert(kLastSpawnCell == 1023);
 
 // The phases of one frame, in the order FrameStep runs them.
 void PollKeys(World& world, Platform& platform);  // key polling over PlayerTable

@@ -8,7 +8,7 @@ namespace vorlent {
 
 namespace {
 
-constexpr std::int32_t kHalfBox = 14;
+constexpr std::int32_t kHalfBox = kTankHalfBox;
 
 // A 16-bit value of a collision test that may not fit: TestTank never
 // raises, so each sum carries its own fault flag instead of throwing.

@@ -25,10 +25,19 @@ static_assert(FloorCell(-32768) == -1023 && FloorCell(32767) == 1024);
 // Facing and flight directions.
 enum Direction : i16 { kRight = 0, kDown = 1, kUp = 2, kLeft = 3 };
 
-// Tiles 3..7 block tanks and are walls for route tracing.
-constexpr bool IsBlockingTile(std::uint8_t tile) { return tile >= 3 && tile <= 7; }
-// Tile 4 stops bullets unchanged; 5, 6 and 7 stop them and wear down.
+// Tiles 3..7 block tanks and are walls for route tracing. Tile 3 lets
+// bullets through; 4 stops them unchanged; 5, 6 and 7 stop them and wear
+// down, 7 to floor (0).
+inline constexpr std::uint8_t kStoneTile = 3;
 inline constexpr std::uint8_t kHardWallTile = 4;
-constexpr bool IsBreakableTile(std::uint8_t tile) { return tile >= 5 && tile <= 7; }
+inline constexpr std::uint8_t kFirstBrickTile = 5;
+inline constexpr std::uint8_t kLastBrickTile = 7;
+constexpr bool IsBlockingTile(std::uint8_t tile) { return tile >= kStoneTile && tile <= kLastBrickTile; }
+constexpr bool IsBreakableTile(std::uint8_t tile) { return tile >= kFirstBrickTile && tile <= kLastBrickTile; }
+
+// A tank's box: 28 pixels a side around its centre, edges at X - 14 and
+// X + 14, covering pixels X - 14 .. X + 13.
+inline constexpr int kTankHalfBox = 14;
+inline constexpr int kTankBoxSide = 2 * kTankHalfBox;
 
 }  // namespace vorlent

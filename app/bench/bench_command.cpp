@@ -14,7 +14,6 @@
 #include "app/bench/cpu_pin.h"
 #include "app/bench/figure_context.h"
 #include "app/bench/machine_check.h"
-#include "app/bench/phase_clock.h"
 #include "app/cli/app_path.h"
 #include "app/cli/command_help.h"
 #include "app/cli/command_line.h"
@@ -22,7 +21,9 @@
 #include "app/cli/map_load_note.h"
 #include "app/cli/output.h"
 #include "app/cli/system.h"
+#include "app/cli/tracer_option.h"
 #include "app/commands.h"
+#include "sim/phase_clock.h"
 #include "sim/test_run.h"
 
 namespace vorlent {
@@ -151,6 +152,7 @@ int BenchCommand(int argc, char** argv) {
   int pin_cpu = 0;
   CLI::Option* pin =
       app.add_option("--pin", pin_cpu, "run on this one CPU (0-based), for steadier figures")->option_text("CPU");
+  AddTracerOption(app);
   UseCommandHelp(app, {{"ai_test bench [--map FILE] [--seconds S] [--phases] [--json] [--pin CPU]"},
                        {},
                        {{"ai_test bench --seconds 10", "ten figures, one a second, then the summary line"},

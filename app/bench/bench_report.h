@@ -11,15 +11,9 @@
 #include "app/bench/figure_context.h"
 #include "app/cli/statistics.h"
 #include "sim/frame_phases.h"
+#include "sim/phase_clock.h"
 
 namespace vorlent {
-
-// Nanoseconds spent in each phase of a frame (sim/frame_phases.h) over
-// `frames` timed frames.
-struct PhaseCosts {
-  std::array<std::int64_t, kFramePhaseCount> ns{};
-  std::int64_t frames = 0;
-};
 
 struct BenchSummary {
   std::int64_t frames = 0;            // every frame completed in the run

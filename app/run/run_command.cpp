@@ -13,6 +13,7 @@
 #include "app/cli/file_text.h"
 #include "app/cli/map_load_note.h"
 #include "app/cli/output.h"
+#include "app/cli/tracer_option.h"
 #include "app/commands.h"
 #include "app/run/run_pictures.h"
 #include "app/run/scenario.h"
@@ -135,6 +136,7 @@ int RunCommand(int argc, char** argv) {
                  "compare the state with STATE.json (what run printed before): exit 5 and the differences on "
                  "stderr when they differ")
       ->option_text("STATE.json");
+  AddTracerOption(app);
   UseCommandHelp(app, {{"ai_test run SCENARIO.json [--png FILE] [--every N --frames DIR] [--route T] [--scale S]",
                         "ai_test run SCENARIO.json --expect STATE.json"},
                        {},

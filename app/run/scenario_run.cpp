@@ -9,25 +9,24 @@ namespace vorlent {
 
 namespace {
 
-// The frames of a run, after placing `tiles` (when not null) in the same
-// try, so that an error of either is reported alike; `after_frame` is
-// inlined, so the plain run pays nothing for the observed one.
+// The frames of a run, after placing `tiles` (when not null), an error of
+// either reported alike; `after_frame` is inlined, so the plain run pays
+// nothing for the observed one.
 template <class AfterFrame>
 RunOutcome RunFramesThen(World& world, ScriptPlatform& platform, std::int32_t frames, const MapImage* tiles,
                          const AfterFrame& after_frame) {
   RunOutcome outcome;
   try {
     if (tiles != nullptr) PlaceMap(world, *tiles);
-    while (outcome.frames < frames) {
-      platform.SetFrame(outcome.frames + 1);
-      FrameStep(world, platform);
-      ++outcome.frames;
-      after_frame(outcome.frames);
-    }
   } catch (const RunError& error) {
     outcome.failure = FailureOf(error);
-  } catch (const ProgramEnded& ended) {
-    outcome.failure = FailureOf(ended, platform);
+    return outcome;
+  }
+  while (outcome.frames < frames) {
+    platform.SetFrame(outcome.frames + 1);
+    outcome.failure = StepFrame(world, platform, outcome.frames);
+    if (outcome.failure) break;
+    after_frame(outcome.frames);
   }
   return outcome;
 }

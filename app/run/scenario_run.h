@@ -9,6 +9,8 @@
 #include "app/run/scenario.h"
 #include "app/run/script_platform.h"
 #include "app/run/state_json.h"
+#include "sim/frame_phases.h"
+#include "sim/frame_step.h"
 #include "world/world.h"
 
 namespace vorlent {
@@ -65,5 +67,23 @@ RunOutcome RunScenario(Scenario& scenario, ScriptPlatform& platform, std::int32_
 // message shown).
 RunFailure FailureOf(const RunError& error);
 RunFailure FailureOf(const ProgramEnded& ended, const ScriptPlatform& platform);
+
+// One frame of a run: the frame step, seen by `observer`, then `frame` + 1
+// (32-bit; beyond raises 6). Nothing when it completed, else the error that
+// stopped it as FailureOf reports it; never raises. The script's frame is
+// the caller's to set.
+template <class Observer = NoFrameObserver>
+std::optional<RunFailure> StepFrame(World& world, ScriptPlatform& platform, std::int32_t& frame,
+                                    Observer&& observer = {}) {
+  try {
+    FrameStep(world, platform, observer);
+    frame = Increment32(frame);
+  } catch (const RunError& error) {
+    return FailureOf(error);
+  } catch (const ProgramEnded& ended) {
+    return FailureOf(ended, platform);
+  }
+  return std::nullopt;
+}
 
 }  // namespace vorlent

@@ -8,6 +8,7 @@
 #include "app/cli/exit_status.h"
 #include "app/cli/map_load_note.h"
 #include "app/cli/output.h"
+#include "app/cli/tracer_option.h"
 #include "app/commands.h"
 #include "app/sweep/sweep_plot.h"
 #include "app/sweep/sweep_report.h"
@@ -86,6 +87,7 @@ int SweepCommand(int argc, char** argv) {
       ->option_text("FILE.png");
   app.add_option("--plot-size", options.plot_size, "the plot's size in pixels, each 100..8192 (default 960x640)")
       ->option_text("WxH");
+  AddTracerOption(app);
   UseCommandHelp(app,
                  {{"ai_test sweep MAP... [--seconds S] [--json] [--plot FILE.png] [--plot-size WxH]"},
                   {},

@@ -10,11 +10,12 @@
 #include "ai/route_trace.h"
 #include "app/bench/bench_platform.h"
 #include "app/bench/bench_report.h"
-#include "app/bench/phase_clock.h"
 #include "app/cli/exit_status.h"
 #include "app/cli/system.h"
+#include "sim/frame_step.h"
+#include "sim/phase_clock.h"
 #include "sim/test_run.h"
-#include "world/geometry.h"
+#include "world/open_cells.h"
 
 namespace vorlent {
 
@@ -41,7 +42,7 @@ SweepFigures FiguresOf(const SweepCounts& counts) {
   if (counts.frames > 0) figures.frame_ns = PerUnit(counts.elapsed_ns, static_cast<double>(counts.frames));
   if (counts.route_frames > 0) {
     const double route_ns = PerUnit(static_cast<double>(counts.route_ns), static_cast<double>(counts.route_frames));
-    figures.trace_ns = route_ns / (kTanks - 2);  // tanks 3..12 trace
+    figures.trace_ns = route_ns / kTracedTanks;
     if (counts.reached_cells > 0) figures.ns_per_reached_cell = PerUnit(route_ns, counts.reached_cells);
   }
   return figures;
@@ -49,12 +50,7 @@ SweepFigures FiguresOf(const SweepCounts& counts) {
 
 std::int64_t OpenCells(const World& world) {
   std::int64_t open = 0;
-  for (std::int32_t col = 1; col <= world.MapWidth; ++col) {
-    for (std::int32_t row = 1; row <= world.MapHeight; ++row) {
-      const std::uint8_t* tile = world.Map.Find(col, row);
-      if (tile != nullptr && !IsBlockingTile(*tile)) ++open;
-    }
-  }
+  ForEachOpenCell(world, [&open](std::int32_t, std::int32_t) { ++open; });
   return open;
 }
 
@@ -65,7 +61,7 @@ std::int64_t ReachedCells(const World& world) {
     if (!grid.exists()) continue;
     const std::uint8_t* cell = grid.data();
     for (std::size_t i = 0; i < grid.cell_count(); ++i) {
-      if (cell[i] >= 1 && cell[i] <= kMaxScans) ++reached;
+      if (IsGridDistance(cell[i])) ++reached;
     }
   }
   return reached;

@@ -12,9 +12,9 @@
 #include "app/trace/trace_options.h"
 #include "app/trace/trace_picture.h"
 #include "world/column_major.h"
-#include "world/geometry.h"
 #include "world/headless_platform.h"
 #include "world/map_loader.h"
+#include "world/open_cells.h"
 
 namespace vorlent {
 
@@ -54,10 +54,7 @@ bool WritePicture(const TraceArgs& args, const RouteRecord& route, const std::st
 // A cell of the map's outer columns or rows that a wave may enter: from
 // there it reads beyond the grid, which ends the trace with error 9.
 bool HasOpenEdge(const World& world) {
-  const auto open = [&world](std::int32_t col, std::int32_t row) {
-    const std::uint8_t* tile = world.Map.Find(col, row);
-    return tile != nullptr && !IsBlockingTile(*tile);
-  };
+  const auto open = [&world](std::int32_t col, std::int32_t row) { return IsOpenCell(world.Map, col, row); };
   for (std::int32_t col = 1; col <= world.MapWidth; ++col) {
     if (open(col, 1) || open(col, world.MapHeight)) return true;
   }

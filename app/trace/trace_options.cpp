@@ -6,6 +6,7 @@
 #include "app/cli/command_help.h"
 #include "app/cli/command_line.h"
 #include "app/cli/exit_status.h"
+#include "app/cli/tracer_option.h"
 
 namespace vorlent {
 
@@ -54,6 +55,7 @@ TraceCommandLine::TraceCommandLine()
   app.add_option("--tank", tank, "the tank's pixel centre, two signed 16-bit numbers")->option_text("X,Y");
   app.add_option("--target", target, "the target's column and row (default 2,2)")->option_text("C,R");
   app.add_option("--png", png, "also draw the wave grid into this PNG file")->option_text("FILE");
+  AddTracerOption(app);
   UseCommandHelp(app,
                  {{"ai_test trace MAP --tank X,Y [--target C,R] [--png FILE]"},
                   {"--tank"},

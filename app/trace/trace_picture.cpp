@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <array>
 
+#include "ai/route_trace.h"
 #include "app/cli/file_text.h"
 #include "app/trace/trace_drawing.h"
 #include "shell/offscreen_gui.h"
@@ -29,7 +30,8 @@ std::uint8_t CodeAt(const ByteGrid& grid, std::int32_t col, std::int32_t row) {
   return grid.data()[ColumnMajorIndex(col, row, grid.stride())];
 }
 
-constexpr int kBarTop = 20, kBarHeight = 129, kBarWidth = 18;
+constexpr int kBarTop = 20, kBarWidth = 18;
+constexpr int kBarHeight = kMaxScans;  // a pixel a distance when all are there
 
 // The distances as bands of equal height, 1 at the top: the farthest
 // distance's colour shows as much as the nearest's. No bar when the wave
@@ -124,7 +126,7 @@ QImage DrawTracePicture(const ByteGrid& grid, const TracePictureInfo& info, std:
       const QRect square(left + c * px, top + r * px, px, px);
       p.fillRect(square, colour);
       // Large squares also carry their distance, in the centre.
-      if (px >= 20 && c > 0 && r > 0 && code >= 1 && code <= 129) {
+      if (px >= 20 && c > 0 && r > 0 && IsGridDistance(code)) {
         p.setPen(colour.lightnessF() > 0.5 ? Qt::black : Qt::white);
         p.drawText(square, Qt::AlignCenter, QString::number(code));
       }

@@ -366,7 +366,7 @@ void FrmView::showEvent(QShowEvent* event) {
   const QRect available = screen->availableGeometry();
   const QRect outer = frameGeometry();
   const QSize over(std::max(0, outer.width() - available.width()), std::max(0, outer.height() - available.height()));
-  if (!over.isEmpty() || over.width() > 0 || over.height() > 0) resize(size() - over);
+  if (over.width() > 0 || over.height() > 0) resize(size() - over);
   QRect now = frameGeometry();
   now.moveLeft(
       std::clamp(now.left(), available.left(), std::max(available.left(), available.right() - now.width() + 1)));
@@ -448,7 +448,10 @@ void FrmView::NextWaveTank() {
   bool any = false;
   for (int t = 1; t <= kTanks; ++t) any = any || world.RouteTable(t).Grid.exists();
   SetWaveTank(0);
-  if (!any) Note("no tank has a wave yet: the AI traces tanks 3 to 12 in every frame from the first on");
+  if (!any) {
+    Note("no tank has a wave yet: the AI traces tanks " + QString::number(kFirstTracedTank) + " to " +
+         QString::number(kTanks) + " in every frame from the first on");
+  }
 }
 
 void FrmView::ClickTank(i16 tank) {
@@ -622,7 +625,7 @@ void FrmView::ComposeStatus() {
 void FrmView::UpdateStatistics() {
   const double elapsed_ns = std::max<double>(static_cast<double>(second_.nsecsElapsed()), 1.0);
   second_.restart();
-  const ViewPhaseCosts costs = session_.TakePhaseCosts();
+  const PhaseCosts costs = session_.TakePhaseCosts();
   const WorldView::PaintCost paint = view_->TakePaintCost();
   QString text = "last second: " + QString::number(frames_in_second_) + " frames, running " +
                  QString::number(100.0 * static_cast<double>(step_ns_) / elapsed_ns, 'f', 1) + "%, painting " +

@@ -23,10 +23,10 @@ struct TileRow {
   const char* what;
 };
 constexpr std::array<TileRow, 7> kTileRows{{{0, "0 floor (1, 2 alike)"},
-                                            {3, "3 stone: stops tanks"},
+                                            {kStoneTile, "3 stone: stops tanks"},
                                             {kHardWallTile, "4 steel: stops bullets"},
-                                            {5, "5 brick: shot to 6"},
-                                            {7, "6, 7 brick: then floor"},
+                                            {kFirstBrickTile, "5 brick: shot to 6"},
+                                            {kLastBrickTile, "6, 7 brick: then floor"},
                                             {9, "8-255 other floor"},
                                             {-1, "outside the map"}}};
 
@@ -40,7 +40,7 @@ template <class Draw>
 void Sample(QPainter& p, int x, int y, const Draw& draw) {
   p.save();
   p.translate(x, y);
-  p.scale(kSample / 32.0, kSample / 32.0);
+  p.scale(static_cast<double>(kSample) / kTilePixels, static_cast<double>(kSample) / kTilePixels);
   draw();
   p.restore();
 }
@@ -101,7 +101,7 @@ void LegendPanel::paintEvent(QPaintEvent* /*event*/) {
   int y = kPad;
   Heading(p, y, "Tiles");
   for (const TileRow& row : kTileRows) {
-    Sample(p, kPad, y + 1, [&] { PaintTileSample(p, QRect(0, 0, 32, 32), row.code); });
+    Sample(p, kPad, y + 1, [&] { PaintTileSample(p, QRect(0, 0, kTilePixels, kTilePixels), row.code); });
     Line(p, y, row.what);
     y += kRow + 2;
   }
@@ -109,15 +109,15 @@ void LegendPanel::paintEvent(QPaintEvent* /*event*/) {
   for (int i = 1; i <= kTanks; ++i) {
     const bool alive = world_ == nullptr || world_->TankTable(i).Alive != 0;
     const i16 team = world_ != nullptr ? world_->TankTable(i).Team : static_cast<i16>(i);
-    Sample(p, kPad, y + 1, [&] { PaintTankSample(p, QPoint(16, 16), team, i, alive); });
+    Sample(p, kPad, y + 1, [&] { PaintTankSample(p, QPoint(kTilePixels / 2, kTilePixels / 2), team, i, alive); });
     Line(p, y, world_ != nullptr ? TankLine(i) : "tank " + QString::number(i));
     y += kRow + 2;
   }
   Heading(p, y, "Bullets");
   for (const i16 weapon : {i16{1}, i16{2}}) {
     Sample(p, kPad, y + 1, [&] {
-      PaintTileSample(p, QRect(0, 0, 32, 32), 0);
-      PaintBulletSample(p, QPoint(16, 16), weapon);
+      PaintTileSample(p, QRect(0, 0, kTilePixels, kTilePixels), 0);
+      PaintBulletSample(p, QPoint(kTilePixels / 2, kTilePixels / 2), weapon);
     });
     Line(p, y, weapon == 1 ? "weapon 1, trail behind" : "weapon 2, stays put");
     y += kRow + 2;

@@ -2,8 +2,10 @@
 
 #include <vector>
 
+#include "sim/frame_step.h"
 #include "sim/tank_motion.h"
 #include "world/geometry.h"
+#include "world/open_cells.h"
 
 namespace vorlent {
 
@@ -17,8 +19,8 @@ struct Cell {
 // clear there of tiles, the grid's edge and the tanks placed so far.
 bool SpawnCellClear(World& world, i16 tank, Cell cell) {
   Tank& t = world.TankTable(tank);
-  t.X = static_cast<i16>(cell.col * kTilePixels - kTilePixels / 2);
-  t.Y = static_cast<i16>(cell.row * kTilePixels - kTilePixels / 2);
+  t.X = SpawnPixel(cell.col);
+  t.Y = SpawnPixel(cell.row);
   t.Direction = kRight;
   return !TestTank(world, tank);
 }
@@ -29,12 +31,9 @@ int SetUpSandbox(World& world) {
   // Every open cell, in reading order; the tanks take cells spread evenly
   // over that list so that they start apart.
   std::vector<Cell> open;
-  for (i16 r = 1; r <= world.MapHeight && r < 1024; ++r) {
-    for (i16 c = 1; c <= world.MapWidth && c < 1024; ++c) {
-      const std::uint8_t* tile = world.Map.Find(c, r);
-      if (tile != nullptr && !IsBlockingTile(*tile)) open.push_back({c, r});
-    }
-  }
+  ForEachOpenCell(world, [&open](std::int32_t col, std::int32_t row) {
+    if (col <= kLastSpawnCell && row <= kLastSpawnCell) open.push_back({static_cast<i16>(col), static_cast<i16>(row)});
+  });
   int alive = 0;
   for (int i = 1; i <= kTanks; ++i) {
     const auto tank = static_cast<i16>(i);

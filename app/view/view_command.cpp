@@ -10,9 +10,11 @@
 #include "app/cli/command_help.h"
 #include "app/cli/command_line.h"
 #include "app/cli/exit_status.h"
+#include "app/cli/tracer_option.h"
 #include "app/commands.h"
 #include "app/run/scenario.h"
 #include "app/run/scenario_run.h"
+#include "app/view/close_on_signal.h"
 #include "app/view/frm_view.h"
 #include "app/view/sandbox.h"
 #include "app/window/display_probe.h"
@@ -121,6 +123,7 @@ int ViewCommand(int argc, char** argv) {
   app.add_option("--record", args.record,
                  "on closing and on F10, write the session as a scenario that run replays to the state shown")
       ->option_text("FILE.json");
+  AddTracerOption(app);
   UseCommandHelp(app, {{"ai_test view [SCENARIO.json | MAP] [--scale S] [--paused] [--record FILE.json]"},
                        {},
                        {{"ai_test view examples/duel.json", "the duel played in a window; your keys add to its own"},
@@ -152,13 +155,14 @@ int ViewCommand(int argc, char** argv) {
   options.zoom = args.scale.empty() ? 0 : ScaleOf(args.scale);
   options.record_path = args.record;
   FrmView window(start->world, std::move(start->keys), options);
+  std::optional<CloseOnSignal> closer;
+  if (!options.record_path.empty()) closer.emplace(window);
   window.show();
   const int status = qt.exec();
-  if (!window.record_error().empty()) {
-    std::cerr << "ai_test view: " << window.record_error() << "\n";
-    return kExitOutputFailed;
-  }
-  return status;
+  const bool lost = !window.record_error().empty();
+  if (lost) std::cerr << "ai_test view: " << window.record_error() << "\n";
+  if (closer && closer->signal() != 0) closer->EndBySignal();
+  return lost ? kExitOutputFailed : status;
 }
 
 }  // namespace vorlent

@@ -14,18 +14,15 @@
 #include "app/run/state_json.h"
 #include "app/view/view_platform.h"
 #include "sim/frame_phases.h"
+#include "sim/phase_clock.h"
 #include "world/key_state.h"
 #include "world/world.h"
 
 namespace vorlent {
 
-// Time spent in each phase of a frame (FramePhase up to kRoutes: the view
-// has no yield of its own between frames) over `frames`.
+// The phases a view's frame has: FramePhase up to kRoutes (the view has no
+// yield of its own between frames).
 inline constexpr int kViewPhases = static_cast<int>(FramePhase::kRoutes) + 1;
-struct ViewPhaseCosts {
-  std::array<std::int64_t, kViewPhases> ns{};
-  std::int64_t frames = 0;
-};
 
 class ViewSession {
  public:
@@ -52,7 +49,7 @@ class ViewSession {
   // How many frames of played_keys() hold keys.
   std::int64_t played_key_frames() const;
   // The phases' costs since the last call, which starts a new count.
-  ViewPhaseCosts TakePhaseCosts();
+  PhaseCosts TakePhaseCosts();
 
  private:
   std::unique_ptr<World> start_;
@@ -70,7 +67,7 @@ class ViewSession {
   };
   std::vector<KeyRun> played_;
   std::vector<std::int32_t> held_;  // the frame's keys, sorted
-  ViewPhaseCosts costs_;
+  PhaseCosts costs_;
 };
 
 }  // namespace vorlent

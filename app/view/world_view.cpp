@@ -37,7 +37,19 @@ WorldView::WorldView(QWidget* parent) : QWidget(parent) {
 
 void WorldView::ShowWorld(const World& world, std::int32_t frame, const std::optional<RunFailure>& failure) {
   const bool resized = world.MapWidth != world_.MapWidth || world.MapHeight != world_.MapHeight;
-  world_ = world;
+  // Field by field: a copied grid is a new revision, and the painter would
+  // draw every tile again for a map that has not changed.
+  world_.TankTable = world.TankTable;
+  world_.PlayerTable = world.PlayerTable;
+  world_.BulletTable = world.BulletTable;
+  world_.RouteTable = world.RouteTable;
+  if (world.Map.revision() != map_revision_) {
+    world_.Map = world.Map;
+    map_revision_ = world.Map.revision();
+  }
+  world_.MapWidth = world.MapWidth;
+  world_.MapHeight = world.MapHeight;
+  world_.OwnerImmune = world.OwnerImmune;
   frame_ = frame;
   status_ = failure ? "run-time error " + std::to_string(failure->number) : "";
   if (resized) SetZoom(zoom_);
@@ -173,8 +185,8 @@ void WorldView::DrawHelp(QPainter& p) const {
 void WorldView::mouseMoveEvent(QMouseEvent* event) {
   if (!on_hover) return;
   const double x = event->position().x() / zoom_, y = event->position().y() / zoom_;
-  const int col = static_cast<int>(std::floor(x / kTilePixels)) + 1;
-  const int row = static_cast<int>(std::floor(y / kTilePixels)) + 1;
+  const int col = FloorCell(static_cast<std::int32_t>(std::floor(x)));
+  const int row = FloorCell(static_cast<std::int32_t>(std::floor(y)));
   const bool on_map = col >= 1 && col <= world_.MapWidth && row >= 1 && row <= world_.MapHeight;
   on_hover(on_map ? col : 0, on_map ? row : 0);
 }

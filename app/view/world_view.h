@@ -79,6 +79,7 @@ class WorldView : public QWidget {
   void DrawHelp(QPainter& p) const;
 
   World world_;
+  std::uint64_t map_revision_ = 0;  // of the map world_.Map was copied from
   std::int32_t frame_ = 0;
   std::int32_t painted_frame_ = -1;
   std::string status_;  // the strip's note: a run-time error

@@ -1,4 +1,4 @@
-// Each fast tracer against the literal one on seeded random maps: the same
+// Every tracer against the literal one on seeded random maps: the same
 // grid, cell, scan count and error, trace after trace on the same world, so
 // that the marked copy of the map and the bit masks derived from it are
 // reused and invalidated.
@@ -9,7 +9,8 @@
 #include <random>
 #include <string>
 
-#include "ai/route_trace.h"
+#include "ai/tracers.h"
+#include "tests/ai/tracer_params.h"
 #include "world/geometry.h"
 
 namespace vorlent {
@@ -216,20 +217,10 @@ EdgeRace ClassifyEdgeRace(const World& world, i16 tank, const Outcome& outcome) 
   return {outcome.error == 0 && outcome.scans < kMaxScans && edge_cell, outcome.error == 9 && beside};
 }
 
-struct TracerUnderTest {
-  const char* name;
-  TraceRouteFn* trace;
-  bool (*available)();
-};
-
-bool Always() { return true; }
-
-void PrintTo(const TracerUnderTest& tracer, std::ostream* os) { *os << tracer.name; }
-
-class TraceDifferential : public ::testing::TestWithParam<TracerUnderTest> {};
+class TraceDifferential : public ::testing::TestWithParam<TracerEntry> {};
 
 TEST_P(TraceDifferential, MatchesLiteralOnRandomMaps) {
-  if (!GetParam().available()) GTEST_SKIP() << "this CPU cannot run " << GetParam().name;
+  VORLENT_SKIP_UNLESS_RUNNABLE(GetParam());
   constexpr int kMaps = 2500;
   MapMaker maker(20260522);
   int errors = 0, touched = 0, limit = 0, touch_first = 0, edge_first = 0, far = 0, tall = 0;
@@ -324,7 +315,7 @@ bool SameTracesOnMap(MapMaker& maker, World& literal, TraceRouteFn* trace, int r
 // wide wave steps beside with byte shifts: widths from one register to the
 // most it holds, so that columns move across halves and registers.
 TEST_P(TraceDifferential, MatchesLiteralOnMapsOfWholeByteColumns) {
-  if (!GetParam().available()) GTEST_SKIP() << "this CPU cannot run " << GetParam().name;
+  VORLENT_SKIP_UNLESS_RUNNABLE(GetParam());
   struct Layout {
     int height, widest;
   };
@@ -343,7 +334,7 @@ TEST_P(TraceDifferential, MatchesLiteralOnMapsOfWholeByteColumns) {
 // the last word holds fewer columns than the others, as many, or one lane
 // more, and the first and the last word pass cells across their lanes.
 TEST_P(TraceDifferential, MatchesLiteralOnEveryWidthOfLaneColumns) {
-  if (!GetParam().available()) GTEST_SKIP() << "this CPU cannot run " << GetParam().name;
+  VORLENT_SKIP_UNLESS_RUNNABLE(GetParam());
   MapMaker maker(20261224);
   int m = 0;
   for (const int height : {7, 15, 31}) {
@@ -363,7 +354,7 @@ TEST_P(TraceDifferential, MatchesLiteralOnEveryWidthOfLaneColumns) {
 // column 0), mazes whose distances pass 129, far edges open or walled, and
 // the tank beside the target.
 TEST_P(TraceDifferential, MatchesLiteralOnMapsOfColumnWords) {
-  if (!GetParam().available()) GTEST_SKIP() << "this CPU cannot run " << GetParam().name;
+  VORLENT_SKIP_UNLESS_RUNNABLE(GetParam());
   struct Shape {
     int min_height, max_height, min_width, max_width, maps;
     bool maze;
@@ -398,15 +389,7 @@ TEST_P(TraceDifferential, MatchesLiteralOnMapsOfColumnWords) {
   EXPECT_GT(far, 5);    // distance 129 written
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Tracers, TraceDifferential,
-    ::testing::Values(TracerUnderTest{"Frontier", &TraceRouteFast, &Always},
-                      TracerUnderTest{"BitWavePortable", &TraceRouteBitWavePortable, &Always},
-                      TracerUnderTest{"BitWaveWide", &TraceRouteBitWaveWide, &BitWaveWideAvailable},
-                      TracerUnderTest{"BitWaveDispatched", &TraceRouteBitWave, &Always},
-                      TracerUnderTest{"ColumnWavePortable", &TraceRouteColumnWavePortable, &Always},
-                      TracerUnderTest{"ColumnWaveWide", &TraceRouteColumnWaveWide, &BitWaveWideAvailable}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Tracers, TraceDifferential, testing::EveryTracerButTheReference(), testing::TracerTestName);
 
 }  // namespace
 }  // namespace vorlent

@@ -3,8 +3,9 @@
 
 #include <string>
 
-#include "ai/route_trace.h"
+#include "ai/tracers.h"
 #include "tests/ai/ascii_grid.h"
+#include "tests/ai/tracer_params.h"
 #include "tests/support/fake_platform.h"
 
 namespace vorlent {
@@ -119,7 +120,7 @@ std::vector<ExampleCase> ExampleCases() {
 }
 // clang-format on
 
-class TraceExamples : public ::testing::TestWithParam<TraceRouteFn*> {};
+class TraceExamples : public ::testing::TestWithParam<TracerEntry> {};
 
 TEST_P(TraceExamples, GridCellAndScans) {
   for (const ExampleCase& c : ExampleCases()) {
@@ -130,7 +131,7 @@ TEST_P(TraceExamples, GridCellAndScans) {
     world.TankTable(kTank).Y = c.y;
     world.RouteTable(kTank).CellX = 7;
     world.RouteTable(kTank).CellY = 9;
-    EXPECT_EQ(GetParam()(world, kTank, c.target), c.scans);
+    EXPECT_EQ(GetParam().trace(world, kTank, c.target), c.scans);
     const RouteRecord& route = world.RouteTable(kTank);
     EXPECT_EQ(route.CellX, c.cell_x);
     EXPECT_EQ(route.CellY, c.cell_y);
@@ -153,7 +154,7 @@ TEST_P(TraceExamples, OpenMapEndsAtTheEdge) {
   world.TankTable(kTank).X = CellCentre(4);
   world.TankTable(kTank).Y = CellCentre(3);
   try {
-    GetParam()(world, kTank, RouteTarget{2, 2});
+    GetParam().trace(world, kTank, RouteTarget{2, 2});
     FAIL() << "the trace should raise";
   } catch (const RunError& error) {
     EXPECT_EQ(error.code(), 9);
@@ -183,7 +184,7 @@ TEST_P(TraceExamples, BadSizesAndIndicesRaiseIndexError) {
     world.MapHeight = c.height;
     world.TankTable(kTank).X = CellCentre(9);
     try {
-      GetParam()(world, c.tank, RouteTarget{2, 2});
+      GetParam().trace(world, c.tank, RouteTarget{2, 2});
       ADD_FAILURE() << "no error";
     } catch (const RunError& error) {
       EXPECT_EQ(error.code(), 9);
@@ -200,7 +201,7 @@ TEST_P(TraceExamples, MissingMapCellUnderTheTankIsNotRead) {
   world.MapHeight = 1;
   world.TankTable(kTank).X = CellCentre(4);
   world.TankTable(kTank).Y = CellCentre(1);
-  EXPECT_EQ(GetParam()(world, kTank, RouteTarget{2, 1}), 129);
+  EXPECT_EQ(GetParam().trace(world, kTank, RouteTarget{2, 1}), 129);
   EXPECT_EQ(GridRows(world.RouteTable(kTank).Grid), WithZeroBorder({"# # # T"}));
 }
 
@@ -210,24 +211,15 @@ TEST_P(TraceExamples, EachTraceStartsFromAFreshGrid) {
   SetMapRows(world, {"......", "......", "......", "......"});
   world.TankTable(kTank).X = CellCentre(3);
   world.TankTable(kTank).Y = CellCentre(3);
-  EXPECT_EQ(GetParam()(world, kTank, RouteTarget{2, 2}), 2);
+  EXPECT_EQ(GetParam().trace(world, kTank, RouteTarget{2, 2}), 2);
   SetMapRows(world, kRing5);
   world.TankTable(kTank).X = 112;
   world.TankTable(kTank).Y = 112;
-  EXPECT_EQ(GetParam()(world, kTank, RouteTarget{2, 2}), 4);
+  EXPECT_EQ(GetParam().trace(world, kTank, RouteTarget{2, 2}), 4);
   EXPECT_EQ(GridRows(world.RouteTable(kTank).Grid), WithZeroBorder(ExampleCases()[0].grid));
 }
 
-std::string TracerName(const ::testing::TestParamInfo<TraceRouteFn*>& info) {
-  static constexpr const char* kNames[] = {"Literal", "Fast", "BitWavePortable", "BitWaveWide"};
-  return kNames[info.index];
-}
-
-// The wide bit wave falls back to the portable one where the CPU lacks it.
-INSTANTIATE_TEST_SUITE_P(Tracers, TraceExamples,
-                         ::testing::Values(&TraceRouteLiteral, &TraceRouteFast, &TraceRouteBitWavePortable,
-                                           &TraceRouteBitWaveWide),
-                         TracerName);
+INSTANTIATE_TEST_SUITE_P(Tracers, TraceExamples, testing::EveryTracer(), testing::TracerTestName);
 
 // The handler of module mdlAI: the report, then the end of the program.
 TEST(TraceErrorHandler, ReportsAndEndsTheProgram) {

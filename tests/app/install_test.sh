@@ -70,7 +70,7 @@ complete_words() {
 [ "$(complete_words ai_test bench --sec)" = --seconds ] || fail "completion of 'bench --sec'"
 [ "$(complete_words ai_test map im)" = import ] || fail "completion of 'map im'"
 [ "$(complete_words ai_test map import a.txt b.map --ri)" = --ring ] || fail "completion of 'map import --ri'"
-[ "$(complete_words ai_test trace --t | sort | tr '\n' ' ')" = "--tank --target " ] ||
+[ "$(complete_words ai_test trace --t | sort | tr '\n' ' ')" = "--tank --target --tracer " ] ||
   fail "completion of 'trace --t': $(complete_words ai_test trace --t)"
 [ -z "$(complete_words ai_test trace m)" ] || fail "a file name was completed as something else"
 echo "install into $prefix: ok"

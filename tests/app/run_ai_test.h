@@ -18,4 +18,12 @@ inline ProgramResult RunAiTest(const std::vector<std::string>& args) {
   return RunProgram(argv);
 }
 
+// Every --tracer name the program runs on this CPU: avx2 only where
+// `ai_test --version --verbose` says auto picks it.
+inline std::vector<std::string> TracersThisCpuRuns() {
+  std::vector<std::string> names{"auto", "literal", "frontier", "plain"};
+  if (RunAiTest({"--version", "--verbose"}).out.find("\ntracer avx2\n") != std::string::npos) names.push_back("avx2");
+  return names;
+}
+
 }  // namespace vorlent::testing

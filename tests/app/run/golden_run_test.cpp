@@ -24,9 +24,13 @@ bool HaveAiTest() { return !testing::AiTest().empty(); }
 
 std::string ReadFile(const fs::path& path) { return testing::ReadWhole(path.string()); }
 
-// Checks one run against its expected status and stdout file.
-void ExpectRun(const fs::path& scenario, int exit_status, const fs::path& expected_out) {
-  const testing::ProgramResult run = RunAiTest({"run", scenario.string()});
+// Checks one run against its expected status and stdout file; `tracer`
+// names the route tracer, none for the default.
+void ExpectRun(const fs::path& scenario, int exit_status, const fs::path& expected_out,
+               const std::string& tracer = "") {
+  std::vector<std::string> args{"run", scenario.string()};
+  if (!tracer.empty()) args.insert(args.end(), {"--tracer", tracer});
+  const testing::ProgramResult run = RunAiTest(args);
   EXPECT_EQ(run.status, exit_status) << run.err;
   if (expected_out.empty()) return;
   const std::string expected = ReadFile(expected_out);
@@ -71,7 +75,11 @@ TEST_P(GoldenRun, MatchesTheRecordedRun) {
   const fs::path dir = VORLENT_GOLDEN_DIR;
   const json c = json::parse(ReadFile(dir / (GetParam() + ".case.json")));
   const fs::path out = c.contains("stdout") ? dir / c["stdout"].get<std::string>() : fs::path();
-  ExpectRun(dir / c["scenario"].get<std::string>(), c["exit"].get<int>(), out);
+  // Every tracer must leave the same state.
+  for (const std::string& tracer : testing::TracersThisCpuRuns()) {
+    SCOPED_TRACE("--tracer " + tracer);
+    ExpectRun(dir / c["scenario"].get<std::string>(), c["exit"].get<int>(), out, tracer);
+  }
 }
 
 GTEST_ALLOW_UNINSTANTIATED_PARAMETERIZED_TEST(GoldenRun);

@@ -5,7 +5,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "ai/route_trace.h"
+#include "ai/tracers.h"
 #include "app/sweep/sweep_run.h"
 #include "tests/support/ascii_map.h"
 #include "tests/support/output_lines.h"
@@ -73,13 +73,13 @@ TEST(SweepCells, ReachedCellsCountEveryTracedWaveButNotTargetTankOrWalls) {
   const RouteTarget target{2, 2};
   // Tank 3 stands outside the map: its wave floods the seven open cells
   // around the target.
-  TraceRouteFast(world, 3, target);
+  TraceRouteFrontier(world, 3, target);
   EXPECT_EQ(ReachedCells(world), 7);
   // Tank 6 stands on cell (4, 4), four steps away: the wave reaches the six
   // cells at distance 1..3, then touches the tank's cell, which holds 253.
   world.TankTable(6).X = 112;
   world.TankTable(6).Y = 112;
-  TraceRouteFast(world, 6, target);
+  TraceRouteFrontier(world, 6, target);
   ASSERT_EQ(world.RouteTable(6).Grid.Get(4, 4), kGridTank);
   EXPECT_EQ(ReachedCells(world), 7 + 6);
 }

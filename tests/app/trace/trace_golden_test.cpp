@@ -1,5 +1,6 @@
-// Every golden trace case of the shared folder through the real ai_test:
-// exit status, exact stdout, and the first words of the report on stderr.
+// Every golden trace case of the shared folder through the real ai_test,
+// with every tracer this CPU runs: exit status, exact stdout, and the first
+// words of the report on stderr.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -15,7 +16,32 @@ namespace fs = std::filesystem;
 using testing::ReadWhole;
 using testing::RunAiTest;
 
-TEST(TraceGolden, EveryTraceCaseMatches) {
+// One case of the folder run with `--tracer tracer`.
+void ExpectTraceCase(const fs::path& dir, const fs::path& file, const std::string& tracer) {
+  const auto c = nlohmann::json::parse(std::ifstream(file));
+  ASSERT_EQ(c.at("kind"), "trace");
+  std::vector<std::string> args = {
+      "trace",  "--tracer",
+      tracer,   (dir / c.at("map").get<std::string>()).string(),
+      "--tank", std::to_string(c.at("tank")[0].get<int>()) + "," + std::to_string(c.at("tank")[1].get<int>())};
+  if (!c.at("target").is_null()) {
+    args.push_back("--target");
+    args.push_back(std::to_string(c.at("target")[0].get<int>()) + "," + std::to_string(c.at("target")[1].get<int>()));
+  }
+  const auto r = RunAiTest(args);
+  EXPECT_EQ(r.status, c.at("exit").get<int>()) << r.err;
+  if (c.contains("stdout")) {
+    EXPECT_TRUE(r.out == ReadWhole((dir / c.at("stdout").get<std::string>()).string())) << "stdout differs";
+  }
+  if (c.contains("error") && !c.at("error").is_null()) {
+    EXPECT_EQ(r.err.rfind("Error " + std::to_string(c.at("error").get<int>()) + ": ", 0), 0u) << r.err;
+  }
+  if (c.at("exit") == 1) {
+    EXPECT_EQ(r.err.rfind("Error", 0), 0u) << r.err;
+  }
+}
+
+TEST(TraceGolden, EveryTraceCaseMatchesWithEveryTracer) {
   const fs::path dir = VORLENT_GOLDEN_DIR;
   if (!fs::is_directory(dir)) GTEST_SKIP() << "no golden folder at " << dir;
   std::vector<fs::path> cases;
@@ -27,27 +53,12 @@ TEST(TraceGolden, EveryTraceCaseMatches) {
   }
   std::sort(cases.begin(), cases.end());
   ASSERT_FALSE(cases.empty());
-  for (const fs::path& file : cases) {
-    SCOPED_TRACE(file.filename().string());
-    const auto c = nlohmann::json::parse(std::ifstream(file));
-    ASSERT_EQ(c.at("kind"), "trace");
-    std::vector<std::string> args = {
-        "trace", (dir / c.at("map").get<std::string>()).string(), "--tank",
-        std::to_string(c.at("tank")[0].get<int>()) + "," + std::to_string(c.at("tank")[1].get<int>())};
-    if (!c.at("target").is_null()) {
-      args.push_back("--target");
-      args.push_back(std::to_string(c.at("target")[0].get<int>()) + "," + std::to_string(c.at("target")[1].get<int>()));
-    }
-    const auto r = RunAiTest(args);
-    EXPECT_EQ(r.status, c.at("exit").get<int>()) << r.err;
-    if (c.contains("stdout")) {
-      EXPECT_TRUE(r.out == ReadWhole((dir / c.at("stdout").get<std::string>()).string())) << "stdout differs";
-    }
-    if (c.contains("error") && !c.at("error").is_null()) {
-      EXPECT_EQ(r.err.rfind("Error " + std::to_string(c.at("error").get<int>()) + ": ", 0), 0u) << r.err;
-    }
-    if (c.at("exit") == 1) {
-      EXPECT_EQ(r.err.rfind("Error", 0), 0u) << r.err;
+  const std::vector<std::string> tracers = testing::TracersThisCpuRuns();
+  ASSERT_GE(tracers.size(), 4u);
+  for (const std::string& tracer : tracers) {
+    for (const fs::path& file : cases) {
+      SCOPED_TRACE(file.filename().string() + " --tracer " + tracer);
+      ExpectTraceCase(dir, file, tracer);
     }
   }
 }

@@ -13,6 +13,7 @@
 #include <QTest>
 #include <QToolBar>
 #include <QWheelEvent>
+#include <csignal>
 #include <nlohmann/json.hpp>
 
 #include "app/run/state_json.h"
@@ -211,6 +212,25 @@ TEST(ViewWindow, TheHelpListsEveryKeyAndTheToolbarStaysPut) {
   QCoreApplication::processEvents();
   EXPECT_EQ(step->x(), x);
   view.TogglePlay();
+}
+
+TEST(ViewWindow, ThePicturesCopyOfTheMapChangesOnlyWithTheMap) {
+  // Each refresh copies the world for the picture; a map copied again
+  // would be a new grid to the painter, which would draw every tile anew.
+  Start start = FromScenario(R"({"map": {"width": 8, "height": 1, "tiles": [[0, 0, 0, 0, 0, 0, 5, 0]]},
+    "tanks": [{"index": 1, "x": 16, "y": 16, "alive": true, "team": 1}],
+    "bullets": [{"index": 1, "active": true, "x": 40, "y": 16, "direction": 0, "owner": 1, "weapon": 1}]})");
+  FrmView view(start.world, start.keys, Paused());
+  WorldView& picture = Picture(view);
+  view.StepOnce();
+  const std::uint64_t first = picture.shown_world().Map.revision();
+  ASSERT_EQ(picture.shown_world().Map.Get(7, 1), 5);
+  view.StepOnce();
+  ASSERT_EQ(picture.shown_world().Map.Get(7, 1), 5) << "the bullet has not reached the brick yet";
+  EXPECT_EQ(picture.shown_world().Map.revision(), first);
+  for (int f = 0; f < 20 && picture.shown_world().Map.Get(7, 1) == 5; ++f) view.StepOnce();
+  EXPECT_EQ(picture.shown_world().Map.Get(7, 1), 6) << "the shot brick shows";
+  EXPECT_NE(picture.shown_world().Map.revision(), first);
 }
 
 TEST(ViewWindow, TheLegendShowsEachTanksFrags) {
@@ -429,6 +449,35 @@ TEST(ViewSession, AKeyTappedBetweenFramesAnswersAlikeForEverySlotThatAsksForIt) 
   Start replay = start;
   replay.keys = session.played_keys();
   EXPECT_EQ(ViewStateOf(session), RunState(replay, 1));
+}
+
+}  // namespace
+}  // namespace vorlent
+
+namespace vorlent {
+namespace {
+
+TEST(ViewCommand, AnEndingSignalClosesTheWindowSoTheRecordingIsWritten) {
+  if (testing::AiTest().empty()) GTEST_SKIP() << "VORLENT_AI_TEST is not set";
+  testing::TempDir dir;
+  for (const int signal : {SIGINT, SIGTERM, SIGHUP}) {
+    SCOPED_TRACE(signal);
+    const std::string recording = (dir.path() / ("ended-" + std::to_string(signal) + ".json")).string();
+    testing::RunOptions options;
+    options.signal = signal;
+    options.signal_after = std::chrono::milliseconds(1500);
+    options.env = {{"QT_QPA_PLATFORM", "offscreen"}};
+    const testing::ProgramResult r =
+        testing::RunProgramWith({testing::AiTest(), "view", VORLENT_DEFAULT_MAP, "--record", recording}, options);
+    ASSERT_FALSE(r.timed_out);
+    EXPECT_EQ(r.signal, signal) << "ended by the signal, as every command is: " << r.err;
+    ASSERT_TRUE(std::filesystem::exists(recording)) << r.err;
+    const nlohmann::json scenario = nlohmann::json::parse(testing::ReadWhole(recording));
+    EXPECT_GT(scenario["frames"].get<int>(), 0) << "the view played until the signal";
+    const testing::ProgramResult replay = testing::RunAiTest({"run", recording});
+    EXPECT_EQ(replay.status, 0) << replay.err;
+    EXPECT_EQ(nlohmann::json::parse(replay.out)["frames"], scenario["frames"]);
+  }
 }
 
 }  // namespace

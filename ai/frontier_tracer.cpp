@@ -1,5 +1,6 @@
-// The tracer the game runs. It leaves exactly the grid, cell, scan count and
-// error of the literal tracer, but its work follows the wave: each scan only
+// The frontier tracer, for every map size. It leaves exactly the grid, cell,
+// scan count and error of the literal tracer, but its work follows the wave:
+// each scan only
 // visits the cells that hold the scan's value, kept as a list in column-major
 // order so that cells are expanded in the same order as a full scan would
 // find them. The marking comes from a copy of the marked map that is kept
@@ -9,8 +10,7 @@
 #include <vector>
 
 #include "ai/marked_map.h"
-#include "ai/route_trace.h"
-#include "ai/trace_marking.h"
+#include "ai/tracers.h"
 #include "world/geometry.h"
 
 namespace vorlent {
@@ -163,7 +163,7 @@ int SpreadWave(ByteGrid& grid, std::int32_t tank_col, std::int32_t tank_row, con
 
 }  // namespace
 
-int TraceRouteFast(World& world, i16 tank, const RouteTarget& target) {
+int TraceRouteFrontier(World& world, i16 tank, const RouteTarget& target) {
   const Tank& tnk = world.TankTable(tank);
   RouteRecord& route = world.RouteTable(tank);
   const std::int32_t tank_col = TruncCell(tnk.X);

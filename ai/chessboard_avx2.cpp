@@ -1,5 +1,7 @@
-// The chessboard wave (see checker_wave.h). A scan expands cells of one
-// colour into the other, so it is fifteen 128-bit operations whatever the
+// The bit wave of a map of 15 rows and up to 31 columns as a chessboard (see
+// ChessboardMasks). Side-by-side cells differ in colour, so a scan's cells
+// are all of one colour and the cells it sets all of the other: a scan
+// expands one colour into the other, fifteen 128-bit operations whatever the
 // map, four deep in their chain. In a column of white cells bit i is row
 // 2i + c % 2; in a column of black cells row 2i + 1 - c % 2. The rows beside
 // a cell are then its own bit and the bit above or below in the same column
@@ -18,15 +20,14 @@
 #include <bit>
 #include <cstring>
 
-#include "ai/checker_wave.h"
 #include "ai/plane_bytes_avx2.h"
-#include "ai/wave_rules.h"
+#include "ai/route_trace.h"
 
-namespace vorlent {
+namespace vorlent::avx2 {
 
 namespace {
 
-constexpr int kPlanes = 7;  // b <= 64
+constexpr int kBoardPlanes = 7;  // b <= 64
 
 // A colour's cells: its even and its odd columns.
 struct Colour {
@@ -119,13 +120,13 @@ VORLENT_AVX2 __m128i KeepBefore(__m128i columns, __m128i col, __m128i bits) {
 // The first ending cell of f (of colour `black`) in column-major order; f
 // loses it and every cell after it, so that the scan expands only the cells
 // before it.
-VORLENT_AVX2 CheckerWaveEnd CutAtFirstEnd(Colour& f, const Colour& ending, bool black, std::int32_t scan) {
+VORLENT_AVX2 WaveEnd CutAtFirstEnd(Colour& f, const Colour& ending, bool black, std::int32_t scan) {
   alignas(16) std::uint8_t hits[2][16];
   _mm_store_si128(reinterpret_cast<__m128i*>(hits[0]), _mm_and_si128(f.even, ending.even));
   _mm_store_si128(reinterpret_cast<__m128i*>(hits[1]), _mm_and_si128(f.odd, ending.odd));
-  CheckerWaveEnd end{scan, 0, 0};
+  WaveEnd end{scan, 0, 0};
   unsigned first_bit = 0;
-  for (std::int32_t col = 0; col < kCheckerWaveMaxColumns; ++col) {
+  for (std::int32_t col = 0; col < kChessboardColumns; ++col) {
     const unsigned byte = hits[col & 1][col >> 1];
     if (byte == 0) continue;
     first_bit = static_cast<unsigned>(std::countr_zero(byte));
@@ -143,11 +144,11 @@ VORLENT_AVX2 CheckerWaveEnd CutAtFirstEnd(Colour& f, const Colour& ending, bool 
 // Columns `column` and `column` + 1 of the grid, or the first alone when
 // it is the last.
 VORLENT_AVX2 void XorColumns(const GridBytes& grid, std::size_t column, __m256i flip) {
-  const std::size_t at = column * kCheckerWaveStride;
-  if (at + 2 * kCheckerWaveStride <= grid.size) {
+  const std::size_t at = column * kChessboardStride;
+  if (at + 2 * kChessboardStride <= grid.size) {
     _mm256_storeu_si256(reinterpret_cast<__m256i*>(grid.cells + at),
                         _mm256_xor_si256(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(grid.marked + at)), flip));
-  } else if (at + kCheckerWaveStride <= grid.size) {
+  } else if (at + kChessboardStride <= grid.size) {
     _mm_storeu_si128(reinterpret_cast<__m128i*>(grid.cells + at),
                      _mm_xor_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(grid.marked + at)),
                                    _mm256_castsi256_si128(flip)));
@@ -164,8 +165,8 @@ VORLENT_AVX2 __m256i Pair(int s, const Colour& white, const Colour& black) {
 // even and odd rows of one column, white first in even columns and black
 // first in odd ones, so interleaving their bytes gives two whole columns.
 template <bool kTargetWhite>
-VORLENT_AVX2 void WriteGrid(const GridBytes& grid, const Colour (&target_planes)[kPlanes],
-                            const Colour (&near_planes)[kPlanes], int used, const Colour& target_reached,
+VORLENT_AVX2 void WriteGrid(const GridBytes& grid, const Colour (&target_planes)[kBoardPlanes],
+                            const Colour (&near_planes)[kBoardPlanes], int used, const Colour& target_reached,
                             const Colour& near_reached) {
   const Colour* white = kTargetWhite ? target_planes : near_planes;
   const Colour* black = kTargetWhite ? near_planes : target_planes;
@@ -178,18 +179,15 @@ VORLENT_AVX2 void WriteGrid(const GridBytes& grid, const Colour (&target_planes)
 #pragma GCC unroll 2
   for (int s = 0; s < 2; ++s) {
     const __m256i reached = Pair(s, white_reached, black_reached);
-    __m256i distance[8];
-    __m256i bits = _mm256_setzero_si256();
-#pragma GCC unroll 8
-    for (int k = kPlanes - 1; k >= 0; --k) {
-      if (k < used) bits = _mm256_xor_si256(bits, Pair(s, white[k], black[k]));
-      distance[k + 1] = bits;
-    }
+    // The planes hold b, distance bit k + 1 in plane k.
+    __m256i gray[kPlanes], binary[kPlanes], distance[kPlanes], value[kPlanes];
+    for (int k = 0; k < kPlanes; ++k) gray[k] = k < kBoardPlanes ? Pair(s, white[k], black[k]) : _mm256_setzero_si256();
+    GrayToBinary(gray, used, binary);
+    for (int k = 1; k < kPlanes; ++k) distance[k] = binary[k - 1];
     distance[0] = _mm256_and_si256(
         reached, s == 0 ? _mm256_set_m128i(black_odd, white_odd) : _mm256_set_m128i(white_odd, black_odd));
-    __m256i value[8];
-    plane_bytes::FlipsOf(distance, reached, value);
-    plane_bytes::PlanesToBytes(value, bytes[s]);
+    FlipsOf(distance, reached, value);
+    PlanesToBytes(value, bytes[s]);
   }
   // bytes[s][h][g]: bytes 2g and 2g + 1 of word h, eight rows each.
 #pragma GCC unroll 2
@@ -203,95 +201,103 @@ VORLENT_AVX2 void WriteGrid(const GridBytes& grid, const Colour (&target_planes)
   }
 }
 
-// Scan j's plane: the (j / 2)-th scan into its colour.
-std::int32_t PlaneOf(std::int32_t j) { return PlaneOfScan(j >> 1); }
+// The chessboard as a layout of RunWave. Scan j's cells are j steps from the
+// target, so even scans run from the target's colour into the near one; scan
+// j XORs into plane PlaneOfScan(j / 2) of the colour it reaches.
+template <bool kTargetWhite, bool kEnd>
+struct Board {
+  static constexpr bool kEnding = kEnd;
+  static constexpr bool kToNear = kTargetWhite;  // Neighbours<kFromWhite> of the target's colour
 
-// Scan j, from the colour f is of: scan j's cells are j steps from the
-// target, so even scans run from the target's colour into the near one.
-template <bool kToNear>
-VORLENT_AVX2 void ScanAt(std::int32_t j, Colour& f, Colour& target_u, Colour& near_u, Colour& target0, Colour& near0,
-                         Colour (&target_planes)[kPlanes], Colour (&near_planes)[kPlanes]) {
-  const std::int32_t k = PlaneOf(j);
-  if (j % 2 == 0) {
-    ScanInto<true, kToNear>(f, near_u, k == 0 ? near0 : near_planes[k]);
-  } else {
-    ScanInto<false, !kToNear>(f, target_u, k == 0 ? target0 : target_planes[k]);
-  }
-}
+  const WaveTrace& in;
+  Colour f, target_u, near_u, target_start, near_start, target_end, near_end;
+  Colour target0, near0;  // plane 0 of each colour, in registers
+  // The others apart: a plane picked at run time would keep every member out
+  // of registers.
+  Colour (&target_planes)[kBoardPlanes];
+  Colour (&near_planes)[kBoardPlanes];
 
-template <bool kEnding>
-VORLENT_AVX2 bool EndsAt(const Colour& f, std::int32_t j, const Colour& target_end, const Colour& near_end) {
-  return EndsHere<kEnding>(f, j % 2 == 0 ? target_end : near_end);
-}
-
-template <bool kTargetWhite, bool kEnding>
-__attribute__((target("avx2"), aligned(64))) CheckerWaveEnd RunWave(const CheckerWave& w, Colour f, Colour target_u,
-                                                                    Colour near_u, const Colour& target_end,
-                                                                    const Colour& near_end) {
-  const Colour target_start = target_u, near_start = near_u;
-  Colour target_planes[kPlanes], near_planes[kPlanes];
-  for (int k = 1; k < kPlanes; ++k) {
-    _mm256_storeu_si256(reinterpret_cast<__m256i*>(&target_planes[k]), _mm256_setzero_si256());
-    _mm256_storeu_si256(reinterpret_cast<__m256i*>(&near_planes[k]), _mm256_setzero_si256());
-  }
-  Colour target0 = ZeroColour(), near0 = ZeroColour();
-  // Scans 4m and 4m + 2 run from the target's colour into the near one.
-  constexpr bool kToNear = kTargetWhite;  // Neighbours<kFromWhite> of the target's colour
-  std::int32_t j = 0;
-  while (j + 4 <= w.scans) {
-    if (EndsHere<kEnding>(f, target_end)) break;
-    Reach<true>(f, Neighbours<kToNear>(f), near_u, near0);
-    ++j;
-    if (EndsHere<kEnding>(f, near_end)) break;
-    Reach<false>(f, Neighbours<!kToNear>(f), target_u, target0);
-    ++j;
-    const std::int32_t k = PlaneOf(j);
-    if (EndsHere<kEnding>(f, target_end)) break;
-    Reach<true>(f, Neighbours<kToNear>(f), near_u, near_planes[k]);
-    ++j;
-    if (EndsHere<kEnding>(f, near_end)) break;
-    Reach<false>(f, Neighbours<!kToNear>(f), target_u, target_planes[k]);
-    ++j;
-    if (Empty(f)) break;
-  }
-  if (j + 4 > w.scans) {
-    for (; j < w.scans; ++j) {
-      if (EndsAt<kEnding>(f, j, target_end, near_end)) break;
-      ScanAt<kToNear>(j, f, target_u, near_u, target0, near0, target_planes, near_planes);
-      if (Empty(f)) {
-        ++j;
-        break;
-      }
+  VORLENT_AVX2 Board(const WaveTrace& wave, const Colour& start, const Colour (&u)[2], const Colour (&ending)[2],
+                     Colour (&planes)[2][kBoardPlanes])
+      : in(wave), f(start), target_planes(planes[0]), near_planes(planes[1]) {
+    const int target_colour = kTargetWhite ? 0 : 1;
+    target_u = target_start = u[target_colour];
+    near_u = near_start = u[1 - target_colour];
+    target_end = ending[target_colour];
+    near_end = ending[1 - target_colour];
+    target0 = near0 = ZeroColour();
+    for (int k = 1; k < kBoardPlanes; ++k) {
+      _mm256_storeu_si256(reinterpret_cast<__m256i*>(&target_planes[k]), _mm256_setzero_si256());
+      _mm256_storeu_si256(reinterpret_cast<__m256i*>(&near_planes[k]), _mm256_setzero_si256());
     }
   }
-  CheckerWaveEnd end;
-  if (j < w.scans && EndsAt<kEnding>(f, j, target_end, near_end)) {
-    // The ending scan expands the cells before its ending cell.
-    const bool black = (j % 2 == 0) != kTargetWhite;
-    end = CutAtFirstEnd(f, j % 2 == 0 ? target_end : near_end, black, j);
-    ScanAt<kToNear>(j, f, target_u, near_u, target0, near0, target_planes, near_planes);
+
+  template <int kPhase>
+  VORLENT_AVX2 void Scan(std::int32_t j) {
+    const bool to_near = kPhase >= 0 ? kPhase % 2 == 0 : j % 2 == 0;
+    const int k = PlaneOfScan(j >> 1);
+    if constexpr (kPhase == 0) {
+      ScanInto<true, kToNear>(f, near_u, near0);
+    } else if constexpr (kPhase == 1) {
+      ScanInto<false, !kToNear>(f, target_u, target0);
+    } else if constexpr (kPhase == 2) {
+      ScanInto<true, kToNear>(f, near_u, near_planes[k]);
+    } else if constexpr (kPhase == 3) {
+      ScanInto<false, !kToNear>(f, target_u, target_planes[k]);
+    } else if (to_near && k == 0) {
+      ScanInto<true, kToNear>(f, near_u, near0);
+    } else if (to_near) {
+      ScanInto<true, kToNear>(f, near_u, near_planes[k]);
+    } else if (k == 0) {
+      ScanInto<false, !kToNear>(f, target_u, target0);
+    } else {
+      ScanInto<false, !kToNear>(f, target_u, target_planes[k]);
+    }
   }
-  target_planes[0] = target0;
-  near_planes[0] = near0;
-  const Colour target_reached{_mm_andnot_si128(target_u.even, target_start.even),
-                              _mm_andnot_si128(target_u.odd, target_start.odd)};
-  const Colour near_reached{_mm_andnot_si128(near_u.even, near_start.even),
-                            _mm_andnot_si128(near_u.odd, near_start.odd)};
-  // Every plane that scans up to j wrote.
-  const int used = std::bit_width(static_cast<unsigned>((j >> 1) + 1));
-  WriteGrid<kTargetWhite>(w.grid, target_planes, near_planes, used, target_reached, near_reached);
-  return end;
+
+  template <int kPhase>
+  VORLENT_AVX2 bool Ends(std::int32_t j) const {
+    const bool from_target = kPhase >= 0 ? kPhase % 2 == 0 : j % 2 == 0;
+    return EndsHere<kEnding>(f, from_target ? target_end : near_end);
+  }
+  VORLENT_AVX2 bool Empty() const { return avx2::Empty(f); }
+
+  VORLENT_AVX2 WaveEnd CutAtFirstEnd(std::int32_t j) {
+    const bool black = (j % 2 == 0) != kTargetWhite;
+    return avx2::CutAtFirstEnd(f, j % 2 == 0 ? target_end : near_end, black, j);
+  }
+
+  VORLENT_AVX2 void Write(std::int32_t j) {
+    target_planes[0] = target0;
+    near_planes[0] = near0;
+    const Colour target_reached{_mm_andnot_si128(target_u.even, target_start.even),
+                                _mm_andnot_si128(target_u.odd, target_start.odd)};
+    const Colour near_reached{_mm_andnot_si128(near_u.even, near_start.even),
+                              _mm_andnot_si128(near_u.odd, near_start.odd)};
+    WriteGrid<kTargetWhite>(in.grid, target_planes, near_planes, PlanesFor((j >> 1) + 1), target_reached, near_reached);
+  }
+};
+
+template <bool kTargetWhite, bool kEnding>
+__attribute__((target("avx2"), aligned(64))) WaveEnd Run(const WaveTrace& wave, const Colour& start,
+                                                         const Colour (&u)[2], const Colour (&ending)[2]) {
+  Colour planes[2][kBoardPlanes];
+  Board<kTargetWhite, kEnding> board(wave, start, u, ending, planes);
+  return RunWave(board, kMaxScans);
 }
 
 }  // namespace
 
-__attribute__((target("avx2"))) CheckerWaveEnd CheckerWaveAvx2(const CheckerWave& w) {
-  const CheckerWaveMasks& m = *w.masks;
+}  // namespace vorlent::avx2
+
+namespace vorlent {
+
+__attribute__((target("avx2"))) WaveEnd ChessboardWaveAvx2(const WaveTrace& w) {
+  using namespace avx2;
+  const ChessboardMasks& m = w.masks->chessboard;
   const int target_colour = (w.target_col + w.target_row) & 1;
-  const int near_colour = 1 - target_colour;
   const Colour target[2] = {CellOf(w.target_col, w.target_row, 0), CellOf(w.target_col, w.target_row, 1)};
   const Colour tank[2] = {CellOf(w.tank_col, w.tank_row, 0), CellOf(w.tank_col, w.tank_row, 1)};
-  const Colour f = target[target_colour];
   Colour u[2], ending[2];
   __m128i any_ending = _mm_setzero_si128();
   for (int c = 0; c < 2; ++c) {
@@ -306,16 +312,9 @@ __attribute__((target("avx2"))) CheckerWaveEnd CheckerWaveAvx2(const CheckerWave
     any_ending = _mm_or_si128(any_ending, _mm_or_si128(ending[c].even, ending[c].odd));
   }
   const bool ending_open = _mm_testz_si128(any_ending, any_ending) == 0;
-  const Colour& target_u = u[target_colour];
-  const Colour& near_u = u[near_colour];
-  const Colour& target_end = ending[target_colour];
-  const Colour& near_end = ending[near_colour];
-  if (target_colour == 0) {
-    return ending_open ? RunWave<true, true>(w, f, target_u, near_u, target_end, near_end)
-                       : RunWave<true, false>(w, f, target_u, near_u, target_end, near_end);
-  }
-  return ending_open ? RunWave<false, true>(w, f, target_u, near_u, target_end, near_end)
-                     : RunWave<false, false>(w, f, target_u, near_u, target_end, near_end);
+  const Colour& f = target[target_colour];
+  if (target_colour == 0) return ending_open ? Run<true, true>(w, f, u, ending) : Run<true, false>(w, f, u, ending);
+  return ending_open ? Run<false, true>(w, f, u, ending) : Run<false, false>(w, f, u, ending);
 }
 
 }  // namespace vorlent

@@ -1,0 +1,194 @@
+// The bit wave's set-up, the same for every layout: the map's masks from its
+// marked copy, the tank's and the target's cells, the kernel ChooseTraceForm
+// picks, and the ending cell's verdict.
+#include "ai/bit_wave.h"
+
+#include <cstring>
+#include <new>
+#include <vector>
+
+#include "ai/marked_map.h"
+#include "ai/tracers.h"
+#include "world/geometry.h"
+
+namespace vorlent {
+
+namespace {
+
+constexpr std::size_t kPad = 4;  // a register of words on either side of each array
+
+struct BitWaveState {
+  bool valid = false;
+  std::uint64_t generation = 0;
+  std::vector<std::uint64_t> storage;
+  WaveMasks m;
+};
+
+constexpr std::int32_t WholeRegisters(std::int64_t words) { return static_cast<std::int32_t>((words + 3) / 4 * 4); }
+
+void SetBit(std::uint64_t* words, std::int64_t bit) { words[bit / 64] |= std::uint64_t{1} << (bit % 64); }
+
+// Brings the masks up to date with the marked copy; false without memory.
+bool RefreshMasks(const MarkedMap& marked, BitWaveState& s) {
+  if (s.valid && s.generation == marked.generation) return true;
+  s.valid = false;
+  WaveMasks& m = s.m;
+  m = WaveMasks{};
+  m.width = marked.width;
+  m.height = marked.height;
+  m.stride = marked.height + 1;
+  m.columns = marked.width + 1;
+  const std::int32_t words = WholeRegisters((static_cast<std::int64_t>(marked.cells.size()) + 63) / 64);
+  m.words = words <= kRegisterBitWords ? words : 0;
+  m.column_words = m.height >= 32 && m.height <= 64 ? WholeRegisters(m.columns) : 0;
+  const std::size_t bit_span = static_cast<std::size_t>(m.words) + 2 * kPad;
+  const std::size_t column_span = static_cast<std::size_t>(m.column_words) + 2 * kPad;
+  try {
+    s.storage.assign(5 * bit_span + (4 + kPlanes) * column_span + 4, 0);
+  } catch (const std::bad_alloc&) {
+    return false;
+  }
+  std::uint64_t* at = s.storage.data();
+  while (reinterpret_cast<std::uintptr_t>(at) % 32 != 0) ++at;
+  const auto carve = [&](std::size_t span) {
+    std::uint64_t* array = at + kPad;
+    at += span;
+    return array;
+  };
+  std::uint64_t* open = carve(bit_span);
+  std::uint64_t* edge = carve(bit_span);
+  m.start = carve(bit_span);
+  m.unreached = carve(bit_span);
+  m.ending = carve(bit_span);
+  std::uint64_t* column_open = carve(column_span);
+  for (std::uint64_t*& work : m.column_work) work = carve(column_span);
+  m.open = open;
+  m.edge = edge;
+  m.column_open = column_open;
+
+  const bool chessboard = m.stride == kChessboardStride && m.columns <= kChessboardColumns;
+  for (std::size_t i = 0; i < marked.cells.size(); ++i) {
+    if (marked.cells[i] != kGridOpen) continue;
+    const auto col = static_cast<std::int32_t>(i / static_cast<std::size_t>(m.stride));
+    const auto row = static_cast<std::int32_t>(i % static_cast<std::size_t>(m.stride));
+    const bool far_edge = col == m.width || row == m.height;
+    m.edge_open |= far_edge;
+    if (m.words > 0) {
+      SetBit(open, static_cast<std::int64_t>(i));
+      if (far_edge) SetBit(edge, static_cast<std::int64_t>(i));
+    }
+    if (chessboard) {
+      const auto bit = static_cast<std::uint8_t>(1u << (row >> 1));
+      m.chessboard.open[(col + row) & 1][col & 1][col >> 1] |= bit;
+      if (far_edge) m.chessboard.edge[(col + row) & 1][col & 1][col >> 1] |= bit;
+    }
+    if (m.column_words > 0) column_open[col] |= std::uint64_t{1} << (row - 1);
+  }
+  s.generation = marked.generation;
+  s.valid = true;
+  return true;
+}
+
+// The start of a wave in bit order (see WaveMasks); whether a cell ends a scan.
+bool StartInBitOrder(WaveMasks& m, std::int64_t tank_bit, std::int64_t target_bit, std::int32_t tank_col,
+                     std::int32_t tank_row) {
+  bool ending_open = m.edge_open;
+  for (std::int32_t w = 0; w < m.words; ++w) {
+    m.start[w] = 0;
+    m.unreached[w] = m.open[w];
+    m.ending[w] = m.edge[w];
+  }
+  SetBit(m.start, target_bit);
+  m.unreached[target_bit / 64] &= ~(std::uint64_t{1} << (target_bit % 64));
+  if (tank_bit < 0) return ending_open;
+  m.unreached[tank_bit / 64] &= ~(std::uint64_t{1} << (tank_bit % 64));
+  // Only an open cell is ever in a scan: a wall beside the tank ends none.
+  const auto beside = [&](bool inside, std::int64_t bit) {
+    if (!inside || (m.open[bit / 64] >> (bit % 64) & 1) == 0) return;
+    SetBit(m.ending, bit);
+    ending_open = true;
+  };
+  beside(tank_col < m.width, tank_bit + m.stride);
+  beside(tank_col > 1, tank_bit - m.stride);
+  beside(tank_row < m.height, tank_bit + 1);
+  beside(tank_row > 1, tank_bit - 1);
+  return ending_open;
+}
+
+int TraceBitWave(World& world, i16 tank, const RouteTarget& target, bool avx2) {
+  const Tank& tnk = world.TankTable(tank);
+  RouteRecord& route = world.RouteTable(tank);
+  // The core runs on one thread; the masks keep their storage between maps.
+  static BitWaveState state;
+  const MarkedMap* marked = RefreshMarkedMap(world);
+  TraceForm form = ChooseTraceForm(world.MapWidth, world.MapHeight, avx2, marked != nullptr);
+  if (form != TraceForm::kFrontier && !RefreshMasks(*marked, state)) {
+    form = ChooseTraceForm(world.MapWidth, world.MapHeight, avx2, false);
+  }
+  if (form == TraceForm::kFrontier) return TraceRouteFrontier(world, tank, target);
+
+  WaveMasks& m = state.m;
+  route.Grid.RecreateForOverwrite(m.width, m.height);
+  const std::int32_t tank_col = TruncCell(tnk.X);
+  const std::int32_t tank_row = TruncCell(tnk.Y);
+  const auto bit = [&](std::int32_t col, std::int32_t row) { return std::int64_t{col} * m.stride + row; };
+  const bool tank_inside = InsideMap(m.width, m.height, tank_col, tank_row);
+  const std::int64_t tank_bit = tank_inside ? bit(tank_col, tank_row) : -1;
+  // The target is marked on an open cell that is not the tank's; elsewhere no
+  // cell holds 0, nothing is ever expanded and all scans run.
+  const bool target_open = InsideMap(m.width, m.height, target.Col, target.Row) &&
+                           marked->cells[static_cast<std::size_t>(bit(target.Col, target.Row))] == kGridOpen &&
+                           bit(target.Col, target.Row) != tank_bit;
+  if (!target_open) {
+    MarkFromCopy(*marked, route, tank_col, tank_row, target);
+    return kMaxScans;
+  }
+  const std::int64_t target_bit = bit(target.Col, target.Row);
+  WaveTrace wave{&m,
+                 tank_inside ? tank_col : -1,
+                 tank_inside ? tank_row : -1,
+                 target.Col,
+                 target.Row,
+                 false,
+                 GridBytes{marked->cells.data(), route.Grid.data(), route.Grid.cell_count()}};
+  if (form == TraceForm::kPlainLanes || form == TraceForm::kAvx2Lanes || form == TraceForm::kAvx2Bits) {
+    wave.ending_open = StartInBitOrder(m, tank_bit, target_bit, tank_col, tank_row);
+  }
+  WaveEnd end;
+  switch (form) {
+#if defined(__x86_64__)
+    case TraceForm::kChessboard: end = ChessboardWaveAvx2(wave); break;
+    case TraceForm::kAvx2Lanes: end = LaneWaveAvx2(wave); break;
+    case TraceForm::kAvx2Bits: end = BitOrderWaveAvx2(wave); break;
+    case TraceForm::kAvx2Columns: end = ColumnWaveAvx2(wave); break;
+#endif
+    default: end = LaneWavePlain(wave); break;
+  }
+  std::uint8_t* cells = route.Grid.data();
+  if (tank_inside) {
+    cells[tank_bit] = kGridTank;
+    route.CellX = static_cast<i16>(tank_col);
+    route.CellY = static_cast<i16>(tank_row);
+  }
+  cells[target_bit] = kGridTarget;
+  if (end.scan < 0) return kMaxScans;
+  // The ending cell decides by the literal scan's tests in their order: right
+  // (reads beyond in column MapWidth), left, down (reads beyond in row
+  // MapHeight), up.
+  if (end.col == m.width) ThrowRunError(ErrorNumber::IndexOutOfRange);
+  if (tank_inside && tank_row == end.row && (tank_col == end.col + 1 || tank_col == end.col - 1)) return end.scan + 1;
+  if (end.row == m.height) ThrowRunError(ErrorNumber::IndexOutOfRange);
+  return end.scan + 1;
+}
+
+}  // namespace
+
+int TraceRoutePlain(World& world, i16 tank, const RouteTarget& target) {
+  return TraceBitWave(world, tank, target, false);
+}
+
+int TraceRouteAvx2(World& world, i16 tank, const RouteTarget& target) {
+  return TraceBitWave(world, tank, target, Avx2Available());
+}
+
+}  // namespace vorlent

@@ -1,0 +1,129 @@
+// The bit wave: one bit per grid cell, so that a scan is a few word
+// operations for the whole map instead of a test per cell. It leaves exactly
+// the literal tracer's grid, cell, scan count and error:
+//
+// - the cells a scan sets do not depend on the order in which it expands its
+//   cells, so a scan that neither touches the tank nor reads beyond the grid
+//   is done for the whole frontier at once;
+// - the scan that ends the trace is cut at its first cell in column-major
+//   order that has the tank beside it or lies in column MapWidth or row
+//   MapHeight; the cells before it are expanded and that cell decides
+//   between the scan count and error 9;
+// - each cell's distance is kept as Gray-coded bit planes (each scan changes
+//   one plane) and turned into the grid's bytes at the end.
+//
+// This header is what the set-up (bit_wave.cpp) and the kernels of each
+// layout share; ChooseTraceForm says which layout a map gets.
+#pragma once
+
+#include <algorithm>
+#include <bit>
+#include <cstddef>
+#include <cstdint>
+#include <utility>
+
+namespace vorlent {
+
+inline constexpr int kPlanes = 8;  // distances up to 129 take eight bits
+// The most words of a map whose wave is held in registers (1,536 grid cells).
+inline constexpr std::int32_t kRegisterBitWords = 24;
+
+// Consecutive distances differ in one bit of their Gray code, the lowest set
+// bit of the larger one, so scan j XORs its unreached cells into one plane.
+constexpr std::uint64_t GrayCode(std::int32_t d) { return static_cast<std::uint64_t>(d ^ (d >> 1)); }
+constexpr int PlaneOfScan(std::int32_t j) { return std::countr_zero(static_cast<unsigned>(j + 1)); }
+// The planes that distances up to max_distance use; the others are empty.
+constexpr int PlanesFor(std::int32_t max_distance) {
+  return std::max(1, static_cast<int>(std::bit_width(static_cast<unsigned>(max_distance))));
+}
+
+// The grid's bytes, each written as the byte of `marked` XOR a flip; `marked`
+// may be the grid itself.
+struct GridBytes {
+  const std::uint8_t* marked;
+  std::uint8_t* cells;
+  std::size_t size;
+};
+
+// A map of 15 rows and up to 31 columns as a chessboard: cell (c, r) is white
+// when c + r is even. Each colour is two 16-byte masks, its even and its odd
+// columns: column c is byte c / 2 of its mask, row r bit r / 2 of that byte.
+inline constexpr std::int32_t kChessboardStride = 16;
+inline constexpr std::int32_t kChessboardColumns = 32;
+struct ChessboardMasks {
+  alignas(16) std::uint8_t open[2][2][16] = {};  // [white, black][even, odd columns][byte]
+  alignas(16) std::uint8_t edge[2][2][16] = {};  // open cells of column MapWidth and row MapHeight
+};
+
+// A map's cells as the kernels take them, kept while its marked copy is
+// unchanged, with the kernels' working words. Bit order: bit i of the words
+// is byte i of the grid (column-major, stride MapHeight + 1), so column-major
+// order is the order of bits. Word arrays are 32-byte aligned at word 0 and
+// padded with whole registers on both sides.
+struct WaveMasks {
+  std::int32_t width = 0;
+  std::int32_t height = 0;
+  std::int32_t stride = 0;   // MapHeight + 1
+  std::int32_t columns = 0;  // MapWidth + 1
+  std::int32_t words = 0;    // bit-order words of the grid, whole registers; 0 for a map beyond them
+  const std::uint64_t* open = nullptr;
+  const std::uint64_t* edge = nullptr;  // open cells of column MapWidth and row MapHeight
+  bool edge_open = false;
+  // One trace's start in bit order: the target's bit, the open cells but the
+  // tank's and the target's, and the cells that end a scan (far edges, open
+  // cells beside the tank).
+  std::uint64_t* start = nullptr;
+  std::uint64_t* unreached = nullptr;
+  std::uint64_t* ending = nullptr;
+  ChessboardMasks chessboard;  // for a map of the chessboard's size
+  // A word per column, bit r - 1 for row r, for 32 to 64 rows: the open
+  // cells, and the column wave's working words.
+  std::int32_t column_words = 0;
+  const std::uint64_t* column_open = nullptr;
+  std::uint64_t* column_work[3 + kPlanes] = {};
+};
+
+// One trace: the target is an open cell other than the tank's; a tank outside
+// the map has column and row -1.
+struct WaveTrace {
+  WaveMasks* masks;
+  std::int32_t tank_col;
+  std::int32_t tank_row;
+  std::int32_t target_col;
+  std::int32_t target_row;
+  bool ending_open;  // some cell ends a scan
+  GridBytes grid;    // every byte written: the marked copy with the distances
+};
+
+// scan: the scan that ends the trace at cell (col, row), its first ending
+// cell in column-major order; -1 when the wave ran empty or used up its scans.
+struct WaveEnd {
+  std::int32_t scan = -1;
+  std::int32_t col = 0;
+  std::int32_t row = 0;
+};
+
+// The kernels, one per layout (see TraceForm). The AVX2 ones only after the
+// CPU check: they are compiled without -mavx2, each function carrying the
+// target itself, so that nothing else picks up AVX2 instructions.
+WaveEnd LaneWavePlain(const WaveTrace& wave);
+#if defined(__x86_64__)
+WaveEnd ChessboardWaveAvx2(const WaveTrace& wave);
+WaveEnd LaneWaveAvx2(const WaveTrace& wave);
+WaveEnd BitOrderWaveAvx2(const WaveTrace& wave);
+WaveEnd ColumnWaveAvx2(const WaveTrace& wave);
+#endif
+
+// Calls run.template operator()<N>() with N = n for n in 1..kMax, kMax for
+// larger n: a count of words as a template argument.
+template <int kMax, typename Run>
+auto WithCount(int n, Run run) {
+  return [&]<int... k>(std::integer_sequence<int, k...>) {
+    decltype(run.template operator()<1>()) result{};
+    (void)((n <= k + 1 || k + 1 == kMax ? (result = run.template operator()<k + 1>(), true) : false) || ...);
+    return result;
+  }
+  (std::make_integer_sequence<int, kMax>{});
+}
+
+}  // namespace vorlent

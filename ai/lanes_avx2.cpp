@@ -1,0 +1,329 @@
+// The bit wave with 256-bit registers for maps held in registers, as the
+// lane layout of two word types:
+//
+// - lanes, for columns of 8, 16 or 32 bits (7, 15 or 31 rows): the even
+//   columns in one word, the odd ones in the other, lane = column / 2, so
+//   that of a cell's neighbours beside it only one needs a lane shift;
+// - the bit order, for other heights: one word, its lanes the columns as
+//   they lie, a step beside being a shift by the stride across the registers.
+#include <immintrin.h>
+
+#include <bit>
+#include <cstring>
+
+#include "ai/plane_bytes_avx2.h"
+#include "ai/route_trace.h"
+
+namespace vorlent::avx2 {
+
+__attribute__((target("avx2"), noinline)) void XorTail(const GridBytes& grid, std::size_t at, __m256i flip) {
+  alignas(32) std::uint8_t bytes[32];
+  _mm256_store_si256(reinterpret_cast<__m256i*>(bytes), flip);
+  for (std::size_t i = 0; at + i < grid.size; ++i) grid.cells[at + i] = grid.marked[at + i] ^ bytes[i];
+}
+
+__attribute__((target("avx2"))) void WriteBitOrder(const GridBytes& grid,
+                                                   const std::uint64_t (&planes)[kPlanes][kRegisterBitWords],
+                                                   const std::uint64_t* reached, std::int32_t words, int used) {
+  for (std::int32_t w = 0; w < words; w += 4) {
+    __m256i gray[kPlanes], binary[kPlanes], value[kPlanes];
+    for (int k = 0; k < kPlanes; ++k) gray[k] = k < used ? Load(planes[k] + w) : _mm256_setzero_si256();
+    GrayToBinary(gray, used, binary);
+    FlipsOf(binary, Load(reached + w), value);
+    WriteBlock(grid, w, value);
+  }
+}
+
+namespace {
+
+// Planes and reached cells of the lane layout in the bit order, for
+// WriteBitOrder.
+template <typename T>
+VORLENT_AVX2 void WriteThroughBits(const T& t, const typename T::V (&planes)[kPlanes][T::kWords],
+                                   const typename T::V (&reached)[T::kWords], int used) {
+  alignas(32) std::uint64_t bits[kPlanes][kRegisterBitWords];
+  alignas(32) std::uint64_t reached_bits[kRegisterBitWords];
+  for (int k = 0; k < used; ++k) t.ToBits(planes[k], bits[k]);
+  t.ToBits(reached, reached_bits);
+  WriteBitOrder(t.in.grid, bits, reached_bits, t.in.masks->words, used);
+}
+
+// The even lanes of a register pair of bit-order words go to `even`, the odd
+// ones to `odd`.
+template <int kLaneBytes>
+VORLENT_AVX2 void Split(__m256i a, __m256i b, __m256i& even, __m256i& odd) {
+  // Within each 128-bit half: even lanes to the low 8 bytes, odd to the high.
+  __m256i order;
+  if constexpr (kLaneBytes == 1) {
+    order = _mm256_setr_epi8(0, 2, 4, 6, 8, 10, 12, 14, 1, 3, 5, 7, 9, 11, 13, 15, 0, 2, 4, 6, 8, 10, 12, 14, 1, 3, 5,
+                             7, 9, 11, 13, 15);
+  } else if constexpr (kLaneBytes == 2) {
+    order = _mm256_setr_epi8(0, 1, 4, 5, 8, 9, 12, 13, 2, 3, 6, 7, 10, 11, 14, 15, 0, 1, 4, 5, 8, 9, 12, 13, 2, 3, 6, 7,
+                             10, 11, 14, 15);
+  } else {
+    order = _mm256_setr_epi8(0, 1, 2, 3, 8, 9, 10, 11, 4, 5, 6, 7, 12, 13, 14, 15, 0, 1, 2, 3, 8, 9, 10, 11, 4, 5, 6, 7,
+                             12, 13, 14, 15);
+  }
+  // Quadwords 0, 2, 1, 3: the register's even lanes low, its odd lanes high.
+  const __m256i ta = _mm256_permute4x64_epi64(_mm256_shuffle_epi8(a, order), 0xD8);
+  const __m256i tb = _mm256_permute4x64_epi64(_mm256_shuffle_epi8(b, order), 0xD8);
+  even = _mm256_permute2x128_si256(ta, tb, 0x20);
+  odd = _mm256_permute2x128_si256(ta, tb, 0x31);
+}
+
+// The inverse of Split.
+template <int kLaneBytes>
+VORLENT_AVX2 void Merge(__m256i even, __m256i odd, __m256i& a, __m256i& b) {
+  __m256i low, high;
+  if constexpr (kLaneBytes == 1) {
+    low = _mm256_unpacklo_epi8(even, odd);
+    high = _mm256_unpackhi_epi8(even, odd);
+  } else if constexpr (kLaneBytes == 2) {
+    low = _mm256_unpacklo_epi16(even, odd);
+    high = _mm256_unpackhi_epi16(even, odd);
+  } else {
+    low = _mm256_unpacklo_epi32(even, odd);
+    high = _mm256_unpackhi_epi32(even, odd);
+  }
+  a = _mm256_permute2x128_si256(low, high, 0x20);
+  b = _mm256_permute2x128_si256(low, high, 0x31);
+}
+
+// Columns in lanes of kLaneBytes, the map's bit-order words in kPacked
+// registers. kWithinHalves: every column lies in the low halves of one
+// register pair, so a lane shift stays within the halves; otherwise lanes
+// run across whole registers and a lane shift crosses their halves.
+template <int kLaneBytes, int kPacked, bool kWithinHalves>
+struct LaneWords : RegOps<(kPacked + 1) / 2> {
+  static constexpr int kPairs = (kPacked + 1) / 2;
+  static constexpr int kWords = 2;
+  static constexpr bool kPlanesInRegisters = true;
+  using V = Regs<kPairs>;
+
+  const WaveTrace& in;
+  VORLENT_AVX2 explicit LaneWords(const WaveTrace& wave) : in(wave) {}
+
+  // x + x is x << 1 off the shift unit.
+  VORLENT_AVX2 static V UpDown(const V& x) {
+    V v;
+#pragma GCC unroll 8
+    for (int i = 0; i < kPairs; ++i)
+      v.r[i] = _mm256_or_si256(_mm256_add_epi64(x.r[i], x.r[i]), _mm256_srli_epi64(x.r[i], 1));
+    return v;
+  }
+  // Lane q moved to lane q + 1, across the registers; zero comes in.
+  VORLENT_AVX2 static V LaneUp(const V& x) {
+    V v;
+#pragma GCC unroll 8
+    for (int i = 0; i < kPairs; ++i) {
+      if constexpr (kWithinHalves) {
+        v.r[i] = _mm256_slli_si256(x.r[i], kLaneBytes);
+      } else {
+        // [the previous register's high half, this one's low half]; an
+        // insert is the cheapest move across the halves.
+        const __m256i before = i > 0
+                                   ? _mm256_permute2x128_si256(x.r[i], x.r[i - 1], 0x03)
+                                   : _mm256_inserti128_si256(_mm256_setzero_si256(), _mm256_castsi256_si128(x.r[i]), 1);
+        v.r[i] = _mm256_alignr_epi8(x.r[i], before, 16 - kLaneBytes);
+      }
+    }
+    return v;
+  }
+  VORLENT_AVX2 static V LaneDown(const V& x) {
+    V v;
+#pragma GCC unroll 8
+    for (int i = 0; i < kPairs; ++i) {
+      if constexpr (kWithinHalves) {
+        v.r[i] = _mm256_srli_si256(x.r[i], kLaneBytes);
+      } else {
+        const __m256i after = i + 1 < kPairs ? _mm256_permute2x128_si256(x.r[i], x.r[i + 1], 0x21)
+                                             : _mm256_permute2x128_si256(x.r[i], x.r[i], 0x81);
+        v.r[i] = _mm256_alignr_epi8(after, x.r[i], kLaneBytes);
+      }
+    }
+    return v;
+  }
+
+  VORLENT_AVX2 void FromBits(const std::uint64_t* bits, V (&out)[2]) const {
+#pragma GCC unroll 4
+    for (int i = 0; i < kPairs; ++i) {
+      const __m256i b = 2 * i + 1 < kPacked ? Load(bits + 8 * i + 4) : _mm256_setzero_si256();
+      Split<kLaneBytes>(Load(bits + 8 * i), b, out[0].r[i], out[1].r[i]);
+    }
+  }
+  VORLENT_AVX2 void ToBits(const V (&lanes)[2], std::uint64_t* bits) const {
+#pragma GCC unroll 4
+    for (int i = 0; i < kPairs; ++i) {
+      __m256i a, b;
+      Merge<kLaneBytes>(lanes[0].r[i], lanes[1].r[i], a, b);
+      Store(bits + 8 * i, a);
+      if (2 * i + 1 < kPacked) Store(bits + 8 * i + 4, b);
+    }
+  }
+
+  // For 16- and 32-bit columns the grid's bytes straight from the lanes: a
+  // column is 16 or 32 whole bytes of the grid, so the bytes of an even and
+  // an odd column, turned out of the same lane of their registers, lie side
+  // by side. 8-bit columns go through the bit order.
+  VORLENT_AVX2 void Write(const V (&planes)[kPlanes][2], const V (&reached)[2], int used) const {
+    if constexpr (kLaneBytes == 1) {
+      WriteThroughBits(*this, planes, reached, used);
+    } else {
+      constexpr int kLanes = 32 / kLaneBytes;          // columns of one parity per register
+      constexpr std::size_t kColumn = 8 * kLaneBytes;  // grid bytes per column
+      const GridBytes& grid = in.grid;
+#pragma GCC unroll 4
+      for (int i = 0; i < kPairs; ++i) {
+        __m256i groups[2][2][4];  // [even, odd][word h, h + 2][16 bytes]
+#pragma GCC unroll 2
+        for (int odd = 0; odd < 2; ++odd) {
+          __m256i gray[kPlanes], binary[kPlanes], value[kPlanes];
+          for (int k = 0; k < kPlanes; ++k) gray[k] = planes[k][odd].r[i];
+          GrayToBinary(gray, used, binary);
+          FlipsOf(binary, reached[odd].r[i], value);
+          PlanesToBytes(value, groups[odd]);
+        }
+        // Word x of a register holds lanes 64 / (8 * kLaneBytes) * x on.
+#pragma GCC unroll 4
+        for (int x = 0; x < 4; ++x) {
+          const int h = x % 2;
+          const auto lane = static_cast<std::size_t>(kLanes * i + 8 / kLaneBytes * x);
+          const int halves = x < 2 ? 0x20 : 0x31;
+          if constexpr (kLaneBytes == 2) {
+            // Four columns a word, 16 bytes each: even column then odd column.
+#pragma GCC unroll 4
+            for (int g = 0; g < 4; ++g) {
+              const __m256i both = halves == 0x20 ? _mm256_permute2x128_si256(groups[0][h][g], groups[1][h][g], 0x20)
+                                                  : _mm256_permute2x128_si256(groups[0][h][g], groups[1][h][g], 0x31);
+              XorBytes(grid, 2 * (lane + g) * kColumn, both);
+            }
+          } else {
+            // Two columns a word, 32 bytes each.
+#pragma GCC unroll 2
+            for (int c = 0; c < 2; ++c) {
+#pragma GCC unroll 2
+              for (int odd = 0; odd < 2; ++odd) {
+                const __m256i& lo = groups[odd][h][2 * c];
+                const __m256i& hi = groups[odd][h][2 * c + 1];
+                const __m256i column =
+                    halves == 0x20 ? _mm256_permute2x128_si256(lo, hi, 0x20) : _mm256_permute2x128_si256(lo, hi, 0x31);
+                XorBytes(grid, (2 * (lane + c) + odd) * kColumn, column);
+              }
+            }
+          }
+        }
+      }
+    }
+  }
+};
+
+// The bit order in kVectors registers. kAligned: the stride divides 64, so
+// every word starts at row 0, which is never open: a step up or down never
+// crosses a word and needs no carry.
+template <int kVectors, bool kAligned>
+struct BitOrderWords : RegOps<kVectors> {
+  static constexpr int kWords = 1;
+  static constexpr bool kPlanesInRegisters = true;
+  using V = Regs<kVectors>;
+
+  const WaveTrace& in;
+  __m128i r, r_carry;  // the stride and 64 less it, as shift counts
+  VORLENT_AVX2 explicit BitOrderWords(const WaveTrace& wave)
+      : in(wave), r(_mm_cvtsi32_si128(wave.masks->stride)), r_carry(_mm_cvtsi32_si128(64 - wave.masks->stride)) {}
+
+  // The word before (after) each word, across the registers.
+  VORLENT_AVX2 static __m256i Before(const V& x, int i) {
+    const __m256i up = _mm256_permute4x64_epi64(x.r[i], 0x93);  // word 3, 0, 1, 2
+    const __m256i prior = i > 0 ? _mm256_permute4x64_epi64(x.r[i - 1], 0x93) : _mm256_setzero_si256();
+    return _mm256_blend_epi32(up, prior, 0x03);
+  }
+  VORLENT_AVX2 static __m256i After(const V& x, int i) {
+    const __m256i down = _mm256_permute4x64_epi64(x.r[i], 0x39);  // word 1, 2, 3, 0
+    const __m256i later = i + 1 < kVectors ? _mm256_permute4x64_epi64(x.r[i + 1], 0x39) : _mm256_setzero_si256();
+    return _mm256_blend_epi32(down, later, 0xC0);
+  }
+  VORLENT_AVX2 static V UpDown(const V& x) {
+    V v;
+#pragma GCC unroll 8
+    for (int i = 0; i < kVectors; ++i) {
+      v.r[i] = _mm256_or_si256(_mm256_slli_epi64(x.r[i], 1), _mm256_srli_epi64(x.r[i], 1));
+      if constexpr (!kAligned) {
+        v.r[i] = _mm256_or_si256(
+            v.r[i], _mm256_or_si256(_mm256_srli_epi64(Before(x, i), 63), _mm256_slli_epi64(After(x, i), 63)));
+      }
+    }
+    return v;
+  }
+  VORLENT_AVX2 V LaneUp(const V& x) const {
+    V v;
+#pragma GCC unroll 8
+    for (int i = 0; i < kVectors; ++i)
+      v.r[i] = _mm256_or_si256(_mm256_sll_epi64(x.r[i], r), _mm256_srl_epi64(Before(x, i), r_carry));
+    return v;
+  }
+  VORLENT_AVX2 V LaneDown(const V& x) const {
+    V v;
+#pragma GCC unroll 8
+    for (int i = 0; i < kVectors; ++i)
+      v.r[i] = _mm256_or_si256(_mm256_srl_epi64(x.r[i], r), _mm256_sll_epi64(After(x, i), r_carry));
+    return v;
+  }
+
+  VORLENT_AVX2 void FromBits(const std::uint64_t* bits, V (&out)[1]) const {
+#pragma GCC unroll 8
+    for (int i = 0; i < kVectors; ++i) out[0].r[i] = Load(bits + 4 * i);
+  }
+  VORLENT_AVX2 void ToBits(const V (&words)[1], std::uint64_t* bits) const {
+#pragma GCC unroll 8
+    for (int i = 0; i < kVectors; ++i) Store(bits + 4 * i, words[0].r[i]);
+  }
+  VORLENT_AVX2 void Write(const V (&planes)[kPlanes][1], const V (&reached)[1], int used) const {
+    WriteThroughBits(*this, planes, reached, used);
+  }
+};
+
+template <typename Words, bool kEnding>
+__attribute__((target("avx2"), aligned(64))) WaveEnd Run(const WaveTrace& wave) {
+  typename Lanes<Words, kEnding>::Planes planes;
+  Lanes<Words, kEnding> lanes(wave, planes);
+  return RunWave(lanes, kMaxScans);
+}
+
+template <typename Words>
+__attribute__((target("avx2"))) WaveEnd RunEnding(const WaveTrace& wave) {
+  return wave.ending_open ? Run<Words, true>(wave) : Run<Words, false>(wave);
+}
+
+template <int kLaneBytes>
+__attribute__((target("avx2"))) WaveEnd RunLanes(const WaveTrace& wave) {
+  // The low halves of a register pair hold 16 / kLaneBytes columns each.
+  if (wave.masks->columns <= 32 / kLaneBytes) return RunEnding<LaneWords<kLaneBytes, 1, true>>(wave);
+  return WithCount<6>(wave.masks->words / 4,
+                      [&]<int kPacked>() { return RunEnding<LaneWords<kLaneBytes, kPacked, false>>(wave); });
+}
+
+template <bool kAligned>
+__attribute__((target("avx2"))) WaveEnd RunBitOrder(const WaveTrace& wave) {
+  return WithCount<6>(wave.masks->words / 4,
+                      [&]<int kVectors>() { return RunEnding<BitOrderWords<kVectors, kAligned>>(wave); });
+}
+
+}  // namespace
+
+}  // namespace vorlent::avx2
+
+namespace vorlent {
+
+WaveEnd LaneWaveAvx2(const WaveTrace& wave) {
+  switch (wave.masks->stride) {
+    case 8: return avx2::RunLanes<1>(wave);
+    case 16: return avx2::RunLanes<2>(wave);
+    default: return avx2::RunLanes<4>(wave);
+  }
+}
+
+WaveEnd BitOrderWaveAvx2(const WaveTrace& wave) {
+  return 64 % wave.masks->stride == 0 ? avx2::RunBitOrder<true>(wave) : avx2::RunBitOrder<false>(wave);
+}
+
+}  // namespace vorlent

@@ -1,0 +1,129 @@
+// The choice of a trace's form, the list of tracers, the tracer the game
+// runs and its error handler.
+#include "ai/tracers.h"
+
+#include <array>
+
+namespace vorlent {
+
+namespace {
+
+// Narrower maps, and maps of fewer cells, run the frontier tracer: its wave
+// has few cells there, while a bit wave pays its set-up and a whole map's
+// words for every scan.
+constexpr std::int32_t kMinBitWaveSide = 5;
+constexpr std::int64_t kMinBitWaveCells = 72;
+// A map held in AVX2 registers for its whole trace: 24 words of 64 bits.
+constexpr std::int64_t kMaxRegisterCells = 24 * 64;
+// The word-per-column wave beats the frontier tracer from half-full words.
+constexpr std::int32_t kMinColumnRows = 32;
+constexpr std::int32_t kMaxColumnRows = 64;
+
+bool Always() { return true; }
+
+constexpr std::array<TracerEntry, 4> kTracers{{
+    {"literal", &TraceRouteLiteral, &Always},
+    {"frontier", &TraceRouteFrontier, &Always},
+    {"plain", &TraceRoutePlain, &Always},
+    {"avx2", &TraceRouteAvx2, &Avx2Available},
+}};
+
+// The tracer the game runs; null for "auto".
+TraceRouteFn* g_picked = nullptr;
+std::string_view g_picked_name = "auto";
+
+int TraceRouteAuto(World& world, i16 tank, const RouteTarget& target) {
+  return Avx2Available() ? TraceRouteAvx2(world, tank, target) : TraceRoutePlain(world, tank, target);
+}
+
+}  // namespace
+
+TraceForm ChooseTraceForm(std::int32_t width, std::int32_t height, bool avx2, bool marked) {
+  if (!marked || width < kMinBitWaveSide || height < kMinBitWaveSide ||
+      std::int64_t{width} * height < kMinBitWaveCells) {
+    return TraceForm::kFrontier;
+  }
+  const std::int64_t stride = std::int64_t{height} + 1;  // grid rows 0..MapHeight
+  const std::int64_t cells = stride * (std::int64_t{width} + 1);
+  if (!avx2) {
+    // Lanes of 16 or 32 bits in at most eight words; smaller maps weigh the
+    // set-up more, and other heights lose against the frontier tracer.
+    const bool lanes = (stride == 16 || stride == 32) && cells >= 256 && cells <= 8 * 64;
+    return lanes ? TraceForm::kPlainLanes : TraceForm::kFrontier;
+  }
+  if (stride < 64 && cells <= kMaxRegisterCells) {
+    if (stride == 16 && width + 1 <= 32) return TraceForm::kChessboard;
+    if (stride == 8 || stride == 16 || stride == 32) return TraceForm::kAvx2Lanes;
+    return TraceForm::kAvx2Bits;
+  }
+  if (height >= kMinColumnRows && height <= kMaxColumnRows) return TraceForm::kAvx2Columns;
+  return TraceForm::kFrontier;
+}
+
+std::string_view TraceFormName(TraceForm form) {
+  switch (form) {
+    case TraceForm::kFrontier: return "frontier";
+    case TraceForm::kPlainLanes: return "plain lanes";
+    case TraceForm::kChessboard: return "chessboard";
+    case TraceForm::kAvx2Lanes: return "avx2 lanes";
+    case TraceForm::kAvx2Bits: return "avx2 bits";
+    case TraceForm::kAvx2Columns: return "avx2 columns";
+  }
+  return "?";
+}
+
+std::span<const TracerEntry> Tracers() { return kTracers; }
+
+bool Avx2Available() {
+#if defined(__x86_64__)
+  // The compiler's runtime reads the CPU's features in a constructor, which
+  // a static initializer of another file may precede (on Windows as well as
+  // on Linux the order is not fixed): read them first.
+  static const bool available = (__builtin_cpu_init(), __builtin_cpu_supports("avx2"));
+  return available;
+#else
+  return false;
+#endif
+}
+
+std::string UseTracer(std::string_view name) {
+  if (name == "auto") {
+    g_picked = nullptr;
+    g_picked_name = "auto";
+    return {};
+  }
+  for (const TracerEntry& tracer : kTracers) {
+    if (tracer.name != name) continue;
+    if (!tracer.runnable()) return "tracer '" + std::string(name) + "' needs a CPU with AVX2, which this one lacks";
+    g_picked = tracer.trace;
+    g_picked_name = tracer.name;
+    return {};
+  }
+  return "unknown tracer '" + std::string(name) + "' (auto, literal, frontier, plain or avx2)";
+}
+
+std::string_view TracerInUse() { return g_picked_name; }
+
+std::string_view AutoTracer() { return Avx2Available() ? "avx2" : "plain"; }
+
+std::string TraceErrorReport(const RunError& error) {
+  return "Error " + std::to_string(error.code()) + ": " + error.description() +
+         "\r\nModule: mdlAI\r\nProc: AI_Trace_Route";
+}
+
+int TraceRouteHandled(World& world, Platform& platform, i16 tank, const RouteTarget& target) {
+  try {
+    return g_picked == nullptr ? TraceRouteAuto(world, tank, target) : g_picked(world, tank, target);
+  } catch (const RunError& error) {
+    // The tracer's own handler: report, then end the program at once.
+    platform.MessageBox(TraceErrorReport(error));
+    platform.EndProgram(&error);
+  }
+  return 0;  // not reached: EndProgram does not return
+}
+
+void AI_Trace_Route(World& world, Platform& platform, i16 tank, const RouteTarget& target) {
+  TraceRouteHandled(world, platform, tank, target);
+}
+
+}  // namespace vorlent

@@ -1,0 +1,55 @@
+// The route tracers and the choice between them, inside the library and for
+// its tests, benchmarks and fuzz target. The game and the commands use
+// route_trace.h.
+#pragma once
+
+#include <cstdint>
+#include <span>
+#include <string_view>
+
+#include "ai/route_trace.h"
+
+namespace vorlent {
+
+// One trace as AI_Trace_Route describes it, without the error handler:
+// returns the scan count (1..129) or raises the error. Every tracer leaves
+// identical results.
+using TraceRouteFn = int(World& world, i16 tank, const RouteTarget& target);
+
+// Scans the whole grid for each wave value: the reference.
+int TraceRouteLiteral(World& world, i16 tank, const RouteTarget& target);
+// Visits only the cells of the wave's frontier: every map size.
+int TraceRouteFrontier(World& world, i16 tank, const RouteTarget& target);
+// The bit wave as ChooseTraceForm picks it for a CPU without AVX2 (plain)
+// and for one with it (avx2, only where Avx2Available()).
+int TraceRoutePlain(World& world, i16 tank, const RouteTarget& target);
+int TraceRouteAvx2(World& world, i16 tank, const RouteTarget& target);
+bool Avx2Available();
+
+// The forms of a trace. The bit-wave forms keep one bit per cell and run a
+// whole scan with word operations; each takes maps of some sizes only.
+enum class TraceForm {
+  kFrontier,     // every map
+  kPlainLanes,   // 64-bit words, a column in a lane: 15 or 31 rows, 256 to 512 grid cells
+  kChessboard,   // AVX2, one colour expands into the other: 15 rows, up to 31 columns
+  kAvx2Lanes,    // AVX2, a column in a lane: 7, 15 or 31 rows, up to 1,536 grid cells
+  kAvx2Bits,     // AVX2, the grid's bits in order: other heights up to 62 rows, up to 1,536 grid cells
+  kAvx2Columns,  // AVX2, a word per column: 32 to 64 rows beyond 1,536 grid cells
+};
+
+// The form for a map of width x height (MapWidth, MapHeight) on a CPU with
+// or without AVX2. `marked`: the map has its full marked copy and the memory
+// for its bit masks; without, the frontier tracer runs, whose checked
+// marking raises where the literal one does. The one place that decides.
+TraceForm ChooseTraceForm(std::int32_t width, std::int32_t height, bool avx2, bool marked = true);
+std::string_view TraceFormName(TraceForm form);
+
+// Every tracer a user can pick but "auto", in the order of the options.
+struct TracerEntry {
+  std::string_view name;
+  TraceRouteFn* trace;
+  bool (*runnable)();  // whether this CPU can run it
+};
+std::span<const TracerEntry> Tracers();
+
+}  // namespace vorlent
