@@ -4,13 +4,14 @@
 # first finding; the input that caused it is kept in build-fuzz/findings/.
 #   scripts/fuzz.sh TARGET|all SECONDS [extra libFuzzer flags...]
 # TARGET is map_loader, trace_diff, scenario, grid_map (the grid maps of
-# `map import`) or map_text (the text maps of `map pack`). Seeds come from
+# `map import`), map_text (the text maps of `map pack`) or figure_file (the
+# figure files of `compare`). Seeds come from
 # fuzz/corpus/TARGET; what a run learns goes to build-fuzz/corpus/TARGET, so
 # the seeds in the repository stay as they are.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-all_targets=(map_loader trace_diff scenario grid_map map_text)
+all_targets=(map_loader trace_diff scenario grid_map map_text figure_file)
 if [ $# -lt 2 ]; then
   echo "usage: scripts/fuzz.sh TARGET|all SECONDS [libFuzzer flags...]   (targets: ${all_targets[*]})" >&2
   exit 2

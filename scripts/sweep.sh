@@ -2,13 +2,20 @@
 # Sets up and builds, generates the open arenas, then sweeps the default
 # map, the shipped maps and the arenas and draws the plot.
 #   scripts/sweep.sh [PLOT.png] [extra sweep arguments, e.g. --seconds 5 or --json]
-# The arenas (text sources and maps) go to build/arenas/; the table (or the
-# JSON lines) goes to stdout.
+# The table (or the JSON lines) is all that goes to stdout, so that
+#   scripts/sweep.sh --json > new.jsonl
+# feeds `ai_test compare`; the build's log goes to stderr. The arenas (text
+# sources and maps) go to build/arenas/ and the plot, unless PLOT.png names
+# another file (relative to the folder the script is called from), to
+# build/sweep-plot.png: nothing the repository tracks is written.
 set -euo pipefail
+plot=build/sweep-plot.png
+if [ $# -gt 0 ] && [ "${1#-}" = "$1" ]; then
+  plot=$(realpath -m -- "$1")
+  shift
+fi
 cd "$(dirname "$0")/.."
-scripts/setup.sh build
-plot=${1:-docs/sweep-plot.png}
-shift || true
+scripts/setup.sh build >&2
 
 # An arena of N x N cells: N - 2 by N - 2 open ground in the grid text
 # format, imported with the ring of hard walls around it.
@@ -22,7 +29,7 @@ for n in 64 256 1024; do
     row = sprintf("%*s", n, ""); gsub(/ /, ".", row)
     for (i = 0; i < n; i++) print row
   }' >"$arenas/arena-$n.txt"
-  build/app/ai_test map import "$arenas/arena-$n.txt" "$arenas/arena-$n.map" --ring
+  build/app/ai_test map import "$arenas/arena-$n.txt" "$arenas/arena-$n.map" --ring >&2
   maps+=("$arenas/arena-$n.map")
 done
 

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <cstdio>
 
+#include "ai/route_trace.h"
 #include "app/cli/system.h"
 #include "commit_id.h"  // VORLENT_COMMIT, written on every build
 
@@ -47,7 +48,9 @@ FigureContext FigureContextOf(const MachineFacts& facts, std::optional<int> pinn
   const char* commit = VORLENT_COMMIT;
   if (commit != nullptr) context.commit = commit;
   context.build_type = VORLENT_BUILD_TYPE;
-  context.tracer = "auto";  // the game's own pick for the map and the CPU
+  // The tracer --tracer took; for "auto", the one it runs on this CPU.
+  const std::string_view tracer = TracerInUse();
+  context.tracer = std::string(tracer == "auto" ? AutoTracer() : tracer);
   context.cpu = facts.cpu_model;
   context.governor = GovernorOf(facts.governors);
   context.load = facts.load_average;

@@ -18,7 +18,7 @@ struct FigureContext {
   std::string version;                  // the program's X.Y.Z
   std::optional<std::string> commit;    // of the source tree built, "-dirty" with local edits; absent without git
   std::string build_type;               // CMake's build type
-  std::string tracer;                   // the route tracer that ran
+  std::string tracer;                   // the route tracer that ran: --tracer's, or what "auto" runs here
   std::optional<std::string> cpu;       // the CPU's model name
   std::optional<std::string> governor;  // the frequency governor(s) of the CPUs the run may use
   std::optional<double> load;           // 1-minute load average at the start

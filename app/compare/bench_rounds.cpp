@@ -26,7 +26,9 @@ void PassOnAndStop(int signal) {
 }
 
 // SIGINT and SIGTERM pass on to the running bench while the rounds run;
-// the other interrupts do what they did before.
+// the other interrupts do what they did before. An interrupt ignored from
+// the start (nohup, a background job) stays ignored, as in the bench: the
+// seam never handles it.
 class InterruptGuard {
  public:
   InterruptGuard() {

@@ -114,7 +114,8 @@ int RunCompare(CompareOptions& options) {
 int CompareCommand(int argc, char** argv) {
   CLI::App app{"Compares the bench figures of two builds, map by map", "ai_test compare"};
   CompareOptions options;
-  app.add_option("OLD", options.old_path, "bench --json (or sweep --json) output of the old build")
+  app.add_option("OLD", options.old_path,
+                 "bench --json (or sweep --json) output of the old build; - reads the standard input")
       ->option_text("FILE");
   app.add_option("NEW", options.new_path, "the same of the new build")->option_text("FILE");
   app.add_option("--threshold", options.threshold_pct, "smallest change in percent that counts, 0..100 (default 2)")
@@ -147,7 +148,9 @@ int CompareCommand(int argc, char** argv) {
              {"ai_test compare old.jsonl new.jsonl --fail-slower 5", "for CI: exit 1 when NEW is slower by over 5%"},
              {"ai_test compare --run ../old/build/app/ai_test", "bench both programs in turn, 5 rounds of 3 s"}},
             {StandardExit(kExitOk),
-             {1, "under --fail-slower: NEW is significantly slower by more than PCT"},
+             {1,
+              "under --fail-slower: NEW is significantly slower by more than PCT (never on \"unclear\"); "
+              "with --run also a map a bench could not load"},
              {kExitBadArguments, "bad arguments, or a file that cannot be read or is malformed (file and line named)"},
              StandardExit(kExitOutputFailed)}});
   if (const auto status = ParseCommandLine(app, argc, argv)) return *status;
@@ -160,6 +163,8 @@ int CompareCommand(int argc, char** argv) {
       return RefuseArguments(app, "--rounds, --seconds and --map go with --run");
     if (options.old_path.empty() || options.new_path.empty())
       return RefuseArguments(app, "needs OLD and NEW, two files of bench --json or sweep --json output");
+    if (options.old_path == "-" && options.new_path == "-")
+      return RefuseArguments(app, "only one of OLD and NEW can be the standard input (-)");
   }
   return RunCompare(options);
 }

@@ -26,40 +26,55 @@ double ZOfTwoSidedP(double p) {
   return (low + high) / 2;
 }
 
-// Figures a side for an "unclear" comparison to tell. A ratio beyond the
-// threshold needs the U test to see it: its z grows as the root of the
-// count, so the count grows by (z needed / z now)^2. A ratio within it
-// needs the interval to fit within 1 +- threshold: the fewest figures with
-// which resamples of more figures like these give such an interval.
-std::size_t FiguresNeeded(const Comparison& c, const std::vector<double>& old_figures,
-                          const std::vector<double>& new_figures, double threshold) {
-  const std::size_t have = std::min(c.old_count, c.new_count);
-  const std::size_t at_least = std::max(kVerdictMinCount, have + 1);
-  if (!c.ratio || !c.ci95 || !c.test) return at_least;
-  const double distance = std::fabs(*c.ratio - 1.0);
-  if (distance >= threshold) {
-    const double z = ZOfTwoSidedP(c.test->p), z_needed = ZOfTwoSidedP(kSignificance);
-    if (!(z > 0)) return kMaxFiguresNeeded;
-    const double estimate = std::ceil(static_cast<double>(have) * (z_needed / z) * (z_needed / z));
-    if (!(estimate < static_cast<double>(kMaxFiguresNeeded))) return kMaxFiguresNeeded;
-    return std::max(at_least, static_cast<std::size_t>(estimate));
-  }
-  const auto fits = [&](std::size_t count) {
-    const std::optional<Interval> ci =
-        RatioOfMediansInterval95(old_figures, new_figures, 0x5eed, kNeededResamples, count);
-    return ci && ci->low >= 1.0 - threshold && ci->high <= 1.0 + threshold;
-  };
-  if (!fits(kMaxFiguresNeeded)) return kMaxFiguresNeeded;
-  std::size_t low = at_least - 1, high = at_least;  // fits(low) is taken as false
-  while (!fits(high)) {
+// The fewest figures a side, from `at_least` up to kMaxFiguresNeeded, for
+// which `tells` holds; kMaxFiguresNeeded when even that many do not tell.
+template <typename Tells>
+std::size_t FewestThatTell(std::size_t at_least, const Tells& tells) {
+  if (!tells(kMaxFiguresNeeded)) return kMaxFiguresNeeded;
+  std::size_t low = at_least - 1, high = at_least;  // tells(low) is taken as false
+  while (!tells(high)) {
     low = high;
     high = std::min(kMaxFiguresNeeded, high * 2);
   }
   while (high - low > 1) {
     const std::size_t mid = low + (high - low) / 2;
-    (fits(mid) ? high : low) = mid;
+    (tells(mid) ? high : low) = mid;
   }
   return high;
+}
+
+// Figures a side for an "unclear" comparison to tell; below kVerdictMinCount
+// a side, that count. A ratio beyond the threshold needs the U test to see
+// it: its z grows as the root of the count, so the count grows by (z needed
+// / z now)^2; where the ranks show nothing, resamples of more figures like
+// these tell when their interval leaves 1 out. A ratio within it needs the
+// interval to fit within 1 +- threshold: the fewest figures with which such
+// resamples give that interval.
+std::size_t FiguresNeeded(const Comparison& c, const std::vector<double>& old_figures,
+                          const std::vector<double>& new_figures, double threshold) {
+  const std::size_t have = std::min(c.old_count, c.new_count);
+  const std::size_t at_least = std::max(kVerdictMinCount, have + 1);
+  if (have < kVerdictMinCount || !c.ratio || !c.ci95 || !c.test) return at_least;
+  const auto interval = [&](std::size_t count) {
+    return RatioOfMediansInterval95(old_figures, new_figures, 0x5eed, kNeededResamples, count);
+  };
+  const double distance = std::fabs(*c.ratio - 1.0);
+  if (distance < threshold) {
+    return FewestThatTell(at_least, [&](std::size_t count) {
+      const std::optional<Interval> ci = interval(count);
+      return ci && ci->low >= 1.0 - threshold && ci->high <= 1.0 + threshold;
+    });
+  }
+  const double z = ZOfTwoSidedP(c.test->p), z_needed = ZOfTwoSidedP(kSignificance);
+  if (z > 0) {
+    const double estimate = std::ceil(static_cast<double>(have) * (z_needed / z) * (z_needed / z));
+    if (estimate < static_cast<double>(kMaxFiguresNeeded))
+      return std::max(at_least, static_cast<std::size_t>(estimate));
+  }
+  return FewestThatTell(at_least, [&](std::size_t count) {
+    const std::optional<Interval> ci = interval(count);
+    return ci && (ci->low > 1.0 || ci->high < 1.0);
+  });
 }
 
 Verdict VerdictOf(const Comparison& c, double threshold) {

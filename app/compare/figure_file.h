@@ -108,8 +108,10 @@ namespace vorlent {
 inline constexpr std::uint64_t kMaxFigureFileBytes = 64 * 1024 * 1024;
 
 // The file at `path` through a FigureReader, a line at a time; the file must
-// be a regular one of at most kMaxFigureFileBytes. False with the reason in
-// `error` ("cannot read PATH: ..." or the reader's "PATH:LINE: ...").
+// be a regular one of at most kMaxFigureFileBytes. "-" reads the standard
+// input instead (a pipe from a sweep), under the same limits. False with the
+// reason in `error` ("cannot read PATH: ..." or the reader's "PATH:LINE:
+// ...").
 bool ReadFigureFile(const std::string& path, FigureFile& out, std::string& error);
 
 }  // namespace vorlent

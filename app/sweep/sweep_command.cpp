@@ -11,6 +11,7 @@
 #include "app/cli/tracer_option.h"
 #include "app/commands.h"
 #include "app/sweep/sweep_plot.h"
+#include "app/sweep/sweep_progress.h"
 #include "app/sweep/sweep_report.h"
 #include "app/sweep/sweep_run.h"
 
@@ -47,8 +48,15 @@ int Sweep(const SweepOptions& options, PlotSize plot_size) {
   std::vector<SweepRow> rows;
   int worst = kExitOk;
   Output out;
-  for (const std::string& map : options.maps) {
-    rows.push_back(SweepMap(map, options.seconds));
+  SweepProgress progress(stderr);
+  for (std::size_t i = 0; i < options.maps.size(); ++i) {
+    const std::string& map = options.maps[i];
+    const auto show = [&](std::size_t second) {
+      progress.Show(SweepProgressText(i + 1, options.maps.size(), map, second, options.seconds));
+    };
+    show(0);
+    rows.push_back(SweepMap(map, options.seconds, show));
+    progress.Clear();  // stdout and stderr may share the terminal
     const SweepRow& row = rows.back();
     worst = std::max(worst, row.status);
     if (!row.error.empty()) std::fprintf(stderr, "ai_test sweep: %s: %s\n", map.c_str(), OneLine(row.error).c_str());

@@ -121,6 +121,7 @@ TEST(BenchCommand, JsonLinesParseAndThePhasesAddUpToTheFrameTime) {
   EXPECT_TRUE(context.at("commit").is_null() || context.at("commit").is_string());
   EXPECT_FALSE(context.at("buildType").get<std::string>().empty());
   EXPECT_TRUE(context.at("pinned").is_null()) << "no --pin";
+  EXPECT_TRUE(context.at("tracer") == "avx2" || context.at("tracer") == "plain") << "what auto runs on this CPU";
   EXPECT_TRUE(context.at("load").is_null() || context.at("load").get<double>() >= 0);
   EXPECT_TRUE(std::regex_match(context.at("date").get<std::string>(),
                                std::regex("20[0-9]{2}-[01][0-9]-[0-3][0-9]T[0-2][0-9]:[0-5][0-9]:[0-6][0-9]Z")));
@@ -171,6 +172,9 @@ TEST(BenchCommand, PinRunsOnAnAllowedCpuAndRefusesOneThatDoesNotExist) {
   const std::vector<std::string> lines = Lines(pinned.out);
   ASSERT_EQ(lines.size(), 2u) << "warnings stay off stdout: " << pinned.out;
   EXPECT_EQ(nlohmann::json::parse(lines[1]).at("context").at("pinned"), SomeAllowedCpu());
+  const ProgramResult chosen = RunWords("bench --seconds 1 --json --tracer frontier --map " + map.path);
+  ASSERT_EQ(chosen.status, 0) << chosen.err;
+  EXPECT_EQ(nlohmann::json::parse(Lines(chosen.out).at(1)).at("context").at("tracer"), "frontier");
   for (const char* cpu : {"4096", "100000", "-1"}) {
     const ProgramResult refused = RunWords(std::string("bench --seconds 1 --pin ") + cpu + " --map " + map.path);
     EXPECT_EQ(refused.status, 2) << cpu;

@@ -115,6 +115,28 @@ TEST_F(ComparePaths, SweepIntoCompareAndOneMapByTwoPaths) {
   EXPECT_EQ(result.err.find("only in"), std::string::npos) << result.err;
 }
 
+// ai_test with `args` and `input` written into its stdin through a pipe.
+ProgramResult RunWithInput(const std::vector<std::string>& args, const std::string& input) {
+  std::vector<std::string> argv{AiTest()};
+  argv.insert(argv.end(), args.begin(), args.end());
+  return RunProgramWithInput(argv, input);
+}
+
+TEST_F(ComparePaths, ASweepPipedIntoCompare) {
+  const std::string old_file = Into("old.jsonl", {"sweep", map_, other_map_, "--seconds", "2", "--json"});
+  std::vector<std::string> argv{AiTest(), "sweep", map_, other_map_, "--seconds", "2", "--json"};
+  const ProgramResult sweep = RunProgram(argv, std::chrono::seconds(30));
+  ASSERT_EQ(sweep.status, 0) << sweep.err;
+  const ProgramResult piped = RunWithInput({"compare", old_file, "-"}, sweep.out);
+  ASSERT_EQ(piped.status, 0) << piped.err;
+  const std::vector<std::string> lines = Lines(piped.out);
+  ASSERT_EQ(lines.size(), 2u) << piped.out;
+  EXPECT_NE(MapOf(lines[0]), MapOf(lines[1])) << "two maps of one size and name, told apart";
+  const ProgramResult refused = RunWithInput({"compare", old_file, "-"}, "{\"second\": 1, \"frames\": 1e308}\n");
+  EXPECT_EQ(refused.status, 2);
+  EXPECT_NE(refused.err.find("(standard input):1: \"frames\" must be"), std::string::npos) << refused.err;
+}
+
 TEST_F(ComparePaths, TwoMapsOfOneSizeAndNameAreTwoMaps) {
   const std::string one = Into("one.jsonl", {"bench", "--seconds", "2", "--json", "--map", map_});
   const std::string other = Into("other.jsonl", {"bench", "--seconds", "2", "--json", "--map", other_map_});

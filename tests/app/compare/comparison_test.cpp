@@ -137,8 +137,16 @@ TEST(Comparison, UnclearNamesTheFiguresThatWouldTell) {
     EXPECT_EQ(told.verdict, c.told) << ComparisonLine(told);
     EXPECT_EQ(told.needed, 0u) << "only an unclear verdict needs more";
   }
-  // Too few to have an interval: at least the count a test can tell with.
+  // Too few for any verdict: the count a test can tell with, whether or not
+  // there is an interval yet.
   EXPECT_EQ(CompareFigures("m", {100}, {200}, 0.02).needed, kVerdictMinCount);
+  EXPECT_EQ(CompareFigures("m", {410719, 380000, 420000}, {398904, 430000, 390000}, 0.02).needed, kVerdictMinCount);
+  // Medians 5% apart, ranks that show nothing (p = 1): more figures like
+  // these would still tell.
+  const Comparison ranks =
+      CompareFigures("m", {100, 100, 100, 105, 200, 200, 200}, {100, 100, 100, 110, 200, 200, 200}, 0.02);
+  ASSERT_EQ(ranks.verdict, Verdict::kUnclear) << ComparisonLine(ranks);
+  EXPECT_LT(ranks.needed, kMaxFiguresNeeded) << ComparisonLine(ranks);
   // A ratio just inside the threshold: the interval would have to shrink to
   // a sliver to call it "same".
   const Comparison edge = CompareFigures("m", Spread(100000, 21), Spread(98300, 21), 0.02);

@@ -1,11 +1,17 @@
 // ai_test sweep through the real program: JSON lines, error rows that do not
 // stop the sweep, the worst exit status, the plot file.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <poll.h>
+#include <spawn.h>
+#include <stdlib.h>
+#include <sys/wait.h>
 
 #include <filesystem>
 #include <nlohmann/json.hpp>
 
 #include "app/sweep/sweep_plot.h"
+#include "app/sweep/sweep_progress.h"
 #include "tests/app/run_ai_test.h"
 #include "tests/support/output_lines.h"
 #include "world/map_text.h"
@@ -69,7 +75,13 @@ TEST_F(SweepCommand, JsonLinesCarryEveryMemberAndABrokenMapDoesNotStopTheSweep) 
                 1e-6 * row["traceNs"].get<double>());
     EXPECT_LT(row["traceNs"].get<double>() * 10, row["frameNs"].get<double>());
     EXPECT_FALSE(row.contains("error"));
+    EXPECT_EQ(row["digest"].get<std::string>().size(), 8u);
+    EXPECT_TRUE(row["context"].is_object());
   }
+  EXPECT_EQ(rows[0]["digest"], rows[3]["digest"]) << "one map, one digest";
+  EXPECT_NE(rows[0]["digest"], rows[2]["digest"]);
+  EXPECT_TRUE(rows[1]["digest"].is_null()) << "a map that did not load has none";
+  EXPECT_FALSE(rows[1].contains("context"));
   EXPECT_EQ(rows[1]["status"], 1);
   EXPECT_EQ(rows[1]["error"].get<std::string>().rfind("Error ", 0), 0u) << lines[1];
   EXPECT_TRUE(rows[1]["width"].is_null());
@@ -80,6 +92,85 @@ TEST_F(SweepCommand, JsonLinesCarryEveryMemberAndABrokenMapDoesNotStopTheSweep) 
   // Each failure is named on stderr, one line per map.
   EXPECT_NE(r.err.find("ai_test sweep: " + missing_ + ": Error "), std::string::npos) << r.err;
   EXPECT_NE(r.err.find("ai_test sweep: " + edge_ + ": Error 9"), std::string::npos) << r.err;
+}
+
+// ai_test with stderr on a terminal (a pseudo-terminal whose far side is
+// read here) and stdout into a file: what the terminal showed, and stdout.
+struct TerminalRun {
+  int status = -1;
+  std::string terminal, out;
+};
+
+TerminalRun RunOnTerminal(const std::vector<std::string>& args) {
+  TerminalRun run;
+  const int master = ::posix_openpt(O_RDWR | O_NOCTTY);
+  if (master < 0 || ::grantpt(master) != 0 || ::unlockpt(master) != 0) return run;
+  const std::string slave = ::ptsname(master);
+  TempDir dir;
+  const std::string out_path = (dir.path() / "out").string();
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+  posix_spawn_file_actions_addopen(&actions, 1, out_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+  posix_spawn_file_actions_addopen(&actions, 2, slave.c_str(), O_RDWR | O_NOCTTY, 0);
+  std::vector<std::string> argv{AiTest()};
+  argv.insert(argv.end(), args.begin(), args.end());
+  std::vector<char*> pointers;
+  for (std::string& a : argv) pointers.push_back(a.data());
+  pointers.push_back(nullptr);
+  pid_t pid = 0;
+  if (posix_spawn(&pid, pointers[0], &actions, nullptr, pointers.data(), environ) != 0) return run;
+  posix_spawn_file_actions_destroy(&actions);
+  // Read the terminal while the child runs, so that it never blocks on a
+  // full terminal buffer.
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+  int wstatus = 0;
+  for (bool ended = false; !ended && std::chrono::steady_clock::now() < deadline;) {
+    ended = ::waitpid(pid, &wstatus, WNOHANG) == pid;
+    pollfd ready{master, POLLIN, 0};
+    while (::poll(&ready, 1, ended ? 0 : 50) > 0 && (ready.revents & POLLIN) != 0) {
+      char buffer[4096];
+      const ssize_t n = ::read(master, buffer, sizeof buffer);
+      if (n <= 0) break;
+      run.terminal.append(buffer, static_cast<std::size_t>(n));
+    }
+  }
+  ::close(master);
+  if (WIFEXITED(wstatus)) run.status = WEXITSTATUS(wstatus);
+  run.out = ReadWhole(out_path);
+  return run;
+}
+
+TEST_F(SweepCommand, ProgressOnATerminalOnlyAndNeverOnStdout) {
+  const TerminalRun shown = RunOnTerminal({"sweep", ring_, ring_, "--seconds", "2", "--json"});
+  ASSERT_EQ(shown.status, 0) << shown.terminal;
+  for (const char* piece : {"sweep: map 1 of 2 (ring.map), second 0 of 2, about 4 s left",
+                            "sweep: map 1 of 2 (ring.map), second 1 of 2, about 3 s left",
+                            "sweep: map 2 of 2 (ring.map), second 0 of 2, about 2 s left",
+                            "sweep: map 2 of 2 (ring.map), second 1 of 2, about 1 s left"}) {
+    EXPECT_NE(shown.terminal.find(piece), std::string::npos) << piece << " in " << shown.terminal;
+  }
+  EXPECT_TRUE(shown.terminal.ends_with("\r\033[K")) << "the line is taken away at the end";
+  const std::vector<std::string> lines = OutputLines(shown.out);
+  ASSERT_EQ(lines.size(), 2u) << shown.out;
+  for (const std::string& line : lines) EXPECT_TRUE(nlohmann::json::accept(line)) << line;
+  // stderr into a file (a pipe, a log): no progress at all.
+  const ProgramResult logged = RunAiTest({"sweep", ring_, "--seconds", "1", "--json"});
+  ASSERT_EQ(logged.status, 0) << logged.err;
+  EXPECT_TRUE(logged.err.empty()) << logged.err;
+}
+
+TEST(SweepProgress, TextCountsTheTimeLeftOverTheMapsToCome) {
+  EXPECT_EQ(SweepProgressText(1, 3, "maps/den.map", 0, 3),
+            "sweep: map 1 of 3 (den.map), second 0 of 3, about 9 s left");
+  EXPECT_EQ(SweepProgressText(3, 3, "/a/b.map", 2, 3), "sweep: map 3 of 3 (b.map), second 2 of 3, about 1 s left");
+  EXPECT_EQ(SweepProgressText(2, 10, "x.map", 0, 60),
+            "sweep: map 2 of 10 (x.map), second 0 of 60, about 9 min 0 s left");
+  EXPECT_EQ(SweepProgressText(1, 1, "x.map", 5, 3), "sweep: map 1 of 1 (x.map), second 5 of 3, about 0 s left")
+      << "a late second never counts below nothing";
+  EXPECT_EQ(DurationText(59), "59 s");
+  EXPECT_EQ(DurationText(61), "1 min 1 s");
+  EXPECT_EQ(DurationText(7440), "2 h 4 min");
 }
 
 TEST_F(SweepCommand, TableHasAHeaderAndOneLinePerMap) {
