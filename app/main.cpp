@@ -10,13 +10,13 @@
 
 #include "ai/route_trace.h"
 #include "app/cli/command_help.h"
+#include "app/cli/commands.h"
 #include "app/cli/exit_status.h"
 #include "app/cli/help_page.h"
 #include "app/cli/nearest_name.h"
 #include "app/cli/output.h"
 #include "app/cli/output_cleanup.h"
 #include "app/cli/system.h"
-#include "app/commands.h"
 
 namespace {
 

@@ -15,11 +15,11 @@
 #include <string_view>
 #include <vector>
 
+#include "app/map/grid_map_import.h"
+#include "app/map/map_files.h"
+#include "app/map/text_lines.h"
 #include "fuzz/memory_file.h"
 #include "world/file_read.h"
-#include "world/grid_map_import.h"
-#include "world/map_files.h"
-#include "world/text_lines.h"
 
 namespace {
 

@@ -13,10 +13,10 @@
 #include <string>
 #include <string_view>
 
+#include "app/map/map_files.h"
+#include "app/map/map_text.h"
 #include "fuzz/memory_file.h"
 #include "world/file_read.h"
-#include "world/map_files.h"
-#include "world/map_text.h"
 
 namespace {
 

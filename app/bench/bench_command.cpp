@@ -17,12 +17,12 @@
 #include "app/cli/app_path.h"
 #include "app/cli/command_help.h"
 #include "app/cli/command_line.h"
+#include "app/cli/commands.h"
 #include "app/cli/exit_status.h"
 #include "app/cli/map_load_note.h"
 #include "app/cli/output.h"
 #include "app/cli/system.h"
 #include "app/cli/tracer_option.h"
-#include "app/commands.h"
 #include "sim/phase_clock.h"
 #include "sim/test_run.h"
 

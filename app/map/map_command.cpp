@@ -7,15 +7,15 @@
 
 #include "app/cli/command_help.h"
 #include "app/cli/command_line.h"
+#include "app/cli/commands.h"
 #include "app/cli/exit_status.h"
 #include "app/cli/file_text.h"
 #include "app/cli/output.h"
-#include "app/commands.h"
+#include "app/map/grid_map_import.h"
+#include "app/map/map_files.h"
+#include "app/map/map_text.h"
 #include "world/file_read.h"
-#include "world/grid_map_import.h"
-#include "world/map_files.h"
 #include "world/map_format.h"
-#include "world/map_text.h"
 
 namespace vorlent {
 

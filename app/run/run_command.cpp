@@ -9,12 +9,12 @@
 
 #include "app/cli/command_help.h"
 #include "app/cli/command_line.h"
+#include "app/cli/commands.h"
 #include "app/cli/exit_status.h"
 #include "app/cli/file_text.h"
 #include "app/cli/map_load_note.h"
 #include "app/cli/output.h"
 #include "app/cli/tracer_option.h"
-#include "app/commands.h"
 #include "app/run/run_pictures.h"
 #include "app/run/scenario.h"
 #include "app/run/scenario_run.h"

@@ -10,7 +10,7 @@
 #include <variant>
 #include <vector>
 
-#include "world/map_text.h"
+#include "app/map/map_text.h"
 #include "world/world.h"
 
 namespace vorlent {

@@ -5,11 +5,11 @@
 
 #include "app/cli/command_help.h"
 #include "app/cli/command_line.h"
+#include "app/cli/commands.h"
 #include "app/cli/exit_status.h"
 #include "app/cli/map_load_note.h"
 #include "app/cli/output.h"
 #include "app/cli/tracer_option.h"
-#include "app/commands.h"
 #include "app/sweep/sweep_plot.h"
 #include "app/sweep/sweep_progress.h"
 #include "app/sweep/sweep_report.h"

@@ -5,10 +5,10 @@
 
 #include "ai/route_trace.h"
 #include "app/cli/command_line.h"
+#include "app/cli/commands.h"
 #include "app/cli/exit_status.h"
 #include "app/cli/map_load_note.h"
 #include "app/cli/output.h"
-#include "app/commands.h"
 #include "app/trace/trace_options.h"
 #include "app/trace/trace_picture.h"
 #include "world/column_major.h"

@@ -1,8 +1,8 @@
 // ai_test view in a build without Qt: no window to show the world in.
 #include <cstdio>
 
+#include "app/cli/commands.h"
 #include "app/cli/exit_status.h"
-#include "app/commands.h"
 
 namespace vorlent {
 

@@ -4,8 +4,8 @@
 #include <memory>
 
 #include "app/cli/app_path.h"
+#include "app/cli/commands.h"
 #include "app/cli/exit_status.h"
-#include "app/commands.h"
 #include "app/window/display_probe.h"
 #include "shell/frm_main.h"
 #include "shell/qt_platform.h"

@@ -1,8 +1,8 @@
 // ai_test with no arguments in a build without Qt: no window to open.
 #include <cstdio>
 
+#include "app/cli/commands.h"
 #include "app/cli/exit_status.h"
-#include "app/commands.h"
 #include "app/window/display_probe.h"
 
 namespace vorlent {

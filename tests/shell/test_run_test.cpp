@@ -160,7 +160,7 @@ TEST_F(TestRun, AnUnhandledRunTimeErrorShowsOneBoxAndEndsTheProgram) {
 TEST_F(TestRun, TheTracersReportKeepsItsTextAndEndsTheProgram) {
   // The tanks stand in cell (1, 1), walled off from the wave, which runs
   // open to the grid's edge and reads beyond it.
-  folder.WriteMap("author \"t\"\nsize 4 3\ntiles chars\n##..\n#...\n....\n");
+  folder.WriteMap({"##..", "#...", "...."});
   platform.on_yield = [&](std::int64_t frames) {
     if (frames > 100) StopRun(platform);  // a test that fails, not one that hangs
   };

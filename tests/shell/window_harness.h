@@ -18,7 +18,6 @@
 #include "shell/qt_platform.h"
 #include "tests/support/ring_maps.h"
 #include "tests/support/temp_dir.h"
-#include "world/map_text.h"
 
 namespace vorlent::testing {
 
@@ -75,10 +74,10 @@ class AppFolder {
   std::string path() const { return dir_.path().string() + "/"; }
   std::string map_path() const { return path() + "maps/death.map"; }
 
-  // `text` in the map text form ("size W H", "tiles chars", rows).
-  void WriteMap(const std::string& text) const {
+  // `rows` drawn as in tests/support/ascii_map.h.
+  void WriteMap(const MapRows& rows) const {
     std::filesystem::create_directories(dir_.path() / "maps");
-    dir_.Write("maps/death.map", EncodeMapFile(ParseMapText(text)));
+    dir_.Write("maps/death.map", MapFileOf(rows));
   }
   void WriteBytes(const std::vector<std::uint8_t>& bytes) const {
     std::filesystem::create_directories(dir_.path() / "maps");
@@ -93,10 +92,11 @@ template <typename T>
 T* Child(QObject& parent, const char* name);
 
 // A main window over a fresh world, in a program folder that holds `map`
-// (no map file when null), watched by a scripted platform.
+// (no map file without one), watched by a scripted platform.
 struct WindowRig {
-  explicit WindowRig(const char* map = nullptr) {
-    if (map != nullptr) folder.WriteMap(map);
+  WindowRig() { platform.Watch(window); }
+  explicit WindowRig(const MapRows& map) {
+    folder.WriteMap(map);
     platform.Watch(window);
   }
   // Clicks (press and release with the left button) the named label.

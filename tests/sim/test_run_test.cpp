@@ -12,7 +12,6 @@
 #include "tests/support/fake_platform.h"
 #include "tests/support/ring_maps.h"
 #include "tests/support/temp_dir.h"
-#include "world/map_text.h"
 
 namespace vorlent {
 namespace {
@@ -29,8 +28,8 @@ struct RunRig {
   std::int32_t frame_count = 0;
   TestRun run{world, platform, frame_count};
 
-  std::string Map(const char* name, const char* text) const {
-    return dir.Write(name, EncodeMapFile(ParseMapText(text)));
+  std::string Map(const char* name, const testing::MapRows& rows) const {
+    return dir.Write(name, testing::MapFileOf(rows));
   }
   std::string Bytes(const char* name, const std::vector<std::uint8_t>& bytes) const { return dir.Write(name, bytes); }
   // Ends the program from a yield once `frames` frames have been counted.
@@ -100,7 +99,7 @@ TEST(TestRun, TheTracersOwnReportEndsTheProgramWithoutASecondBox) {
   RunRig rig;
   // The tanks stand in cell (1, 1), walled off from the wave, which runs
   // open to the grid's edge and reads beyond it.
-  const std::string path = rig.Map("open.map", "author \"t\"\nsize 4 3\ntiles chars\n##..\n#...\n....\n");
+  const std::string path = rig.Map("open.map", {"##..", "#...", "...."});
   rig.StopAfter(100);
   EXPECT_EQ(RunTest(rig.run, path), TestEnd::kEnded);
   ASSERT_TRUE(rig.run.ended.has_value());

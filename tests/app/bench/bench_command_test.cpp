@@ -6,10 +6,10 @@
 #include <regex>
 #include <sstream>
 
+#include "app/map/map_text.h"
 #include "tests/app/run_ai_test.h"
 #include "tests/support/this_process.h"
 #include "tests/world/map_bytes.h"
-#include "world/map_text.h"
 
 namespace vorlent::testing {
 namespace {

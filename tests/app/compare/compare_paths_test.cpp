@@ -9,9 +9,9 @@
 #include <sstream>
 #include <thread>
 
+#include "app/map/map_text.h"
 #include "tests/app/run_ai_test.h"
 #include "tests/support/special_files.h"
-#include "world/map_text.h"
 
 namespace vorlent::testing {
 namespace {

@@ -10,11 +10,11 @@
 #include <filesystem>
 #include <nlohmann/json.hpp>
 
+#include "app/map/map_text.h"
 #include "app/sweep/sweep_plot.h"
 #include "app/sweep/sweep_progress.h"
 #include "tests/app/run_ai_test.h"
 #include "tests/support/output_lines.h"
-#include "world/map_text.h"
 
 namespace vorlent::testing {
 namespace {

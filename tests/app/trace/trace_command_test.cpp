@@ -3,10 +3,10 @@
 
 #include <filesystem>
 
+#include "app/map/map_text.h"
 #include "app/trace/trace_picture.h"
 #include "tests/app/run_ai_test.h"
 #include "tests/world/map_bytes.h"
-#include "world/map_text.h"
 
 namespace vorlent {
 namespace {

@@ -1,4 +1,4 @@
-#include "world/grid_map_import.h"
+#include "app/map/grid_map_import.h"
 
 #include <gtest/gtest.h>
 

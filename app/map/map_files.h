@@ -7,8 +7,8 @@
 #include <cstdint>
 #include <string>
 
-#include "world/grid_map_import.h"
-#include "world/map_text.h"
+#include "app/map/grid_map_import.h"
+#include "app/map/map_text.h"
 
 namespace vorlent {
 

@@ -1,4 +1,4 @@
-#include "world/text_lines.h"
+#include "app/map/text_lines.h"
 
 namespace vorlent {
 

@@ -1,4 +1,4 @@
-#include "world/map_files.h"
+#include "app/map/map_files.h"
 
 #include <algorithm>
 #include <cerrno>

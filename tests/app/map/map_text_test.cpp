@@ -1,4 +1,4 @@
-#include "world/map_text.h"
+#include "app/map/map_text.h"
 
 #include <gtest/gtest.h>
 

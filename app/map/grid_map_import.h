@@ -16,7 +16,7 @@
 #include <string_view>
 #include <vector>
 
-#include "world/map_text.h"
+#include "app/map/map_text.h"
 
 namespace vorlent {
 

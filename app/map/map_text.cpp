@@ -1,10 +1,10 @@
-#include "world/map_text.h"
+#include "app/map/map_text.h"
 
 #include <charconv>
 
+#include "app/map/text_lines.h"
 #include "world/hex_escape.h"
 #include "world/map_format.h"
-#include "world/text_lines.h"
 
 namespace vorlent {
 
