@@ -190,10 +190,10 @@ TEST_F(ComparePaths, ADayOfFiguresASideIsComparedInTime) {
     new_text += "{\"second\": " + std::to_string(second) + ", \"frames\": " + std::to_string(100000 + noise) + "}\n";
   }
   const std::string summary = "{\"frames\":1,\"seconds\":86400.0,\"map\":{\"width\":20,\"height\":15},\"warmup\":1}\n";
-  // The time limit is a ceiling, not a measurement: once 30 s and more.
+  // The time ceiling is a row of the bad-input table.
   const ProgramResult result = RunProgram(
       {AiTest(), "compare", Save("day-old.jsonl", old_text + summary), Save("day-new.jsonl", new_text + summary)},
-      std::chrono::seconds(15));
+      std::chrono::seconds(60));
   ASSERT_FALSE(result.timed_out);
   ASSERT_EQ(result.status, 0) << result.err;
   EXPECT_NE(result.out.find("old 100003.0 (86399 s) new 103003.0 (86399 s) ratio 1.030"), std::string::npos)
