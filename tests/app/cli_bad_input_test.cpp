@@ -192,6 +192,29 @@ constexpr std::size_t kMiB = 1024 * 1024;
 // Every file the program reads, through every command that reads one: a
 // FIFO (whose open would wait for a writer), devices without end, a
 // directory and a 4 GB sparse file are each refused at once.
+// A day of figures a side (86,400 lines each) is compared within a time and
+// a memory ceiling: the bootstrap once re-sorted every figure for each of
+// its draws (about a minute in a release build). OLD's second map, only in OLD, is the one line on
+// stderr.
+TEST_F(CommandLineBadInput, ADayOfFiguresASideWithinItsCeilings) {
+  std::string old_text, new_text;
+  for (int second = 1; second <= 86400; ++second) {
+    const std::string frames = std::to_string(100000 + (second * 7919) % 6000);
+    old_text += "{\"second\": " + std::to_string(second) + ", \"frames\": " + frames + "}\n";
+    new_text += "{\"second\": " + std::to_string(second) + ", \"frames\": " + frames + "}\n";
+  }
+  const std::string summary = "{\"frames\":1,\"seconds\":86400.0,\"map\":{\"width\":20,\"height\":15}}\n";
+  fx.WriteText("day-old.jsonl",
+               old_text + summary + "{\"map\": \"b.map\", \"width\": 4, \"height\": 3, \"figures\": [1]}\n");
+  fx.WriteText("day-new.jsonl", new_text + summary);
+  ExpectRows(fx, {{"compare: a day of figures a side",
+                   {"compare", "@day-old.jsonl", "@day-new.jsonl"},
+                   kExitOk,
+                   "map b.map 4x3 only in OLD",
+                   // Under AddressSanitizer every line costs tenfold and more.
+                   Limited(std::chrono::seconds(kMemoryLimitsWork ? 10 : 90), kMemoryLimitsWork ? 256 * kMiB : 0)}});
+}
+
 TEST_F(CommandLineBadInput, ReadsThatWouldHaveNoBound) {
   std::vector<BadInput> rows;
   const auto quick = Limited(std::chrono::seconds(10), kMemoryLimitsWork ? 512 * kMiB : 0);

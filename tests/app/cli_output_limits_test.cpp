@@ -133,7 +133,9 @@ TEST_F(OutputLimits, EndingSignalsLeaveOnlyWholeFiles) {
     options.timeout = std::chrono::seconds(30);
     options.stdout_path = "/dev/null";
     options.signal = signal;
-    options.signal_after = std::chrono::milliseconds(700);
+    // Late enough that a loaded machine or a sanitizer build has written a
+    // frame or two; the run itself lasts far longer.
+    options.signal_after = std::chrono::milliseconds(2500);
     const ProgramResult r =
         RunProgramWith({AiTest(), "run", fx.Expand("@long.json"), "--every", "1", "--frames", dir.string()}, options);
     SCOPED_TRACE(signal);

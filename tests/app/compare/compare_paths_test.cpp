@@ -235,7 +235,7 @@ TEST_F(ComparePaths, ADayOfFiguresASideIsComparedInTime) {
   }
   const std::string summary = "{\"frames\":1,\"seconds\":86400.0,\"map\":{\"width\":20,\"height\":15},\"warmup\":1}\n";
   RunOptions options;
-  options.timeout = std::chrono::seconds(15);  // a ceiling, not a measurement: once 30 s and more
+  options.timeout = std::chrono::seconds(60);  // the time ceiling is a row of the bad-input table
   const ProgramResult result = RunProgramWith(
       {AiTest(), "compare", Save("day-old.jsonl", old_text + summary), Save("day-new.jsonl", new_text + summary)},
       options);
