@@ -116,15 +116,17 @@ bool StartInBitOrder(WaveMasks& m, std::int64_t tank_bit, std::int64_t target_bi
 }
 
 int TraceBitWave(World& world, i16 tank, const RouteTarget& target, bool avx2) {
+  // The sizes first; then the marked copy and its masks, without which only
+  // the frontier tracer raises the literal errors.
+  TraceForm form = ChooseTraceForm(world.MapWidth, world.MapHeight, avx2);
+  if (form == TraceForm::kFrontier) return TraceRouteFrontier(world, tank, target);
   const Tank& tnk = world.TankTable(tank);
   RouteRecord& route = world.RouteTable(tank);
   // The core runs on one thread; the masks keep their storage between maps.
   static BitWaveState state;
   const MarkedMap* marked = RefreshMarkedMap(world);
-  TraceForm form = ChooseTraceForm(world.MapWidth, world.MapHeight, avx2, marked != nullptr);
-  if (form != TraceForm::kFrontier && !RefreshMasks(*marked, state)) {
+  if (marked == nullptr || !RefreshMasks(*marked, state))
     form = ChooseTraceForm(world.MapWidth, world.MapHeight, avx2, false);
-  }
   if (form == TraceForm::kFrontier) return TraceRouteFrontier(world, tank, target);
 
   WaveMasks& m = state.m;

@@ -181,8 +181,10 @@ VORLENT_AVX2 void WriteGrid(const GridBytes& grid, const Colour (&target_planes)
     const __m256i reached = Pair(s, white_reached, black_reached);
     // The planes hold b, distance bit k + 1 in plane k.
     __m256i gray[kPlanes], binary[kPlanes], distance[kPlanes], value[kPlanes];
+#pragma GCC unroll 8
     for (int k = 0; k < kPlanes; ++k) gray[k] = k < kBoardPlanes ? Pair(s, white[k], black[k]) : _mm256_setzero_si256();
     GrayToBinary(gray, used, binary);
+#pragma GCC unroll 8
     for (int k = 1; k < kPlanes; ++k) distance[k] = binary[k - 1];
     distance[0] = _mm256_and_si256(
         reached, s == 0 ? _mm256_set_m128i(black_odd, white_odd) : _mm256_set_m128i(white_odd, black_odd));

@@ -184,6 +184,7 @@ struct Columns {
       const __m256i reached = _mm256_andnot_si256(LoadAligned(unreached + w), LoadAligned(m.column_open + w));
       if (_mm256_testz_si256(reached, reached)) continue;
       __m256i gray[kPlanes], binary[kPlanes], value[kPlanes], groups[2][4];
+#pragma GCC unroll 8
       for (int k = 0; k < kPlanes; ++k) gray[k] = LoadAligned(planes[k] + w);
       GrayToBinary(gray, used, binary);
       FlipsOf(binary, reached, value);

@@ -27,6 +27,7 @@ __attribute__((target("avx2"))) void WriteBitOrder(const GridBytes& grid,
                                                    const std::uint64_t* reached, std::int32_t words, int used) {
   for (std::int32_t w = 0; w < words; w += 4) {
     __m256i gray[kPlanes], binary[kPlanes], value[kPlanes];
+#pragma GCC unroll 8
     for (int k = 0; k < kPlanes; ++k) gray[k] = k < used ? Load(planes[k] + w) : _mm256_setzero_si256();
     GrayToBinary(gray, used, binary);
     FlipsOf(binary, Load(reached + w), value);
@@ -178,6 +179,7 @@ struct LaneWords : RegOps<(kPacked + 1) / 2> {
 #pragma GCC unroll 2
         for (int odd = 0; odd < 2; ++odd) {
           __m256i gray[kPlanes], binary[kPlanes], value[kPlanes];
+#pragma GCC unroll 8
           for (int k = 0; k < kPlanes; ++k) gray[k] = planes[k][odd].r[i];
           GrayToBinary(gray, used, binary);
           FlipsOf(binary, reached[odd].r[i], value);

@@ -31,12 +31,30 @@ VORLENT_WAVE_INLINE void DeltaSwap(Word& a, Word& b, int shift, Word keep) {
 // rounds swap bits within each byte across the words (eight 8 x 8 bit
 // transposes at once), three more swap the bytes across the words.
 VORLENT_WAVE_INLINE void PlanesToBytes(Word (&v)[kPlanes]) {
-  for (int i : {0, 2, 4, 6}) DeltaSwap(v[i], v[i + 1], 1, 0x5555555555555555ull);
-  for (int i : {0, 1, 4, 5}) DeltaSwap(v[i], v[i + 2], 2, 0x3333333333333333ull);
-  for (int i : {0, 1, 2, 3}) DeltaSwap(v[i], v[i + 4], 4, 0x0F0F0F0F0F0F0F0Full);
-  for (int i : {0, 2, 4, 6}) DeltaSwap(v[i], v[i + 1], 8, 0x00FF00FF00FF00FFull);
-  for (int i : {0, 1, 4, 5}) DeltaSwap(v[i], v[i + 2], 16, 0x0000FFFF0000FFFFull);
-  for (int i : {0, 1, 2, 3}) DeltaSwap(v[i], v[i + 4], 32, 0x00000000FFFFFFFFull);
+  DeltaSwap(v[0], v[1], 1, 0x5555555555555555ull);
+  DeltaSwap(v[2], v[3], 1, 0x5555555555555555ull);
+  DeltaSwap(v[4], v[5], 1, 0x5555555555555555ull);
+  DeltaSwap(v[6], v[7], 1, 0x5555555555555555ull);
+  DeltaSwap(v[0], v[2], 2, 0x3333333333333333ull);
+  DeltaSwap(v[1], v[3], 2, 0x3333333333333333ull);
+  DeltaSwap(v[4], v[6], 2, 0x3333333333333333ull);
+  DeltaSwap(v[5], v[7], 2, 0x3333333333333333ull);
+  DeltaSwap(v[0], v[4], 4, 0x0F0F0F0F0F0F0F0Full);
+  DeltaSwap(v[1], v[5], 4, 0x0F0F0F0F0F0F0F0Full);
+  DeltaSwap(v[2], v[6], 4, 0x0F0F0F0F0F0F0F0Full);
+  DeltaSwap(v[3], v[7], 4, 0x0F0F0F0F0F0F0F0Full);
+  DeltaSwap(v[0], v[1], 8, 0x00FF00FF00FF00FFull);
+  DeltaSwap(v[2], v[3], 8, 0x00FF00FF00FF00FFull);
+  DeltaSwap(v[4], v[5], 8, 0x00FF00FF00FF00FFull);
+  DeltaSwap(v[6], v[7], 8, 0x00FF00FF00FF00FFull);
+  DeltaSwap(v[0], v[2], 16, 0x0000FFFF0000FFFFull);
+  DeltaSwap(v[1], v[3], 16, 0x0000FFFF0000FFFFull);
+  DeltaSwap(v[4], v[6], 16, 0x0000FFFF0000FFFFull);
+  DeltaSwap(v[5], v[7], 16, 0x0000FFFF0000FFFFull);
+  DeltaSwap(v[0], v[4], 32, 0x00000000FFFFFFFFull);
+  DeltaSwap(v[1], v[5], 32, 0x00000000FFFFFFFFull);
+  DeltaSwap(v[2], v[6], 32, 0x00000000FFFFFFFFull);
+  DeltaSwap(v[3], v[7], 32, 0x00000000FFFFFFFFull);
 }
 
 // Gray to binary: bit k of a distance is the XOR of its Gray bits k and up.
@@ -115,6 +133,7 @@ struct PlainLanes {
     for (int w = 0; w < kWords; ++w) {
       if (reached[w] == 0) continue;
       Word gray[kPlanes], bytes[kPlanes];
+#pragma GCC unroll 8
       for (int k = 0; k < kPlanes; ++k) gray[k] = planes[k][w];
       GrayToBinary(gray, kUsed, bytes);
 #pragma GCC unroll 8
@@ -126,7 +145,8 @@ struct PlainLanes {
       // just stored waits for the stores.
       std::uint8_t* at = grid.cells + static_cast<std::size_t>(w + 1) * kStride;
 #pragma GCC unroll 4
-      for (int lane = 0; lane < kLanes && lane < lanes; ++lane) {
+      for (int lane = 0; lane < kLanes; ++lane) {
+        if (lane >= lanes) break;
 #pragma GCC unroll 4
         for (int g = 0; g < kStride / 8; ++g) {
           XorWord(at + static_cast<std::size_t>(lane) * kWords * kStride + 8 * g, bytes[lane * kStride / 8 + g]);

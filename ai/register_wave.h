@@ -70,7 +70,7 @@ struct Lanes {
 
   const WaveTrace& in;
   T t;
-  V f[kWords], u[kWords], open[kWords], ending[kWords];
+  V f[kWords], u[kWords], ending[kWords];
   // Planes 0 and 1 are written by three scans of four and may stay in
   // registers; the others, touched once per four scans, live apart: a plane
   // picked at run time would keep every member out of registers.
@@ -84,7 +84,6 @@ struct Lanes {
     if constexpr (kEnding) t.FromBits(m.ending, ending);
 #pragma GCC unroll 8
     for (int i = 0; i < kWords; ++i) {
-      open[i] = u[i];
       plane0[i] = plane1[i] = t.Zero();
       for (int k = 0; k < kPlanes; ++k) planes[k][i] = t.Zero();
     }
@@ -97,7 +96,8 @@ struct Lanes {
     for (int i = 0; i < kWords; ++i) {
       const V cells = f[i];
       const V after = i + 1 < kWords ? f[i + 1] : t.LaneDown(first);
-      const V next = t.And(t.Or(t.Or(t.UpDown(cells), before), after), u[i]);
+      // A balanced tree of ORs: its depth is on every scan's path.
+      const V next = t.And(t.Or(t.UpDown(cells), t.Or(before, after)), u[i]);
       before = cells;
       plane[i] = t.Xor(plane[i], u[i]);
       u[i] = t.Xor(u[i], next);  // next lies within u
@@ -176,7 +176,10 @@ struct Lanes {
   }
 
   VORLENT_WAVE_INLINE void Write(std::int32_t j) {
-    V reached[kWords];
+    // The cells a scan could reach, read again: held through the scans they
+    // would take registers from them.
+    V open[kWords], reached[kWords];
+    t.FromBits(in.masks->unreached, open);
     for (int i = 0; i < kWords; ++i) {
       if constexpr (T::kPlanesInRegisters) {
         planes[0][i] = plane0[i];

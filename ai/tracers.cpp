@@ -8,17 +8,6 @@ namespace vorlent {
 
 namespace {
 
-// Narrower maps, and maps of fewer cells, run the frontier tracer: its wave
-// has few cells there, while a bit wave pays its set-up and a whole map's
-// words for every scan.
-constexpr std::int32_t kMinBitWaveSide = 5;
-constexpr std::int64_t kMinBitWaveCells = 72;
-// A map held in AVX2 registers for its whole trace: 24 words of 64 bits.
-constexpr std::int64_t kMaxRegisterCells = 24 * 64;
-// The word-per-column wave beats the frontier tracer from half-full words.
-constexpr std::int32_t kMinColumnRows = 32;
-constexpr std::int32_t kMaxColumnRows = 64;
-
 bool Always() { return true; }
 
 constexpr std::array<TracerEntry, 4> kTracers{{
@@ -37,28 +26,6 @@ int TraceRouteAuto(World& world, i16 tank, const RouteTarget& target) {
 }
 
 }  // namespace
-
-TraceForm ChooseTraceForm(std::int32_t width, std::int32_t height, bool avx2, bool marked) {
-  if (!marked || width < kMinBitWaveSide || height < kMinBitWaveSide ||
-      std::int64_t{width} * height < kMinBitWaveCells) {
-    return TraceForm::kFrontier;
-  }
-  const std::int64_t stride = std::int64_t{height} + 1;  // grid rows 0..MapHeight
-  const std::int64_t cells = stride * (std::int64_t{width} + 1);
-  if (!avx2) {
-    // Lanes of 16 or 32 bits in at most eight words; smaller maps weigh the
-    // set-up more, and other heights lose against the frontier tracer.
-    const bool lanes = (stride == 16 || stride == 32) && cells >= 256 && cells <= 8 * 64;
-    return lanes ? TraceForm::kPlainLanes : TraceForm::kFrontier;
-  }
-  if (stride < 64 && cells <= kMaxRegisterCells) {
-    if (stride == 16 && width + 1 <= 32) return TraceForm::kChessboard;
-    if (stride == 8 || stride == 16 || stride == 32) return TraceForm::kAvx2Lanes;
-    return TraceForm::kAvx2Bits;
-  }
-  if (height >= kMinColumnRows && height <= kMaxColumnRows) return TraceForm::kAvx2Columns;
-  return TraceForm::kFrontier;
-}
 
 std::string_view TraceFormName(TraceForm form) {
   switch (form) {

@@ -37,11 +37,47 @@ enum class TraceForm {
   kAvx2Columns,  // AVX2, a word per column: 32 to 64 rows beyond 1,536 grid cells
 };
 
+namespace choice {
+
+// Narrower maps, and maps of fewer cells, run the frontier tracer: its wave
+// has few cells there, while a bit wave pays its set-up and a whole map's
+// words for every scan.
+constexpr std::int32_t kMinBitWaveSide = 5;
+constexpr std::int64_t kMinBitWaveCells = 72;
+// A map held in AVX2 registers for its whole trace: 24 words of 64 bits.
+constexpr std::int64_t kMaxRegisterCells = 24 * 64;
+// The word-per-column wave beats the frontier tracer from half-full words.
+constexpr std::int32_t kMinColumnRows = 32;
+constexpr std::int32_t kMaxColumnRows = 64;
+
+}  // namespace choice
+
 // The form for a map of width x height (MapWidth, MapHeight) on a CPU with
 // or without AVX2. `marked`: the map has its full marked copy and the memory
 // for its bit masks; without, the frontier tracer runs, whose checked
 // marking raises where the literal one does. The one place that decides.
-TraceForm ChooseTraceForm(std::int32_t width, std::int32_t height, bool avx2, bool marked = true);
+inline TraceForm ChooseTraceForm(std::int32_t width, std::int32_t height, bool avx2, bool marked = true) {
+  if (!marked || width < choice::kMinBitWaveSide || height < choice::kMinBitWaveSide ||
+      std::int64_t{width} * height < choice::kMinBitWaveCells) {
+    return TraceForm::kFrontier;
+  }
+  const std::int64_t stride = std::int64_t{height} + 1;  // grid rows 0..MapHeight
+  const std::int64_t cells = stride * (std::int64_t{width} + 1);
+  if (!avx2) {
+    // Lanes of 16 or 32 bits in at most eight words; smaller maps weigh the
+    // set-up more, and other heights lose against the frontier tracer.
+    const bool lanes = (stride == 16 || stride == 32) && cells >= 256 && cells <= 8 * 64;
+    return lanes ? TraceForm::kPlainLanes : TraceForm::kFrontier;
+  }
+  if (stride < 64 && cells <= choice::kMaxRegisterCells) {
+    if (stride == 16 && width + 1 <= 32) return TraceForm::kChessboard;
+    if (stride == 8 || stride == 16 || stride == 32) return TraceForm::kAvx2Lanes;
+    return TraceForm::kAvx2Bits;
+  }
+  if (height >= choice::kMinColumnRows && height <= choice::kMaxColumnRows) return TraceForm::kAvx2Columns;
+  return TraceForm::kFrontier;
+}
+
 std::string_view TraceFormName(TraceForm form);
 
 // Every tracer a user can pick but "auto", in the order of the options.

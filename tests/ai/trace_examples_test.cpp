@@ -1,4 +1,4 @@
-// The documented examples of route tracing, run through both tracers.
+// The documented examples of route tracing, run through every tracer.
 #include <gtest/gtest.h>
 
 #include <string>
