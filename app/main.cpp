@@ -1,8 +1,5 @@
 // ai_test: the test bench. With no arguments it opens the main window; the
 // subcommands serve people who test the game core without a screen.
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -19,6 +16,7 @@
 #include "app/cli/nearest_name.h"
 #include "app/cli/output.h"
 #include "app/cli/output_cleanup.h"
+#include "app/cli/system.h"
 
 namespace {
 
@@ -86,20 +84,6 @@ void RefuseUnknown(std::string_view typed) {
   }
 }
 
-// A closed standard stream would be handed to the next file opened, and the
-// output meant for it would land in that file. /dev/null opened read-only
-// takes its place, so that writes to it fail and are reported.
-void GuardStandardStreams() {
-  for (int fd = 0; fd <= 2; ++fd) {
-    if (::fcntl(fd, F_GETFD) != -1 || errno != EBADF) continue;
-    const int opened = ::open("/dev/null", O_RDONLY);
-    if (opened >= 0 && opened != fd) {
-      ::dup2(opened, fd);
-      ::close(opened);
-    }
-  }
-}
-
 int Dispatch(int argc, char** argv) {
   if (argc < 2) return vorlent::WindowCommand(argc, argv);
   const std::string_view sub = argv[1];
@@ -130,7 +114,7 @@ int Dispatch(int argc, char** argv) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  GuardStandardStreams();
+  vorlent::PrepareStandardStreams();
   vorlent::InstallOutputSignalHandling();
   int status = vorlent::kExitOk;
   try {

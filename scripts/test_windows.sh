@@ -1,10 +1,15 @@
 #!/usr/bin/env bash
-# Cross-builds what needs no Qt for 64-bit Windows into build-windows and
-# runs its tests under Wine (scripts/test.sh --windows). Safe to run again.
+# Cross-builds what needs no Qt for 64-bit Windows into build-windows (the
+# core, build-windows/app/ai_test.exe with maps/ beside it, the tests) and
+# runs the tests under Wine (scripts/test.sh --windows): the command tests
+# start ai_test.exe, the golden trace and run cases among them. Safe to run
+# again.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-packages=(cmake make g++-mingw-w64-x86-64-posix wine64 libgtest-dev)
+# GoogleTest, CLI11 and nlohmann-json as sources and headers for the cross
+# compiler.
+packages=(cmake make g++-mingw-w64-x86-64-posix wine64 libgtest-dev libcli11-dev nlohmann-json3-dev)
 scripts/install_packages.sh "${packages[@]}"
 
 build_dir=$PWD/build-windows
@@ -19,6 +24,6 @@ if [ ! -f "$WINEPREFIX/system.reg" ]; then
 fi
 
 cmake -S . -B "$build_dir" --toolchain cmake/mingw-w64.cmake -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-  -DVORLENT_BUILD_SHELL=OFF -DVORLENT_BUILD_APP=OFF -DVORLENT_BUILD_BENCH=OFF >/dev/null
+  -DVORLENT_BUILD_SHELL=OFF -DVORLENT_BUILD_APP=ON -DVORLENT_BUILD_TESTS=ON -DVORLENT_BUILD_BENCH=OFF >/dev/null
 cmake --build "$build_dir" -j "$(nproc)"
 ctest --test-dir "$build_dir" -j "$(nproc)" --output-on-failure --timeout 600

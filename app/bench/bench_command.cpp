@@ -1,13 +1,10 @@
 // ai_test bench [--map FILE] [--seconds S] [--phases] [--json] [--pin CPU]
-#include <signal.h>
-
 #include <cerrno>
 #include <chrono>
 #include <csignal>
 #include <cstdio>
 #include <cstring>
 #include <ctime>
-#include <iterator>
 #include <memory>
 #include <numeric>
 #include <optional>
@@ -24,6 +21,7 @@
 #include "app/cli/exit_status.h"
 #include "app/cli/map_load_note.h"
 #include "app/cli/output.h"
+#include "app/cli/system.h"
 #include "app/cli/tracer_option.h"
 #include "sim/phase_clock.h"
 #include "sim/test_run.h"
@@ -39,8 +37,6 @@ struct BenchOptions {
   bool json = false;
   std::optional<int> pin_cpu;
 };
-
-constexpr int kStopSignals[] = {SIGINT, SIGTERM, SIGHUP};
 
 void RequestStop(int /*signal*/) { g_bench_stop_requested = 1; }
 
@@ -105,8 +101,7 @@ int RunBench(const BenchOptions& options) {
   std::chrono::steady_clock::time_point start;
   MapFacts map{options.map.empty() ? DefaultMapPath(DataFolder()) : options.map, ""};
   FigureContext context;
-  struct sigaction before[std::size(kStopSignals)] = {};
-  bool restore[std::size(kStopSignals)] = {};
+  std::optional<InterruptHandler> before;  // set once the run has started
   TestRun run(*world, platform, frame_count);
   run.options.cannot_start_box = false;  // the loader has said why
   run.options.observer = options.phases ? &phase_clock : nullptr;
@@ -117,25 +112,16 @@ int RunBench(const BenchOptions& options) {
     context = FigureContextOf(facts, options.pin_cpu, std::time(nullptr));
     map.digest = MapDigest(*world);
     g_bench_stop_requested = 0;
-    // A closed terminal (SIGHUP) ends the run like Ctrl-C: with its summary.
-    for (std::size_t k = 0; k < std::size(kStopSignals); ++k) {
-      ::sigaction(kStopSignals[k], nullptr, &before[k]);
-      if (before[k].sa_handler == SIG_IGN) continue;  // nohup: stays ignored
-      struct sigaction stop {};
-      stop.sa_handler = RequestStop;
-      sigemptyset(&stop.sa_mask);
-      ::sigaction(kStopSignals[k], &stop, nullptr);
-      restore[k] = true;
-    }
+    // Every interrupt (SIGTERM, a closed terminal's SIGHUP, Ctrl-Break)
+    // ends the run like Ctrl-C: with its summary.
+    before = SetInterruptHandler(RequestStop);
     start = std::chrono::steady_clock::now();
     platform.StartTicking();
     phase_clock.Start();
   };
   const TestEnd end = RunTest(run, map.path);
   const auto elapsed = std::chrono::steady_clock::now() - start;
-  for (std::size_t k = 0; k < std::size(kStopSignals); ++k) {
-    if (restore[k]) ::sigaction(kStopSignals[k], &before[k], nullptr);
-  }
+  if (before) SetInterruptHandler(*before);
   if (end != TestEnd::kEnded) {
     PrintMapLoadNote("ai_test bench", map.path);  // after the loader's own message
     return kExitLoadFailed;

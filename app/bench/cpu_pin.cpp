@@ -1,60 +1,38 @@
 #include "app/bench/cpu_pin.h"
 
-#ifdef __linux__
-#include <sched.h>
+#include <algorithm>
+#include <vector>
 
-#include <cerrno>
-#include <cstring>
-#endif
+#include "app/cli/system.h"
 
 namespace vorlent {
 
 namespace {
 
-#ifdef __linux__
-// "0-3,6,8-11": the CPUs of the set, runs written as ranges.
-std::string CpuList(const cpu_set_t& set) {
+// "0-3,6,8-11": the CPUs, ascending, with runs written as ranges.
+std::string CpuList(const std::vector<int>& cpus) {
   std::string list;
-  for (int cpu = 0; cpu < CPU_SETSIZE; ++cpu) {
-    if (!CPU_ISSET(cpu, &set)) continue;
-    int last = cpu;
-    while (last + 1 < CPU_SETSIZE && CPU_ISSET(last + 1, &set)) ++last;
+  for (std::size_t k = 0; k < cpus.size(); ++k) {
+    std::size_t last = k;
+    while (last + 1 < cpus.size() && cpus[last + 1] == cpus[last] + 1) ++last;
     if (!list.empty()) list += ",";
-    list += std::to_string(cpu);
-    if (last > cpu) list += "-" + std::to_string(last);
-    cpu = last;
+    list += std::to_string(cpus[k]);
+    if (last > k) list += "-" + std::to_string(cpus[last]);
+    k = last;
   }
   return list;
 }
-#endif
 
 }  // namespace
 
 bool PinToCpu(int cpu, std::string& error) {
-#ifdef __linux__
-  cpu_set_t allowed;
-  CPU_ZERO(&allowed);
-  if (::sched_getaffinity(0, sizeof allowed, &allowed) != 0) {
-    error = std::string("cannot read the CPUs this process may use: ") + std::strerror(errno);
-    return false;
-  }
-  if (cpu < 0 || cpu >= CPU_SETSIZE || !CPU_ISSET(cpu, &allowed)) {
+  std::vector<int> allowed;
+  if (!AllowedCpus(allowed, error)) return false;
+  if (std::find(allowed.begin(), allowed.end(), cpu) == allowed.end()) {
     error = "no CPU " + std::to_string(cpu) + " to run on (this process may use CPUs " + CpuList(allowed) + ")";
     return false;
   }
-  cpu_set_t one;
-  CPU_ZERO(&one);
-  CPU_SET(cpu, &one);
-  if (::sched_setaffinity(0, sizeof one, &one) != 0) {
-    error = "cannot run on CPU " + std::to_string(cpu) + ": " + std::strerror(errno);
-    return false;
-  }
-  return true;
-#else
-  (void)cpu;
-  error = "pinning to a CPU is not supported on this system";
-  return false;
-#endif
+  return RunOnlyOn(cpu, error);
 }
 
 }  // namespace vorlent

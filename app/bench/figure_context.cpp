@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "ai/route_trace.h"
+#include "app/cli/system.h"
 #include "commit_id.h"  // VORLENT_COMMIT, written on every build
 
 namespace vorlent {
@@ -73,8 +74,7 @@ ordered_json FigureContextJson(const FigureContext& c) {
 }
 
 std::string IsoDateUtc(std::time_t time) {
-  std::tm utc{};
-  gmtime_r(&time, &utc);
+  const std::tm utc = UtcTime(time);
   char text[32];
   std::strftime(text, sizeof text, "%Y-%m-%dT%H:%M:%SZ", &utc);
   return text;

@@ -1,11 +1,10 @@
 #include "app/bench/machine_check.h"
 
-#include <unistd.h>
-
 #include <algorithm>
 #include <cstdio>
 #include <fstream>
 #include <sstream>
+#include <thread>
 
 namespace vorlent {
 
@@ -65,8 +64,9 @@ MachineFacts ReadMachineFacts(const ReadSmallFile& read, int cpu_count, std::opt
 }
 
 MachineFacts CurrentMachineFacts(std::optional<int> pinned_cpu) {
-  const long online = ::sysconf(_SC_NPROCESSORS_ONLN);
-  return ReadMachineFacts(ReadFromDisk, online > 0 ? static_cast<int>(online) : 0, pinned_cpu);
+  // The CPUs online (0 when unknown).
+  const unsigned online = std::thread::hardware_concurrency();
+  return ReadMachineFacts(ReadFromDisk, static_cast<int>(online), pinned_cpu);
 }
 
 std::vector<std::string> MachineWarnings(const MachineFacts& facts) {

@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <system_error>
 
+#include "app/cli/system.h"
 #include "sim/test_run.h"
 
 namespace vorlent {
@@ -14,10 +15,8 @@ std::string AppPathOf(std::string_view folder) {
 }
 
 std::string AppPath() {
-  std::error_code ec;
-  const std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe", ec);
-  if (ec || !exe.has_parent_path()) return "./";
-  return AppPathOf(exe.parent_path().string());
+  const std::string folder = ProgramFolder();
+  return folder.empty() ? "./" : AppPathOf(folder);
 }
 
 std::string DataFolderOf(std::string_view app_path, std::string_view data_from_bin) {

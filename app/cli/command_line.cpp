@@ -40,6 +40,13 @@ void RequireDecimalIntegers(CLI::App& app) {
   for (CLI::App* sub : app.get_subcommands([](CLI::App*) { return true; })) RequireDecimalIntegers(*sub);
 }
 
+// Options are "--name" and "-n" on every system: CLI11 would take a path
+// such as "/maps/a.map" for a "/name" option on Windows.
+void DashOptionsOnly(CLI::App& app) {
+  app.allow_windows_style_options(false);
+  for (CLI::App* sub : app.get_subcommands([](CLI::App*) { return true; })) DashOptionsOnly(*sub);
+}
+
 // CLI11's messages are one line already; a break inside a quoted argument
 // must not make them two.
 std::string OneLine(std::string text) {
@@ -110,6 +117,7 @@ std::string NumberText(double value) {
 CommandLineRead ReadCommandLine(CLI::App& app, int argc, const char* const* argv, std::string& reason) {
   RefuseRepeats(app);
   RequireDecimalIntegers(app);
+  DashOptionsOnly(app);
   try {
     app.parse(argc, argv);
   } catch (const CLI::CallForHelp&) {

@@ -1,10 +1,5 @@
 #include "app/cli/output.h"
 
-#include <fcntl.h>
-#include <limits.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <atomic>
 #include <cerrno>
 #include <cstdlib>
@@ -14,6 +9,7 @@
 
 #include "app/cli/exit_status.h"
 #include "app/cli/output_cleanup.h"
+#include "app/cli/system.h"
 
 namespace vorlent {
 
@@ -21,13 +17,13 @@ namespace {
 
 // The folder part of `path` ("." for a bare name) and its last part.
 std::string FolderOf(const std::string& path) {
-  const std::size_t slash = path.rfind('/');
+  const std::size_t slash = path.find_last_of(PathSeparators());
   if (slash == std::string::npos) return ".";
   return slash == 0 ? "/" : path.substr(0, slash);
 }
 
 std::string BaseOf(const std::string& path) {
-  const std::size_t slash = path.rfind('/');
+  const std::size_t slash = path.find_last_of(PathSeparators());
   return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
@@ -36,27 +32,11 @@ std::string BaseOf(const std::string& path) {
 std::string TemporaryNameFor(const std::string& destination) {
   static std::atomic<unsigned> counter{0};
   static const unsigned seed = std::random_device{}();
-  const unsigned tag = seed ^ (static_cast<unsigned>(::getpid()) * 2654435761u) ^ (counter++ * 40503u);
+  const unsigned tag = seed ^ (ProcessId() * 2654435761u) ^ (counter++ * 40503u);
   char suffix[24];
   std::snprintf(suffix, sizeof suffix, ".%08x.tmp", tag);
   const std::string folder = FolderOf(destination);
   return (folder == "/" ? "" : folder) + "/." + BaseOf(destination).substr(0, 200) + suffix;
-}
-
-// The file a symbolic link names, so that the link stays and its target is
-// replaced; the path itself otherwise. Empty for a link to nowhere.
-std::string Resolved(const std::string& path) {
-  struct stat link {};
-  if (::lstat(path.c_str(), &link) != 0 || !S_ISLNK(link.st_mode)) return path;
-  char target[PATH_MAX];
-  return ::realpath(path.c_str(), target) != nullptr ? std::string(target) : std::string();
-}
-
-void SyncFolder(const std::string& folder) {
-  const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (fd < 0) return;
-  ::fsync(fd);  // best effort: some file systems cannot sync a folder
-  ::close(fd);
 }
 
 }  // namespace
@@ -69,10 +49,8 @@ Output::Output(const std::string& path, std::string_view what, Durability durabi
     Fail(path.empty() ? ENOENT : EINVAL);
     return;
   }
-  const std::string destination = Resolved(path);
-  struct stat info {};
-  const bool exists = !destination.empty() && ::stat(destination.c_str(), &info) == 0;
-  if (destination.empty() || (exists && !S_ISREG(info.st_mode))) {
+  const std::string destination = ResolvedLink(path);
+  if (destination.empty() || ExistsAsOtherThanAFile(destination)) {
     OpenDirect(path);
   } else {
     OpenBeside(destination);
@@ -82,25 +60,16 @@ Output::Output(const std::string& path, std::string_view what, Durability durabi
 // A FIFO, a device or a directory: written (or refused) where it is, as a
 // rename would replace the device itself.
 void Output::OpenDirect(const std::string& path) {
-  // O_NONBLOCK only for the open, so that a FIFO nobody reads fails with
-  // ENXIO instead of waiting; the writes themselves may wait as usual.
-  const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NONBLOCK | O_CLOEXEC | O_NOCTTY, 0666);
-  if (fd < 0) {
-    Fail(errno);
-    return;
-  }
-  const int flags = ::fcntl(fd, F_GETFL);
-  if (flags < 0 || ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) < 0 || (file_ = ::fdopen(fd, "wb")) == nullptr) {
-    Fail(errno);
-    ::close(fd);
+  int error = 0;
+  file_ = OpenInPlace(path, error);
+  if (file_ == nullptr) {
+    Fail(error);
     return;
   }
   owned_ = true;
 }
 
 void Output::OpenBeside(const std::string& destination) {
-  struct stat old {};
-  const bool replaces = ::stat(destination.c_str(), &old) == 0;
   for (int attempt = 0; attempt < 16; ++attempt) {
     std::string temporary = TemporaryNameFor(destination);
     // Listed before it exists, so that no signal can come between its
@@ -109,21 +78,12 @@ void Output::OpenBeside(const std::string& destination) {
       Fail(ENAMETOOLONG);
       return;
     }
-    const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY, 0666);
-    if (fd < 0) {
-      const int error = errno;
+    int error = 0;
+    file_ = CreateNewFile(temporary, destination, error);
+    if (file_ == nullptr) {
       UnlistUnfinishedFile(temporary.c_str());
       if (error == EEXIST) continue;
       Fail(error);
-      return;
-    }
-    // The replacement keeps the permissions of the file it replaces.
-    if (replaces) ::fchmod(fd, old.st_mode & 07777);
-    if ((file_ = ::fdopen(fd, "wb")) == nullptr) {
-      Fail(errno);
-      ::close(fd);
-      ::unlink(temporary.c_str());
-      UnlistUnfinishedFile(temporary.c_str());
       return;
     }
     owned_ = true;
@@ -171,12 +131,12 @@ bool Output::Finish() {
 }
 
 bool Output::Commit() {
-  if (ok() && durability_ == Durability::kSynced && ::fsync(::fileno(file_)) != 0) Fail(errno);
+  if (ok() && durability_ == Durability::kSynced && !SyncFile(file_)) Fail(errno);
   const int closed = std::fclose(file_);
   file_ = nullptr;
   owned_ = false;
   if (ok() && closed != 0) Fail(errno);
-  if (ok() && ::rename(temporary_.c_str(), destination_.c_str()) != 0) Fail(errno);
+  if (ok() && !MoveIntoPlace(temporary_, destination_)) Fail(errno);
   if (!ok()) {
     Abandon();
     return false;
@@ -192,7 +152,7 @@ void Output::Abandon() {
   if (file_ != nullptr) std::fclose(file_);
   file_ = nullptr;
   owned_ = false;
-  ::unlink(temporary_.c_str());
+  RemoveFile(temporary_.c_str());
   UnlistUnfinishedFile(temporary_.c_str());
   destination_.clear();
   temporary_.clear();

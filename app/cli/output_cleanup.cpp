@@ -1,12 +1,13 @@
 #include "app/cli/output_cleanup.h"
 
-#include <limits.h>
-#include <signal.h>
 #include <unistd.h>
 
 #include <atomic>
 #include <cerrno>
+#include <climits>
 #include <cstring>
+
+#include "app/cli/system.h"
 
 namespace vorlent {
 
@@ -34,49 +35,24 @@ void WriteAll(const char* text) {
   }
 }
 
-const char* SignalName(int signal) {
-  switch (signal) {
-    case SIGINT: return "SIGINT";
-    case SIGTERM: return "SIGTERM";
-    case SIGHUP: return "SIGHUP";
-    default: return "a signal";
-  }
-}
-
 }  // namespace
 
 void RemoveUnfinishedFilesAndEnd(int signal) {
   const int saved_errno = errno;
   bool removed = false;
   for (Slot& slot : g_slots) {
-    if (slot.listed.load() && ::unlink(slot.path) == 0) removed = true;
+    if (slot.listed.load() && RemoveFile(slot.path)) removed = true;
   }
   if (removed) {
     WriteAll("ai_test: ended by ");
-    WriteAll(SignalName(signal));
+    WriteAll(InterruptName(signal));
     WriteAll(": the unfinished output was removed\n");
   }
-  // The default action, so that the caller sees the program ended by the
-  // signal (a shell loop stops on Ctrl-C); it is delivered on return.
-  ::signal(signal, SIG_DFL);
-  ::raise(signal);
+  EndByInterrupt(signal);
   errno = saved_errno;
 }
 
-void InstallOutputSignalHandling() {
-  ::signal(SIGPIPE, SIG_IGN);
-  ::signal(SIGXFSZ, SIG_IGN);
-  struct sigaction action {};
-  action.sa_handler = RemoveUnfinishedFilesAndEnd;
-  sigemptyset(&action.sa_mask);
-  for (int s : {SIGINT, SIGTERM, SIGHUP}) sigaddset(&action.sa_mask, s);
-  for (int s : {SIGINT, SIGTERM, SIGHUP}) {
-    // A signal the caller ignores (nohup) stays ignored.
-    struct sigaction old {};
-    if (::sigaction(s, nullptr, &old) == 0 && old.sa_handler == SIG_IGN) continue;
-    ::sigaction(s, &action, nullptr);
-  }
-}
+void InstallOutputSignalHandling() { InstallInterruptHandling(RemoveUnfinishedFilesAndEnd); }
 
 bool ListUnfinishedFile(const char* path) {
   const std::size_t length = std::strlen(path);

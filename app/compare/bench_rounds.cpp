@@ -7,44 +7,37 @@
 #include <sstream>
 
 #include "app/cli/exit_status.h"
-#include "app/compare/child_run.h"
+#include "app/cli/system.h"
 
 namespace vorlent {
 
 namespace {
 
 volatile std::sig_atomic_t g_rounds_stop = 0;
+InterruptHandler g_before_rounds = nullptr;
 
 void PassOnAndStop(int signal) {
+  if (signal != SIGINT && signal != SIGTERM) {
+    if (g_before_rounds != nullptr) g_before_rounds(signal);
+    return;
+  }
   g_rounds_stop = 1;
-  if (g_child_pid > 0) ::kill(static_cast<pid_t>(g_child_pid), signal);
+  PassInterruptToChild(signal);
 }
 
-// SIGINT and SIGTERM pass on to the running bench while the rounds run.
+// SIGINT and SIGTERM pass on to the running bench while the rounds run;
+// the other interrupts do what they did before. An interrupt ignored from
+// the start (nohup, a background job) stays ignored, as in the bench: the
+// seam never handles it.
 class InterruptGuard {
  public:
   InterruptGuard() {
     g_rounds_stop = 0;
-    struct sigaction action {};
-    action.sa_handler = PassOnAndStop;
-    sigemptyset(&action.sa_mask);
-    // An interrupt ignored from the start (nohup, a background job) stays
-    // ignored, as in the bench.
-    ::sigaction(SIGINT, nullptr, &old_int_);
-    ::sigaction(SIGTERM, nullptr, &old_term_);
-    if (old_int_.sa_handler != SIG_IGN) ::sigaction(SIGINT, &action, nullptr);
-    if (old_term_.sa_handler != SIG_IGN) ::sigaction(SIGTERM, &action, nullptr);
+    g_before_rounds = SetInterruptHandler(PassOnAndStop);
   }
-  ~InterruptGuard() {
-    ::sigaction(SIGINT, &old_int_, nullptr);
-    ::sigaction(SIGTERM, &old_term_, nullptr);
-  }
+  ~InterruptGuard() { SetInterruptHandler(g_before_rounds); }
   InterruptGuard(const InterruptGuard&) = delete;
   InterruptGuard& operator=(const InterruptGuard&) = delete;
-
- private:
-  struct sigaction old_int_ {
-  }, old_term_{};
 };
 
 // One side: its program and the reader its benches' output goes through.

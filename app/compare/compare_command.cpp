@@ -9,6 +9,7 @@
 #include "app/cli/commands.h"
 #include "app/cli/exit_status.h"
 #include "app/cli/output.h"
+#include "app/cli/system.h"
 #include "app/compare/bench_rounds.h"
 #include "app/compare/compare_report.h"
 #include "app/compare/comparison.h"
@@ -98,9 +99,8 @@ int RunCompare(CompareOptions& options) {
   if (!options.run_program.empty()) {
     options.rounds.old_program = options.run_program;
     // The program that runs, as the system started it.
-    std::error_code ec;
-    const std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", ec);
-    options.rounds.new_program = ec ? AppPath() + "ai_test" : self.string();
+    const std::string self = ProgramPath();
+    options.rounds.new_program = self.empty() ? AppPath() + "ai_test" : self;
     if (options.rounds.maps.empty()) options.rounds.maps.push_back(DefaultMapPath(DataFolder()));
     if (const int status = RunBenchRounds(options.rounds, old_file, new_file); status != kExitOk) return status;
   } else if (!ReadFigures(options.old_path, old_file) || !ReadFigures(options.new_path, new_file)) {

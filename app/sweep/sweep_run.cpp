@@ -11,6 +11,7 @@
 #include "app/bench/bench_platform.h"
 #include "app/bench/bench_report.h"
 #include "app/cli/exit_status.h"
+#include "app/cli/system.h"
 #include "sim/frame_step.h"
 #include "sim/phase_clock.h"
 #include "sim/test_run.h"
@@ -20,33 +21,16 @@ namespace vorlent {
 
 namespace {
 
-// A stdio stream into memory: the bench platform writes its figures and
-// message boxes to it, and the row keeps the messages.
-class MemoryFile {
- public:
-  MemoryFile() : file_(open_memstream(&data_, &size_)) {}
-  ~MemoryFile() {
-    if (file_ != nullptr) std::fclose(file_);
-    std::free(data_);
-  }
-  MemoryFile(const MemoryFile&) = delete;
-  MemoryFile& operator=(const MemoryFile&) = delete;
+// The bench platform writes its figures and message boxes into memory
+// (stderr when no such stream can be made); the row keeps the messages,
+// without their final line breaks.
+std::FILE* FileOf(ScratchStream& stream) { return stream.file() != nullptr ? stream.file() : stderr; }
 
-  std::FILE* file() { return file_ != nullptr ? file_ : stderr; }
-  // What was written so far, without the final line breaks.
-  std::string Text() {
-    if (file_ == nullptr) return {};
-    std::fflush(file_);
-    std::string text(data_, size_);
-    while (!text.empty() && (text.back() == '\n' || text.back() == '\r')) text.pop_back();
-    return text;
-  }
-
- private:
-  char* data_ = nullptr;
-  std::size_t size_ = 0;
-  std::FILE* file_;
-};
+std::string MessagesOf(ScratchStream& stream) {
+  std::string text = stream.Text();
+  while (!text.empty() && (text.back() == '\n' || text.back() == '\r')) text.pop_back();
+  return text;
+}
 
 double PerUnit(double total, double units) { return total / units; }
 
@@ -88,8 +72,8 @@ SweepRow SweepMap(const std::string& path, int seconds, const std::function<void
   row.map = path;
   auto world = std::make_unique<World>();
   std::int32_t frame_count = 0;
-  MemoryFile out, err;
-  BenchPlatform platform(frame_count, seconds, FigureFormat::kText, out.file(), err.file());
+  ScratchStream out, err;
+  BenchPlatform platform(frame_count, seconds, FigureFormat::kText, FileOf(out), FileOf(err));
   platform.OnFigure(on_second);
   PhaseCosts costs;
   PhaseClock phase_clock(costs);
@@ -114,7 +98,7 @@ SweepRow SweepMap(const std::string& path, int seconds, const std::function<void
   const auto elapsed = std::chrono::steady_clock::now() - start;
   if (end != TestEnd::kEnded || !row.loaded) {
     row.status = kExitLoadFailed;
-    row.error = err.Text();  // the loader's message
+    row.error = MessagesOf(err);  // the loader's message
     return row;
   }
 
@@ -126,7 +110,7 @@ SweepRow SweepMap(const std::string& path, int seconds, const std::function<void
   counts.route_frames = costs.frames;
   row.status = ExitStatusOf(*run.ended);
   if (row.status != kExitOk) {
-    row.error = err.Text();  // the run-time error's report, as its box showed it
+    row.error = MessagesOf(err);  // the run-time error's report, as its box showed it
     return row;
   }
   // Every frame of a bench traces the same ten routes, so the grids the last

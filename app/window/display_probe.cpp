@@ -1,16 +1,10 @@
 #include "app/window/display_probe.h"
 
-#include <fcntl.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <cctype>
-#include <cerrno>
-#include <csignal>
-#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <thread>
+
+#include "app/cli/system.h"
 
 namespace vorlent {
 
@@ -57,40 +51,13 @@ bool DisplayAvailable(const DisplayEnv& env, const std::function<bool(const std:
   return remote || (!socket.empty() && exists(socket));
 }
 
-bool SucceedsInChild(const std::function<void()>& start, std::chrono::milliseconds timeout) {
-  std::fflush(nullptr);  // nothing buffered may be written twice
-  const pid_t child = ::fork();
-  if (child < 0) return false;
-  if (child == 0) {
-    const int null = ::open("/dev/null", O_WRONLY);
-    if (null >= 0) {
-      ::dup2(null, STDOUT_FILENO);
-      ::dup2(null, STDERR_FILENO);
-    }
-    start();
-    ::_exit(0);  // no exit handlers: they belong to the parent
-  }
-  const auto deadline = std::chrono::steady_clock::now() + timeout;
-  int status = 0;
-  for (;;) {
-    const pid_t done = ::waitpid(child, &status, WNOHANG);
-    if (done == child) return WIFEXITED(status) && WEXITSTATUS(status) == 0;
-    if (done < 0 && errno != EINTR) return false;
-    if (std::chrono::steady_clock::now() >= deadline) {
-      ::kill(child, SIGKILL);
-      ::waitpid(child, &status, 0);
-      return false;
-    }
-    std::this_thread::sleep_for(std::chrono::milliseconds(5));
-  }
-}
-
 bool WindowCanOpen(const std::function<void()>& start_toolkit) {
   constexpr std::chrono::seconds kProbeTimeout{10};
   const auto exists = [](const std::string& path) {
     std::error_code ec;
     return std::filesystem::exists(path, ec);
   };
+  if (!DisplayNamedByEnvironment()) return true;
   return DisplayAvailable(CurrentDisplayEnv(), exists) && SucceedsInChild(start_toolkit, kProbeTimeout);
 }
 

@@ -23,15 +23,12 @@ DisplayEnv CurrentDisplayEnv();
 // `exists` tells whether a file system path exists.
 bool DisplayAvailable(const DisplayEnv& env, const std::function<bool(const std::string&)>& exists);
 
-// Runs `start` in a child process whose stdout and stderr are silenced; true
-// when it returns, false when it ends the child otherwise (an abort, an
-// exit) or outlives `timeout` (then it is killed). The toolkit aborts when
-// its platform is unknown or its display cannot be reached, so its start is
-// tried this way before the program itself depends on it.
-bool SucceedsInChild(const std::function<void()>& start, std::chrono::milliseconds timeout);
-
 // DisplayAvailable for this process's environment and file system, then
-// SucceedsInChild(start_toolkit): true when a window can open here.
+// SucceedsInChild(start_toolkit) (app/cli/system.h): true when a window can
+// open here. The toolkit aborts when its platform is unknown or its display
+// cannot be reached, so its start is tried in a child before the program
+// itself depends on it. Where the system reaches its display without
+// DISPLAY or WAYLAND_DISPLAY (Windows), nothing is probed.
 // `start_toolkit` constructs the toolkit's application object.
 bool WindowCanOpen(const std::function<void()>& start_toolkit);
 

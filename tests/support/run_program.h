@@ -2,6 +2,7 @@
 // check the command line from outside.
 #pragma once
 
+#ifndef _WIN32
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
@@ -9,6 +10,7 @@
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#endif
 
 #include <chrono>
 #include <cstdio>
@@ -21,8 +23,6 @@
 
 #include "tests/support/temp_dir.h"
 
-extern char** environ;
-
 namespace vorlent::testing {
 
 struct ProgramResult {
@@ -31,6 +31,27 @@ struct ProgramResult {
   bool timed_out = false;
   std::string out, err;  // stdout and stderr
 };
+
+// How RunCaptured starts the child and what it does while the child runs.
+struct ChildSetUp {
+  std::chrono::milliseconds timeout = std::chrono::seconds(20);
+  std::string working_dir;  // "": the test's own
+  // Non-zero: an interrupt once the child has run that long (SIGINT; on
+  // Windows Ctrl-Break); `interrupted` tells whether it could be sent.
+  std::chrono::milliseconds interrupt_after{0};
+  bool* interrupted = nullptr;
+  const std::string* input = nullptr;  // written into its stdin; nullptr: the null device
+};
+
+}  // namespace vorlent::testing
+
+#ifdef _WIN32
+// RunProgram alone; the hostile set-ups of RunProgramWith are POSIX's.
+#include "tests/support/run_program_windows.h"
+#else
+extern char** environ;
+
+namespace vorlent::testing {
 
 // Waits for the child `pid`, killing it once `deadline` has passed, and
 // records how it ended in `result`.
@@ -49,19 +70,20 @@ inline void WaitForChild(pid_t pid, std::chrono::steady_clock::time_point deadli
   if (WIFSIGNALED(wstatus)) result.signal = WTERMSIG(wstatus);
 }
 
-// Runs argv[0] with the given arguments; stdout and stderr go to files in a
-// temporary folder, stdin is /dev/null. A run that outlives `timeout` is
-// killed and reported as timed out. A non-empty `working_dir` is the child's
-// current folder (argv[0] must then be an absolute path).
-inline ProgramResult RunProgram(const std::vector<std::string>& argv,
-                                std::chrono::milliseconds timeout = std::chrono::seconds(20),
-                                const std::string& working_dir = "") {
+// RunProgram's child with posix_spawn.
+inline ProgramResult RunCaptured(const std::vector<std::string>& argv, const ChildSetUp& setup) {
   TempDir dir;
   const std::string out_path = (dir.path() / "out").string(), err_path = (dir.path() / "err").string();
+  int input_pipe[2] = {-1, -1};
+  if (setup.input != nullptr && ::pipe2(input_pipe, O_CLOEXEC) != 0) return {};
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
-  if (!working_dir.empty()) posix_spawn_file_actions_addchdir_np(&actions, working_dir.c_str());
-  posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+  if (!setup.working_dir.empty()) posix_spawn_file_actions_addchdir_np(&actions, setup.working_dir.c_str());
+  if (setup.input != nullptr) {
+    posix_spawn_file_actions_adddup2(&actions, input_pipe[0], 0);
+  } else {
+    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+  }
   posix_spawn_file_actions_addopen(&actions, 1, out_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
   posix_spawn_file_actions_addopen(&actions, 2, err_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
   std::vector<char*> args;
@@ -71,11 +93,25 @@ inline ProgramResult RunProgram(const std::vector<std::string>& argv,
   pid_t pid = 0;
   const int rc = posix_spawn(&pid, args[0], &actions, nullptr, args.data(), environ);
   posix_spawn_file_actions_destroy(&actions);
+  if (setup.input != nullptr) {
+    ::close(input_pipe[0]);
+    for (std::size_t at = 0; rc == 0 && at < setup.input->size();) {
+      const ssize_t n = ::write(input_pipe[1], setup.input->data() + at, setup.input->size() - at);
+      if (n <= 0) break;
+      at += static_cast<std::size_t>(n);
+    }
+    ::close(input_pipe[1]);
+  }
   if (rc != 0) {
     result.err = "cannot start " + argv[0];
     return result;
   }
-  const auto deadline = std::chrono::steady_clock::now() + timeout;
+  const auto deadline = std::chrono::steady_clock::now() + setup.timeout;
+  if (setup.interrupt_after.count() > 0) {
+    std::this_thread::sleep_for(setup.interrupt_after);
+    const bool sent = ::kill(pid, SIGINT) == 0;
+    if (setup.interrupted != nullptr) *setup.interrupted = sent;
+  }
   WaitForChild(pid, deadline, result);
   result.out = ReadWhole(out_path);
   result.err = ReadWhole(err_path);
@@ -175,6 +211,43 @@ inline ProgramResult RunProgramWith(const std::vector<std::string>& argv, const 
     result.out = ReadWhole(out_path);
   result.err = ReadWhole(err_path);
   return result;
+}
+
+}  // namespace vorlent::testing
+#endif
+
+namespace vorlent::testing {
+
+// Runs argv[0] with the given arguments; stdout and stderr go to files in a
+// temporary folder, stdin is the null device. A run that outlives
+// `timeout` is killed and reported as timed out. A non-empty `working_dir`
+// is the child's current folder (argv[0] must then be an absolute path).
+inline ProgramResult RunProgram(const std::vector<std::string>& argv,
+                                std::chrono::milliseconds timeout = std::chrono::seconds(20),
+                                const std::string& working_dir = "") {
+  ChildSetUp setup;
+  setup.timeout = timeout;
+  setup.working_dir = working_dir;
+  return RunCaptured(argv, setup);
+}
+
+// RunProgram, and an interrupt for the child once it has run `after`:
+// Ctrl-C's SIGINT, on Windows a Ctrl-Break. `interrupted` tells whether it
+// could be sent.
+inline ProgramResult RunProgramInterrupted(const std::vector<std::string>& argv, std::chrono::milliseconds after,
+                                           bool* interrupted = nullptr) {
+  ChildSetUp setup;
+  setup.timeout = after + std::chrono::seconds(20);
+  setup.interrupt_after = after;
+  setup.interrupted = interrupted;
+  return RunCaptured(argv, setup);
+}
+
+// RunProgram with `input` written into the child's stdin through a pipe.
+inline ProgramResult RunProgramWithInput(const std::vector<std::string>& argv, const std::string& input) {
+  ChildSetUp setup;
+  setup.input = &input;
+  return RunCaptured(argv, setup);
 }
 
 }  // namespace vorlent::testing

@@ -1,6 +1,6 @@
-// Files that are no regular file, and files a process may not read, made
-// the way each system makes them: the one place the file tests learn which
-// system they run on.
+// Files that are no regular file, files a process may not read, and the
+// programs at hand, as each system has them: the one place the tests of
+// files and programs learn which system they run on.
 #pragma once
 
 #ifdef _WIN32
@@ -66,6 +66,35 @@ inline const char* CharacterDevice() {
   return "NUL";
 #else
   return "/dev/zero";
+#endif
+}
+
+// A device whose every write fails for want of space; nullptr where the
+// system has none (Windows).
+inline const char* FullDevice() {
+#ifdef _WIN32
+  return nullptr;
+#else
+  return "/dev/full";
+#endif
+}
+
+// A program that exits with status 1, and one that exits 0 and prints
+// nothing, whatever their arguments; nullptr where the system has none at
+// hand (Windows).
+inline const char* FailingProgram() {
+#ifdef _WIN32
+  return nullptr;
+#else
+  return "/bin/false";
+#endif
+}
+
+inline const char* SilentProgram() {
+#ifdef _WIN32
+  return nullptr;
+#else
+  return "/bin/true";
 #endif
 }
 

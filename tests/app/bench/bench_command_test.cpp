@@ -1,15 +1,14 @@
 // ai_test bench through the real program: formats, exit statuses, phases.
 #include <gtest/gtest.h>
-#include <sched.h>
 
 #include <cstdlib>
 #include <nlohmann/json.hpp>
-#include <optional>
 #include <regex>
 #include <sstream>
 
 #include "app/map/map_text.h"
 #include "tests/app/run_ai_test.h"
+#include "tests/support/this_process.h"
 #include "tests/world/map_bytes.h"
 
 namespace vorlent::testing {
@@ -29,22 +28,6 @@ std::vector<std::string> Lines(const std::string& text) {
   for (std::string line; std::getline(in, line);) lines.push_back(line);
   return lines;
 }
-
-// Unsets an environment variable for the life of the object.
-class UnsetEnv {
- public:
-  explicit UnsetEnv(const char* name) : name_(name) {
-    if (const char* value = std::getenv(name)) saved_ = value;
-    ::unsetenv(name);
-  }
-  ~UnsetEnv() {
-    if (saved_) ::setenv(name_, saved_->c_str(), 1);
-  }
-
- private:
-  const char* name_;
-  std::optional<std::string> saved_;
-};
 
 // A folder with one map drawn as ASCII rows.
 struct MapFile {
@@ -84,6 +67,27 @@ TEST(BenchCommand, PrintsOneFigureASecondThenASummaryThatAddsThemUp) {
   EXPECT_EQ(std::stoll(match[3]), std::min(std::stoll(lines[0]), std::stoll(lines[1])));
   EXPECT_EQ(std::stoll(match[4]), std::max(std::stoll(lines[0]), std::stoll(lines[1])));
   EXPECT_EQ(match[5], lines[1]) << "the one steady second is the second figure";
+}
+
+// Ctrl-C (on Windows Ctrl-Break, which a test can send to one process)
+// ends an endless run with the summary of the seconds it ran.
+TEST(BenchCommand, AnInterruptEndsTheRunWithItsSummary) {
+  if (AiTest().empty()) GTEST_SKIP() << "VORLENT_AI_TEST is not set";
+  const MapFile map(kRing);
+  bool interrupted = false;
+  const ProgramResult result =
+      RunProgramInterrupted({AiTest(), "bench", "--map", map.path}, std::chrono::milliseconds(2500), &interrupted);
+  if (!interrupted) {
+    GTEST_SKIP() << "no interrupt could be sent: Wine started from a shell has no Windows console, and "
+                    "GenerateConsoleCtrlEvent fails there; Windows sends the Ctrl-Break";
+  }
+  ASSERT_EQ(result.status, 0) << result.err;
+  const std::vector<std::string> lines = Lines(result.out);
+  ASSERT_EQ(lines.size(), 3u) << result.out;
+  const std::regex summary("frames ([0-9]+) seconds 2\\.[0-9] median [0-9.]+ min [0-9]+ max [0-9]+ map 6x5 .*");
+  std::smatch match;
+  ASSERT_TRUE(std::regex_match(lines[2], match, summary)) << lines[2];
+  EXPECT_GE(std::stoll(match[1]), std::stoll(lines[0]) + std::stoll(lines[1])) << "the half second counts too";
 }
 
 TEST(BenchCommand, JsonLinesParseAndThePhasesAddUpToTheFrameTime) {
@@ -160,17 +164,6 @@ TEST(BenchCommand, RefusesBadArgumentsWithOneLineAndStatusTwo) {
   }
 }
 
-// The lowest CPU this process may run on.
-int SomeAllowedCpu() {
-  cpu_set_t allowed;
-  CPU_ZERO(&allowed);
-  if (::sched_getaffinity(0, sizeof allowed, &allowed) != 0) return 0;
-  for (int cpu = 0; cpu < CPU_SETSIZE; ++cpu) {
-    if (CPU_ISSET(cpu, &allowed)) return cpu;
-  }
-  return 0;
-}
-
 TEST(BenchCommand, PinRunsOnAnAllowedCpuAndRefusesOneThatDoesNotExist) {
   const MapFile map(kRing);
   const ProgramResult pinned =
@@ -235,12 +228,25 @@ TEST(BenchCommand, TheTracersErrorEndsTheBenchWithItsReportAndStatusThree) {
   EXPECT_NE(result.err.find("\r\nModule: mdlAI\r\nProc: AI_Trace_Route"), std::string::npos) << result.err;
 }
 
+// Three seconds of the map beside the program, line by line as documented;
+// every line ends with LF alone, on every system.
 TEST(BenchCommand, RunsTheDefaultMapBesideTheProgram) {
-  const ProgramResult result = RunWords("bench --seconds 1");
+  const ProgramResult result = RunWords("bench --seconds 3");
   ASSERT_EQ(result.status, 0) << result.err;
+  EXPECT_EQ(result.out.find('\r'), std::string::npos);
   const std::vector<std::string> lines = Lines(result.out);
-  ASSERT_EQ(lines.size(), 2u) << result.out;
-  EXPECT_TRUE(std::regex_match(lines[1], std::regex("frames [0-9]+ seconds 1 .* map 20x15 warmup 1 .*"))) << lines[1];
+  ASSERT_EQ(lines.size(), 4u) << result.out;
+  long long sum = 0;
+  for (int i = 0; i < 3; ++i) {
+    ASSERT_TRUE(std::regex_match(lines[i], std::regex("0|[1-9][0-9]*"))) << '"' << lines[i] << '"';
+    sum += std::stoll(lines[i]);
+  }
+  const std::regex summary(
+      "frames ([0-9]+) seconds 3 median [0-9]+(\\.5)? min [0-9]+ max [0-9]+ map 20x15 warmup 1 steadyMedian "
+      "[0-9]+(\\.5)? iqr - cv - ci95 - \\(too few seconds after warm-up\\)");
+  std::smatch match;
+  ASSERT_TRUE(std::regex_match(lines[3], match, summary)) << lines[3];
+  EXPECT_EQ(std::stoll(match[1]), sum);
 }
 
 TEST(WindowCommand, WithoutADisplayPrintsHowToRunTheBenchAndExitsTwo) {

@@ -51,8 +51,11 @@ TEST(DataFolder, BesideTheProgramThenInstalledThenBeside) {
 }
 
 TEST(AppPath, IsTheFolderOfTheRunningProgram) {
-  const std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe");
-  EXPECT_EQ(AppPath(), exe.parent_path().string() + "/");
+  const std::string folder = AppPath();
+  ASSERT_FALSE(folder.empty());
+  EXPECT_EQ(folder.back(), '/');
+  EXPECT_TRUE(std::filesystem::path(folder).is_absolute()) << folder;
+  EXPECT_TRUE(std::filesystem::is_regular_file(folder + VORLENT_TEST_PROGRAM)) << folder;
 }
 
 }  // namespace

@@ -1,9 +1,6 @@
 // The paths a user walks to "did my change make it faster?", through the
 // real program: bench or sweep --json output, unedited, into compare.
 #include <gtest/gtest.h>
-#include <signal.h>
-#include <spawn.h>
-#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -14,6 +11,7 @@
 
 #include "app/map/map_text.h"
 #include "tests/app/run_ai_test.h"
+#include "tests/support/special_files.h"
 
 namespace vorlent::testing {
 namespace {
@@ -84,25 +82,13 @@ TEST_F(ComparePaths, BenchTwiceIntoCompare) {
 TEST_F(ComparePaths, AnInterruptedBenchIntoCompare) {
   const std::string whole = Into("whole.jsonl", {"bench", "--seconds", "3", "--json", "--map", map_});
   // A bench without --seconds ended by Ctrl-C in the middle of a second.
-  const std::string out_path = (dir_.path() / "interrupted.jsonl").string();
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, 1, out_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-  posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-  const std::string binary = AiTest();
-  std::vector<std::string> args = {binary, "bench", "--json", "--map", map_};
-  std::vector<char*> argv;
-  for (std::string& a : args) argv.push_back(a.data());
-  argv.push_back(nullptr);
-  pid_t pid = 0;
-  ASSERT_EQ(posix_spawn(&pid, binary.c_str(), &actions, nullptr, argv.data(), environ), 0);
-  posix_spawn_file_actions_destroy(&actions);
-  std::this_thread::sleep_for(std::chrono::milliseconds(3600));
-  ::kill(pid, SIGINT);
-  ProgramResult ended;
-  WaitForChild(pid, std::chrono::steady_clock::now() + std::chrono::seconds(20), ended);
+  bool interrupted = false;
+  const ProgramResult ended = RunProgramInterrupted({AiTest(), "bench", "--json", "--map", map_},
+                                                    std::chrono::milliseconds(3600), &interrupted);
+  if (!interrupted) GTEST_SKIP() << "no interrupt could be sent (Wine: no Windows console to send it through)";
   ASSERT_EQ(ended.status, 0);
-  const std::vector<std::string> lines = Lines(ReadWhole(out_path));
+  const std::string out_path = Save("interrupted.jsonl", ended.out);
+  const std::vector<std::string> lines = Lines(ended.out);
   ASSERT_GE(lines.size(), 3u);
   const double seconds = nlohmann::json::parse(lines.back()).at("seconds").get<double>();
   EXPECT_GT(seconds, static_cast<double>(lines.size() - 1)) << "ended between two figures: " << lines.back();
@@ -131,39 +117,9 @@ TEST_F(ComparePaths, SweepIntoCompareAndOneMapByTwoPaths) {
 
 // ai_test with `args` and `input` written into its stdin through a pipe.
 ProgramResult RunWithInput(const std::vector<std::string>& args, const std::string& input) {
-  int fds[2];
-  if (::pipe(fds) != 0) return {};
-  TempDir dir;
-  const std::string out_path = (dir.path() / "out").string(), err_path = (dir.path() / "err").string();
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_adddup2(&actions, fds[0], 0);
-  posix_spawn_file_actions_addclose(&actions, fds[1]);
-  posix_spawn_file_actions_addopen(&actions, 1, out_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-  posix_spawn_file_actions_addopen(&actions, 2, err_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
   std::vector<std::string> argv{AiTest()};
   argv.insert(argv.end(), args.begin(), args.end());
-  std::vector<char*> pointers;
-  for (std::string& a : argv) pointers.push_back(a.data());
-  pointers.push_back(nullptr);
-  pid_t pid = 0;
-  const int rc = posix_spawn(&pid, pointers[0], &actions, nullptr, pointers.data(), environ);
-  posix_spawn_file_actions_destroy(&actions);
-  ::close(fds[0]);
-  ProgramResult result;
-  if (rc == 0) {
-    for (std::size_t at = 0; at < input.size();) {
-      const ssize_t n = ::write(fds[1], input.data() + at, input.size() - at);
-      if (n <= 0) break;
-      at += static_cast<std::size_t>(n);
-    }
-  }
-  ::close(fds[1]);
-  if (rc != 0) return result;
-  WaitForChild(pid, std::chrono::steady_clock::now() + std::chrono::seconds(20), result);
-  result.out = ReadWhole(out_path);
-  result.err = ReadWhole(err_path);
-  return result;
+  return RunProgramWithInput(argv, input);
 }
 
 TEST_F(ComparePaths, ASweepPipedIntoCompare) {
@@ -234,11 +190,10 @@ TEST_F(ComparePaths, ADayOfFiguresASideIsComparedInTime) {
     new_text += "{\"second\": " + std::to_string(second) + ", \"frames\": " + std::to_string(100000 + noise) + "}\n";
   }
   const std::string summary = "{\"frames\":1,\"seconds\":86400.0,\"map\":{\"width\":20,\"height\":15},\"warmup\":1}\n";
-  RunOptions options;
-  options.timeout = std::chrono::seconds(60);  // the time ceiling is a row of the bad-input table
-  const ProgramResult result = RunProgramWith(
+  // The time ceiling is a row of the bad-input table.
+  const ProgramResult result = RunProgram(
       {AiTest(), "compare", Save("day-old.jsonl", old_text + summary), Save("day-new.jsonl", new_text + summary)},
-      options);
+      std::chrono::seconds(60));
   ASSERT_FALSE(result.timed_out);
   ASSERT_EQ(result.status, 0) << result.err;
   EXPECT_NE(result.out.find("old 100003.0 (86399 s) new 103003.0 (86399 s) ratio 1.030"), std::string::npos)
@@ -270,19 +225,14 @@ TEST_F(ComparePaths, RunAlternatesTheTwoBenchesWithProgress) {
 }
 
 TEST_F(ComparePaths, RunRefusesWhatItCannotRun) {
-  const struct {
+  struct Case {
     const char* what;
     std::vector<std::string> args;
     int status;
     const char* says;
-  } cases[] = {
+  };
+  std::vector<Case> cases = {
       {"a program that is not there", {"--run", "/nonexistent/ai_test", "--seconds", "2"}, 2, "cannot start"},
-      // Its status 1 reads as a map it could not load, as from a bench.
-      {"a program that fails", {"--run", "/bin/false", "--seconds", "2", "--rounds", "1"}, 1, "exited with status 1"},
-      {"a program that prints no figures",
-       {"--run", "/bin/true", "--seconds", "2", "--rounds", "1"},
-       2,
-       "holds no bench --json"},
       {"a map the bench cannot load",
        {"--run", AiTest(), "--seconds", "2", "--map", "/nonexistent.map"},
        1,
@@ -291,6 +241,19 @@ TEST_F(ComparePaths, RunRefusesWhatItCannotRun) {
       {"--rounds without --run", {"a.jsonl", "b.jsonl", "--rounds", "3"}, 2, "go with --run"},
       {"one second a bench", {"--run", AiTest(), "--seconds", "1"}, 2, "--seconds"},
   };
+  // A program that fails and one that prints nothing. Windows has no such
+  // programs at hand, and Wine starts a Unix one without its exit status.
+  if (const char* fails = testing::FailingProgram()) {
+    // Its status 1 reads as a map it could not load, as from a bench.
+    cases.push_back(
+        {"a program that fails", {"--run", fails, "--seconds", "2", "--rounds", "1"}, 1, "exited with status 1"});
+  }
+  if (const char* silent = testing::SilentProgram()) {
+    cases.push_back({"a program that prints no figures",
+                     {"--run", silent, "--seconds", "2", "--rounds", "1"},
+                     2,
+                     "holds no bench --json"});
+  }
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     std::vector<std::string> args = {"compare"};
