@@ -225,7 +225,9 @@ struct LaneWords : RegOps<(kPacked + 1) / 2> {
 template <int kVectors, bool kAligned>
 struct BitOrderWords : RegOps<kVectors> {
   static constexpr int kWords = 1;
-  static constexpr bool kPlanesInRegisters = true;
+  // f, u and the shift counts take the registers; planes held there too
+  // push Reach's copies of f into spills on the scan's path.
+  static constexpr bool kPlanesInRegisters = false;
   using V = Regs<kVectors>;
 
   const WaveTrace& in;
@@ -244,30 +246,24 @@ struct BitOrderWords : RegOps<kVectors> {
     const __m256i later = i + 1 < kVectors ? _mm256_permute4x64_epi64(x.r[i + 1], 0x39) : _mm256_setzero_si256();
     return _mm256_blend_epi32(down, later, 0xC0);
   }
-  VORLENT_AVX2 static V UpDown(const V& x) {
+  // The cells beside, above and below `x` within `open`, one register at a
+  // time, the shifted copies of a register joined as soon as they are made.
+  VORLENT_AVX2 V Reach(const V& x, const V& open) const {
     V v;
 #pragma GCC unroll 8
     for (int i = 0; i < kVectors; ++i) {
-      v.r[i] = _mm256_or_si256(_mm256_slli_epi64(x.r[i], 1), _mm256_srli_epi64(x.r[i], 1));
+      const __m256i before = Before(x, i);
+      const __m256i after = After(x, i);
+      const __m256i beside =
+          _mm256_or_si256(_mm256_or_si256(_mm256_sll_epi64(x.r[i], r), _mm256_srl_epi64(before, r_carry)),
+                          _mm256_or_si256(_mm256_srl_epi64(x.r[i], r), _mm256_sll_epi64(after, r_carry)));
+      __m256i up_down = _mm256_or_si256(_mm256_slli_epi64(x.r[i], 1), _mm256_srli_epi64(x.r[i], 1));
       if constexpr (!kAligned) {
-        v.r[i] = _mm256_or_si256(
-            v.r[i], _mm256_or_si256(_mm256_srli_epi64(Before(x, i), 63), _mm256_slli_epi64(After(x, i), 63)));
+        up_down =
+            _mm256_or_si256(up_down, _mm256_or_si256(_mm256_srli_epi64(before, 63), _mm256_slli_epi64(after, 63)));
       }
+      v.r[i] = _mm256_and_si256(_mm256_or_si256(beside, up_down), open.r[i]);
     }
-    return v;
-  }
-  VORLENT_AVX2 V LaneUp(const V& x) const {
-    V v;
-#pragma GCC unroll 8
-    for (int i = 0; i < kVectors; ++i)
-      v.r[i] = _mm256_or_si256(_mm256_sll_epi64(x.r[i], r), _mm256_srl_epi64(Before(x, i), r_carry));
-    return v;
-  }
-  VORLENT_AVX2 V LaneDown(const V& x) const {
-    V v;
-#pragma GCC unroll 8
-    for (int i = 0; i < kVectors; ++i)
-      v.r[i] = _mm256_or_si256(_mm256_srl_epi64(x.r[i], r), _mm256_sll_epi64(After(x, i), r_carry));
     return v;
   }
 

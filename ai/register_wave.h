@@ -93,18 +93,29 @@ struct Lanes {
   }
 
   VORLENT_WAVE_INLINE void Step(V (&plane)[kWords]) {
-    const V first = f[0];
-    V before = t.LaneUp(f[kWords - 1]);
+    // A word type that can join a word's neighbours register by register
+    // (T::Reach) does: joined whole-word op by whole-word op, every
+    // register's shifted copies are live at once, spill, and the spills lie
+    // on the scan's path.
+    if constexpr (kWords == 1 && requires { t.Reach(f[0], u[0]); }) {
+      const V next = t.Reach(f[0], u[0]);
+      plane[0] = t.Xor(plane[0], u[0]);
+      u[0] = t.Xor(u[0], next);  // next lies within u
+      f[0] = next;
+    } else {
+      const V first = f[0];
+      V before = t.LaneUp(f[kWords - 1]);
 #pragma GCC unroll 8
-    for (int i = 0; i < kWords; ++i) {
-      const V cells = f[i];
-      const V after = i + 1 < kWords ? f[i + 1] : t.LaneDown(first);
-      // A balanced tree of ORs: its depth is on every scan's path.
-      const V next = t.And(t.Or(t.UpDown(cells), t.Or(before, after)), u[i]);
-      before = cells;
-      plane[i] = t.Xor(plane[i], u[i]);
-      u[i] = t.Xor(u[i], next);  // next lies within u
-      f[i] = next;
+      for (int i = 0; i < kWords; ++i) {
+        const V cells = f[i];
+        const V after = i + 1 < kWords ? f[i + 1] : t.LaneDown(first);
+        // A balanced tree of ORs: its depth is on every scan's path.
+        const V next = t.And(t.Or(t.UpDown(cells), t.Or(before, after)), u[i]);
+        before = cells;
+        plane[i] = t.Xor(plane[i], u[i]);
+        u[i] = t.Xor(u[i], next);  // next lies within u
+        f[i] = next;
+      }
     }
   }
 
