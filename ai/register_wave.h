@@ -66,7 +66,9 @@ struct Lanes {
   static constexpr int kWords = T::kWords;
   using V = typename T::V;
 
-  using Planes = V[kPlanes][kWords];
+  // The planes, and after them the cells a scan can reach (unreached at the
+  // start), kept apart: held through the scans they would take registers.
+  using Planes = V[kPlanes + 1][kWords];
 
   const WaveTrace& in;
   T t;
@@ -81,6 +83,7 @@ struct Lanes {
     const WaveMasks& m = *wave.masks;
     t.FromBits(m.start, f);
     t.FromBits(m.unreached, u);
+    for (int i = 0; i < kWords; ++i) planes[kPlanes][i] = u[i];
     if constexpr (kEnding) t.FromBits(m.ending, ending);
 #pragma GCC unroll 8
     for (int i = 0; i < kWords; ++i) {
@@ -176,10 +179,8 @@ struct Lanes {
   }
 
   VORLENT_WAVE_INLINE void Write(std::int32_t j) {
-    // The cells a scan could reach, read again: held through the scans they
-    // would take registers from them.
-    V open[kWords], reached[kWords];
-    t.FromBits(in.masks->unreached, open);
+    const V(&open)[kWords] = planes[kPlanes];
+    V reached[kWords];
     for (int i = 0; i < kWords; ++i) {
       if constexpr (T::kPlanesInRegisters) {
         planes[0][i] = plane0[i];
@@ -187,7 +188,7 @@ struct Lanes {
       }
       reached[i] = t.AndNot(open[i], u[i]);
     }
-    t.Write(planes, reached, PlanesFor(j + 1));
+    t.Write(reinterpret_cast<const V(&)[kPlanes][kWords]>(planes), reached, PlanesFor(j + 1));
   }
 };
 

@@ -349,7 +349,7 @@ bool WorldPainter::RefreshTiles(const World& world, int scale) {
   p.setFont(PixelFont(9, false));
   for (std::int32_t c = 1; c <= world.MapWidth; ++c) {
     for (std::int32_t r = 1; r <= world.MapHeight; ++r) {
-      const QRect cell((c - 1) * kTilePixels, (r - 1) * kTilePixels, kTilePixels, kTilePixels);
+      const QRect cell(CellStart(c), CellStart(r), kTilePixels, kTilePixels);
       DrawTile(p, cell, world.Map.Find(c, r));
     }
   }
@@ -381,7 +381,7 @@ bool WorldPainter::RefreshOverlay(const World& world, const WorldPictureOptions&
       const auto code = static_cast<std::uint8_t>(overlay_codes_[k++]);
       if (code == kGridWall) continue;  // walls keep their own look
       QColor colour = RouteCodeColour(code, largest);
-      const QRect square((c - 1) * kTilePixels + 3, (r - 1) * kTilePixels + 3, kTilePixels - 6, kTilePixels - 6);
+      const QRect square(CellStart(c) + 3, CellStart(r) + 3, kTilePixels - 6, kTilePixels - 6);
       colour.setAlpha(190);
       p.fillRect(square, colour);
       if (IsGridDistance(code)) {

@@ -11,7 +11,6 @@ namespace {
 
 constexpr i16 kProtection = 60;  // Timers(1) while a dead tank's place tests clear
 constexpr i16 kRetryDelay = 10;  // RespawnTimer after a blocked test
-constexpr RouteTarget kRouteTarget{2, 2};
 
 // A key counts as pressed when any bit of its state word is set.
 bool KeyDown(Platform& platform, i16 code) { return platform.GetAsyncKeyState(code) != 0; }

@@ -15,6 +15,8 @@ namespace vorlent {
 // Route tracing serves tanks kFirstTracedTank..12; tanks 1 and 2 get no route.
 inline constexpr int kFirstTracedTank = 3;
 inline constexpr int kTracedTanks = kTanks - kFirstTracedTank + 1;
+// The cell every traced tank's route leads to: column 2, row 2.
+inline constexpr RouteTarget kRouteTarget{2, 2};
 
 // A tank spawns at the centre of its spawn cell: on each axis the pixel
 // cell * 32 - 16, in 16 bits (a product or difference beyond raises 6).

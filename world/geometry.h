@@ -9,6 +9,10 @@ namespace vorlent {
 
 inline constexpr int kTilePixels = 32;
 
+// The first pixel of cell `cell` on one axis: column c covers x (c - 1) * 32
+// .. c * 32 - 1.
+constexpr std::int32_t CellStart(std::int32_t cell) { return (cell - 1) * kTilePixels; }
+
 // Cell of a pixel coordinate, floor form: Int(p / 32) + 1 (movement, collision).
 constexpr std::int32_t FloorCell(std::int32_t p) {
   return (p >= 0 ? p / kTilePixels : -((-p + kTilePixels - 1) / kTilePixels)) + 1;
@@ -39,5 +43,11 @@ constexpr bool IsBreakableTile(std::uint8_t tile) { return tile >= kFirstBrickTi
 // X + 14, covering pixels X - 14 .. X + 13.
 inline constexpr int kTankHalfBox = 14;
 inline constexpr int kTankBoxSide = 2 * kTankHalfBox;
+// True when the box of a tank centred at (cx, cy) covers pixel (x, y).
+constexpr bool TankBoxCovers(std::int32_t cx, std::int32_t cy, std::int32_t x, std::int32_t y) {
+  return x >= cx - kTankHalfBox && x < cx + kTankHalfBox && y >= cy - kTankHalfBox && y < cy + kTankHalfBox;
+}
+static_assert(TankBoxCovers(100, 100, 86, 113) && !TankBoxCovers(100, 100, 85, 100) &&
+              !TankBoxCovers(100, 100, 100, 114));
 
 }  // namespace vorlent

@@ -7,6 +7,7 @@
 #include <string_view>
 #include <vector>
 
+#include "sim/frame_step.h"
 #include "world/world.h"
 
 namespace vorlent {
@@ -15,8 +16,8 @@ struct TraceArgs {
   std::string map_path;
   i16 tank_x = 0;  // pixels
   i16 tank_y = 0;
-  RouteTarget target{2, 2};
-  std::string png_path;  // empty: no picture
+  RouteTarget target = kRouteTarget;  // the game's own
+  std::string png_path;               // empty: no picture
 };
 
 // A signed 16-bit decimal number, optional leading '-', nothing else.

@@ -16,7 +16,6 @@ namespace {
 // The painter keeps its tile layer at a whole scale; above this many pixels
 // the layer stays smaller and the transform enlarges it.
 constexpr std::int64_t kMostLayerPixels = 16'000'000;
-constexpr int kTankHalf = 14;  // a tank's box: X - 14 .. X + 13
 
 // The painter's whole scale for `zoom`: the next one up (drawn smaller by
 // the transform, which keeps lines sharp), unless its layers get too large.
@@ -95,8 +94,7 @@ i16 WorldView::TankAt(const World& world, int x, int y) {
     for (int i = world.TankTable.kLower; i <= world.TankTable.kUpper; ++i) {
       const Tank& t = world.TankTable.at_unchecked(i);
       if ((t.Alive != 0) != alive) continue;
-      if (x >= t.X - kTankHalf && x < t.X + kTankHalf && y >= t.Y - kTankHalf && y < t.Y + kTankHalf)
-        return static_cast<i16>(i);
+      if (TankBoxCovers(t.X, t.Y, x, y)) return static_cast<i16>(i);
     }
   }
   return 0;
