@@ -40,19 +40,41 @@ cmake --build "$build_dir" -j "$jobs" --target "${targets[@]/%/_fuzz}"
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1${ASAN_OPTIONS:+:$ASAN_OPTIONS}
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1${UBSAN_OPTIONS:+:$UBSAN_OPTIONS}
 mkdir -p "$build_dir/findings"
-for t in "${targets[@]}"; do
-  corpus="$build_dir/corpus/$t"
+
+# One target's run; its log is build-fuzz/TARGET.log.
+run_target() {
+  local t=$1 corpus="$build_dir/corpus/$1"
   mkdir -p "$corpus"
-  echo "fuzz: $t for ${seconds}s"
   # -max_len leaves room for maps larger than the seeds; -rss_limit_mb for
   # the 32767 x 32767 maps a file may declare.
-  if ! "$build_dir/fuzz/${t}_fuzz" -max_total_time="$seconds" -max_len=4096 -rss_limit_mb=4096 -timeout=30 \
-      -print_final_stats=1 -artifact_prefix="$build_dir/findings/$t-" "$@" "$corpus" "fuzz/corpus/$t" \
-      >"$build_dir/$t.log" 2>&1; then
-    tail -n 60 "$build_dir/$t.log" >&2
-    echo "fuzz: $t FOUND A FAULT; input kept under $build_dir/findings/" >&2
-    exit 1
-  fi
-  grep -E '^stat::number_of_executed_units|^Done ' "$build_dir/$t.log" | sed "s/^/fuzz: $t: /"
+  "$build_dir/fuzz/${t}_fuzz" -max_total_time="$seconds" -max_len=4096 -rss_limit_mb=4096 -timeout=30 \
+    -print_final_stats=1 -artifact_prefix="$build_dir/findings/$t-" "${extra[@]}" "$corpus" "fuzz/corpus/$t" \
+    >"$build_dir/$t.log" 2>&1
+}
+
+# The targets run a few at a time (FUZZ_PARALLEL, default 3), so that `all`
+# takes about two runs' time instead of six; each keeps its own seconds.
+extra=("$@")
+parallel=${FUZZ_PARALLEL:-3}
+failed=()
+for ((i = 0; i < ${#targets[@]}; i += parallel)); do
+  batch=("${targets[@]:i:parallel}")
+  pids=()
+  for t in "${batch[@]}"; do
+    echo "fuzz: $t for ${seconds}s"
+    run_target "$t" &
+    pids+=($!)
+  done
+  for j in "${!batch[@]}"; do
+    t=${batch[$j]}
+    if wait "${pids[$j]}"; then
+      grep -E '^stat::number_of_executed_units|^Done ' "$build_dir/$t.log" | sed "s/^/fuzz: $t: /"
+    else
+      tail -n 60 "$build_dir/$t.log" >&2
+      echo "fuzz: $t FOUND A FAULT; input kept under $build_dir/findings/" >&2
+      failed+=("$t")
+    fi
+  done
+  [ ${#failed[@]} -eq 0 ] || exit 1
 done
 echo "fuzz: no findings"

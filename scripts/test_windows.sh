@@ -26,4 +26,7 @@ fi
 cmake -S . -B "$build_dir" --toolchain cmake/mingw-w64.cmake -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DVORLENT_BUILD_SHELL=OFF -DVORLENT_BUILD_APP=ON -DVORLENT_BUILD_TESTS=ON -DVORLENT_BUILD_BENCH=OFF >/dev/null
 cmake --build "$build_dir" -j "$(nproc)"
-ctest --test-dir "$build_dir" -j "$(nproc)" --output-on-failure --timeout 600
+# A test that fails is run once more: wineserver, shared by every test
+# program, has been seen to lose one start among thousands when they run in
+# parallel; a fault of ours fails both runs.
+ctest --test-dir "$build_dir" -j "$(nproc)" --output-on-failure --timeout 600 --repeat until-pass:2

@@ -1,67 +1,44 @@
 #include "app/view/close_on_signal.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
-#include <QSocketNotifier>
+#include <QTimer>
 #include <QWidget>
-#include <csignal>
+#include <atomic>
 #include <cstdlib>
-
-#include "app/cli/output_cleanup.h"
 
 namespace vorlent {
 
 namespace {
 
-constexpr int kSignals[] = {SIGINT, SIGTERM, SIGHUP};
-int g_pipe[2] = {-1, -1};
-volatile std::sig_atomic_t g_signal = 0;
+// The interrupt only notes itself: a POSIX signal handler may do no more,
+// and Windows calls its console handler on a thread of its own. The event
+// loop looks at the note a few times a second.
+std::atomic<int> g_signal{0};
+static_assert(std::atomic<int>::is_always_lock_free, "noted from a signal handler");
 
-// The handler only notes the signal and wakes the event loop.
-extern "C" void NoteSignal(int signal) {
-  const int saved_errno = errno;
-  g_signal = signal;
-  const char byte = 1;
-  [[maybe_unused]] const ssize_t n = ::write(g_pipe[1], &byte, 1);
-  errno = saved_errno;
-}
+void NoteInterrupt(int signal) { g_signal.store(signal); }
 
-void Handle(void (*handler)(int)) {
-  struct sigaction action {};
-  action.sa_handler = handler;
-  sigemptyset(&action.sa_mask);
-  for (const int s : kSignals) {
-    struct sigaction old {};
-    if (::sigaction(s, nullptr, &old) == 0 && old.sa_handler == SIG_IGN) continue;
-    ::sigaction(s, &action, nullptr);
-  }
-}
+constexpr int kWatchMs = 50;
 
 }  // namespace
 
-CloseOnSignal::CloseOnSignal(QWidget& window) {
-  if (g_pipe[0] < 0 && ::pipe2(g_pipe, O_CLOEXEC | O_NONBLOCK) != 0) return;  // no way to wake the loop: as before
-  notifier_ = std::make_unique<QSocketNotifier>(g_pipe[0], QSocketNotifier::Read);
-  QObject::connect(notifier_.get(), &QSocketNotifier::activated, &window, [&window] {
-    char bytes[16];
-    while (::read(g_pipe[0], bytes, sizeof bytes) > 0) {
-    }
+CloseOnSignal::CloseOnSignal(QWidget& window) : watch_(std::make_unique<QTimer>()) {
+  QObject::connect(watch_.get(), &QTimer::timeout, &window, [this, &window] {
+    if (g_signal.load() == 0) return;
+    watch_->stop();
     window.close();
   });
-  Handle(NoteSignal);
+  watch_->start(kWatchMs);
+  previous_ = SetInterruptHandler(NoteInterrupt);
 }
 
-CloseOnSignal::~CloseOnSignal() {
-  if (notifier_) Handle(RemoveUnfinishedFilesAndEnd);
-}
+CloseOnSignal::~CloseOnSignal() { SetInterruptHandler(previous_); }
 
-int CloseOnSignal::signal() const { return g_signal; }
+int CloseOnSignal::signal() const { return g_signal.load(); }
 
 void CloseOnSignal::EndBySignal() const {
-  ::signal(g_signal, SIG_DFL);
-  ::raise(g_signal);
-  std::_Exit(128 + g_signal);  // not reached: the default action ends the program
+  const int signal = g_signal.load();
+  EndByInterrupt(signal);
+  std::_Exit(128 + signal);  // not reached: the interrupt's default action ends the program
 }
 
 }  // namespace vorlent
