@@ -212,7 +212,10 @@ struct Board {
   static constexpr bool kToNear = kTargetWhite;  // Neighbours<kFromWhite> of the target's colour
 
   const WaveTrace& in;
-  Colour f, target_u, near_u, target_start, near_start, target_end, near_end;
+  Colour f, target_u, near_u;
+  // Read from memory where needed: held in registers through the scans
+  // they would push the scan's own values into spills.
+  const Colour &target_start, &near_start, &target_end, &near_end;
   Colour target0, near0;  // plane 0 of each colour, in registers
   // The others apart: a plane picked at run time would keep every member out
   // of registers.
@@ -221,12 +224,16 @@ struct Board {
 
   VORLENT_AVX2 Board(const WaveTrace& wave, const Colour& start, const Colour (&u)[2], const Colour (&ending)[2],
                      Colour (&planes)[2][kBoardPlanes])
-      : in(wave), f(start), target_planes(planes[0]), near_planes(planes[1]) {
-    const int target_colour = kTargetWhite ? 0 : 1;
-    target_u = target_start = u[target_colour];
-    near_u = near_start = u[1 - target_colour];
-    target_end = ending[target_colour];
-    near_end = ending[1 - target_colour];
+      : in(wave),
+        f(start),
+        target_u(u[kTargetWhite ? 0 : 1]),
+        near_u(u[kTargetWhite ? 1 : 0]),
+        target_start(u[kTargetWhite ? 0 : 1]),
+        near_start(u[kTargetWhite ? 1 : 0]),
+        target_end(ending[kTargetWhite ? 0 : 1]),
+        near_end(ending[kTargetWhite ? 1 : 0]),
+        target_planes(planes[0]),
+        near_planes(planes[1]) {
     target0 = near0 = ZeroColour();
     for (int k = 1; k < kBoardPlanes; ++k) {
       _mm256_storeu_si256(reinterpret_cast<__m256i*>(&target_planes[k]), _mm256_setzero_si256());
