@@ -7,6 +7,7 @@
 
 #include "app/cli/exit_status.h"
 #include "tests/app/run_ai_test.h"
+#include "tests/support/output_lines.h"
 #include "tests/support/temp_dir.h"
 
 namespace vorlent {
@@ -36,12 +37,7 @@ class MapPaths : public ::testing::Test {
   TempDir dir;
 };
 
-std::vector<std::string> Lines(const std::string& text) {
-  std::vector<std::string> lines;
-  std::istringstream in(text);
-  for (std::string line; std::getline(in, line);) lines.push_back(line);
-  return lines;
-}
+using ::vorlent::testing::OutputLines;
 
 // The command between backticks in a note, split at blanks.
 std::vector<std::string> CureIn(const std::string& note) {
@@ -58,7 +54,7 @@ TEST_F(MapPaths, AGridMapWithoutItsBorderIsTracedToErrorNineAndTheBorderNamed) {
   const ProgramResult bare = Run({"trace", "open.map", "--tank", "112,80"});
   EXPECT_EQ(bare.status, kExitRunError);
   EXPECT_EQ(bare.out, "");
-  const auto lines = Lines(bare.err);
+  const auto lines = OutputLines(bare.err);
   ASSERT_EQ(lines.size(), 4u) << bare.err;
   EXPECT_EQ(lines[0], "Error 9: Index out of range\r");
   EXPECT_EQ(lines[2], "Proc: AI_Trace_Route");
@@ -91,7 +87,7 @@ TEST_F(MapPaths, ASourceGivenForAMapNamesTheCommandThatMakesTheMap) {
       const ProgramResult r = Run(args);
       EXPECT_EQ(r.status, kExitLoadFailed);
       EXPECT_EQ(r.out, "");
-      const auto lines = Lines(r.err);
+      const auto lines = OutputLines(r.err);
       ASSERT_EQ(lines.size(), 2u) << r.err;
       EXPECT_EQ(lines[0], "Error ");
       EXPECT_EQ(lines[1].rfind("ai_test " + args[0] + ": cannot load the map " + source.name + ": ", 0), 0u)

@@ -8,6 +8,7 @@
 
 #include "app/map/map_text.h"
 #include "tests/app/run_ai_test.h"
+#include "tests/support/output_lines.h"
 #include "tests/support/this_process.h"
 #include "tests/world/map_bytes.h"
 
@@ -22,12 +23,7 @@ ProgramResult RunWords(const std::string& args) {
   return RunAiTest(words);
 }
 
-std::vector<std::string> Lines(const std::string& text) {
-  std::vector<std::string> lines;
-  std::istringstream in(text);
-  for (std::string line; std::getline(in, line);) lines.push_back(line);
-  return lines;
-}
+using ::vorlent::testing::OutputLines;
 
 // A folder with one map drawn as ASCII rows.
 struct MapFile {
@@ -50,7 +46,7 @@ TEST(BenchCommand, PrintsOneFigureASecondThenASummaryThatAddsThemUp) {
   const MapFile map(kRing);
   const ProgramResult result = RunWords("bench --seconds 2 --map " + map.path);
   ASSERT_EQ(result.status, 0) << result.err;
-  const std::vector<std::string> lines = Lines(result.out);
+  const std::vector<std::string> lines = OutputLines(result.out);
   ASSERT_EQ(lines.size(), 3u) << result.out;
   long long sum = 0;
   for (int i = 0; i < 2; ++i) {
@@ -82,7 +78,7 @@ TEST(BenchCommand, AnInterruptEndsTheRunWithItsSummary) {
                     "GenerateConsoleCtrlEvent fails there; Windows sends the Ctrl-Break";
   }
   ASSERT_EQ(result.status, 0) << result.err;
-  const std::vector<std::string> lines = Lines(result.out);
+  const std::vector<std::string> lines = OutputLines(result.out);
   ASSERT_EQ(lines.size(), 3u) << result.out;
   const std::regex summary("frames ([0-9]+) seconds 2\\.[0-9] median [0-9.]+ min [0-9]+ max [0-9]+ map 6x5 .*");
   std::smatch match;
@@ -94,7 +90,7 @@ TEST(BenchCommand, JsonLinesParseAndThePhasesAddUpToTheFrameTime) {
   const MapFile map(kRing);
   const ProgramResult result = RunWords("bench --seconds 2 --json --phases --map " + map.path);
   ASSERT_EQ(result.status, 0) << result.err;
-  const std::vector<std::string> lines = Lines(result.out);
+  const std::vector<std::string> lines = OutputLines(result.out);
   ASSERT_EQ(lines.size(), 3u) << result.out;
   long long sum = 0;
   for (int i = 0; i < 2; ++i) {
@@ -143,7 +139,7 @@ TEST(BenchCommand, PhasesInTextComeAfterTheSummary) {
   const MapFile map(kRing);
   const ProgramResult result = RunWords("bench --seconds 1 --phases --map " + map.path);
   ASSERT_EQ(result.status, 0) << result.err;
-  const std::vector<std::string> lines = Lines(result.out);
+  const std::vector<std::string> lines = OutputLines(result.out);
   ASSERT_EQ(lines.size(), 8u) << result.out;
   EXPECT_EQ(lines[1].rfind("frames ", 0), 0u);
   const char* names[] = {"keys", "upkeep", "bullets", "routes", "yield"};
@@ -160,7 +156,7 @@ TEST(BenchCommand, RefusesBadArgumentsWithOneLineAndStatusTwo) {
     const ProgramResult result = RunWords(std::string("bench ") + args);
     EXPECT_EQ(result.status, 2) << args;
     EXPECT_TRUE(result.out.empty()) << args;
-    EXPECT_EQ(Lines(result.err).size(), 1u) << args << ": " << result.err;
+    EXPECT_EQ(OutputLines(result.err).size(), 1u) << args << ": " << result.err;
   }
 }
 
@@ -169,17 +165,17 @@ TEST(BenchCommand, PinRunsOnAnAllowedCpuAndRefusesOneThatDoesNotExist) {
   const ProgramResult pinned =
       RunWords("bench --seconds 1 --json --pin " + std::to_string(SomeAllowedCpu()) + " --map " + map.path);
   ASSERT_EQ(pinned.status, 0) << pinned.err;
-  const std::vector<std::string> lines = Lines(pinned.out);
+  const std::vector<std::string> lines = OutputLines(pinned.out);
   ASSERT_EQ(lines.size(), 2u) << "warnings stay off stdout: " << pinned.out;
   EXPECT_EQ(nlohmann::json::parse(lines[1]).at("context").at("pinned"), SomeAllowedCpu());
   const ProgramResult chosen = RunWords("bench --seconds 1 --json --tracer frontier --map " + map.path);
   ASSERT_EQ(chosen.status, 0) << chosen.err;
-  EXPECT_EQ(nlohmann::json::parse(Lines(chosen.out).at(1)).at("context").at("tracer"), "frontier");
+  EXPECT_EQ(nlohmann::json::parse(OutputLines(chosen.out).at(1)).at("context").at("tracer"), "frontier");
   for (const char* cpu : {"4096", "100000", "-1"}) {
     const ProgramResult refused = RunWords(std::string("bench --seconds 1 --pin ") + cpu + " --map " + map.path);
     EXPECT_EQ(refused.status, 2) << cpu;
     EXPECT_TRUE(refused.out.empty()) << cpu;
-    EXPECT_EQ(Lines(refused.err).size(), 1u) << refused.err;
+    EXPECT_EQ(OutputLines(refused.err).size(), 1u) << refused.err;
     EXPECT_NE(refused.err.find(std::string("--pin ") + cpu + ": no CPU"), std::string::npos) << refused.err;
   }
 }
@@ -188,7 +184,7 @@ TEST(BenchCommand, JsonSummaryLeavesTheWarmUpOutOfTheNewMembers) {
   const MapFile map(kRing);
   const ProgramResult result = RunWords("bench --seconds 2 --json --map " + map.path);
   ASSERT_EQ(result.status, 0) << result.err;
-  const std::vector<std::string> lines = Lines(result.out);
+  const std::vector<std::string> lines = OutputLines(result.out);
   ASSERT_EQ(lines.size(), 3u) << result.out;
   const nlohmann::json summary = nlohmann::json::parse(lines[2]);
   EXPECT_EQ(summary.at("warmup"), 1);
@@ -234,7 +230,7 @@ TEST(BenchCommand, RunsTheDefaultMapBesideTheProgram) {
   const ProgramResult result = RunWords("bench --seconds 3");
   ASSERT_EQ(result.status, 0) << result.err;
   EXPECT_EQ(result.out.find('\r'), std::string::npos);
-  const std::vector<std::string> lines = Lines(result.out);
+  const std::vector<std::string> lines = OutputLines(result.out);
   ASSERT_EQ(lines.size(), 4u) << result.out;
   long long sum = 0;
   for (int i = 0; i < 3; ++i) {

@@ -6,17 +6,13 @@
 
 #include "tests/app/compare/figure_lines.h"
 #include "tests/app/run_ai_test.h"
+#include "tests/support/output_lines.h"
 #include "tests/support/temp_dir.h"
 
 namespace vorlent::testing {
 namespace {
 
-std::vector<std::string> Lines(const std::string& text) {
-  std::vector<std::string> lines;
-  std::istringstream in(text);
-  for (std::string line; std::getline(in, line);) lines.push_back(line);
-  return lines;
-}
+using ::vorlent::testing::OutputLines;
 
 // Warm-up second first, then seven steady seconds around `base`.
 std::vector<int> SteadyRun(int base) {
@@ -72,7 +68,7 @@ TEST_F(CompareCommand, VerdictsAndExitStatuses) {
     args.insert(args.end(), c.options.begin(), c.options.end());
     const ProgramResult result = RunAiTest(args);
     ASSERT_EQ(result.status, c.status) << result.err;
-    const std::vector<std::string> lines = Lines(result.out);
+    const std::vector<std::string> lines = OutputLines(result.out);
     ASSERT_EQ(lines.size(), 1u) << result.out;
     const nlohmann::json json = nlohmann::json::parse(lines[0]);
     EXPECT_EQ(json["map"], "20x15");
@@ -92,7 +88,7 @@ TEST_F(CompareCommand, TextLinesPerMapInTheOrderOfOld) {
       File("new.jsonl", BenchJsonLines(SteadyRun(100000)) + BenchJsonLines(SteadyRun(2000), 40, 30));
   const ProgramResult result = RunAiTest({"compare", old_file, new_file});
   ASSERT_EQ(result.status, 0) << result.err;
-  const std::vector<std::string> lines = Lines(result.out);
+  const std::vector<std::string> lines = OutputLines(result.out);
   ASSERT_EQ(lines.size(), 2u) << result.out;
   EXPECT_EQ(lines[0].rfind("map 40x30 old 1010.0 (7 s) new 2020.0 (7 s) ratio 2.000 ci95 ", 0), 0u) << lines[0];
   EXPECT_TRUE(lines[0].ends_with(" faster")) << lines[0];

@@ -11,17 +11,13 @@
 
 #include "app/map/map_text.h"
 #include "tests/app/run_ai_test.h"
+#include "tests/support/output_lines.h"
 #include "tests/support/special_files.h"
 
 namespace vorlent::testing {
 namespace {
 
-std::vector<std::string> Lines(const std::string& text) {
-  std::vector<std::string> lines;
-  std::istringstream in(text);
-  for (std::string line; std::getline(in, line);) lines.push_back(line);
-  return lines;
-}
+using ::vorlent::testing::OutputLines;
 
 // Two maps of one size (6x5) and one name that differ in one tile.
 const char* const kRing = "author \"t\"\nsize 6 5\ntiles chars\n######\n#....#\n#.#..#\n#....#\n######\n";
@@ -65,7 +61,7 @@ TEST_F(ComparePaths, BenchTwiceIntoCompare) {
   const std::string new_file = Into("new.jsonl", {"bench", "--seconds", "3", "--json", "--map", map_});
   const ProgramResult text = RunAiTest({"compare", old_file, new_file});
   ASSERT_EQ(text.status, 0) << text.err;
-  const std::vector<std::string> lines = Lines(text.out);
+  const std::vector<std::string> lines = OutputLines(text.out);
   ASSERT_EQ(lines.size(), 1u) << text.out;
   EXPECT_TRUE(std::regex_match(MapOf(lines[0]), std::regex("ring\\.map 6x5 [0-9a-f]{8}"))) << lines[0];
   // Two steady seconds a side cannot tell: unclear, and how many would.
@@ -88,7 +84,7 @@ TEST_F(ComparePaths, AnInterruptedBenchIntoCompare) {
   if (!interrupted) GTEST_SKIP() << "no interrupt could be sent (Wine: no Windows console to send it through)";
   ASSERT_EQ(ended.status, 0);
   const std::string out_path = Save("interrupted.jsonl", ended.out);
-  const std::vector<std::string> lines = Lines(ended.out);
+  const std::vector<std::string> lines = OutputLines(ended.out);
   ASSERT_GE(lines.size(), 3u);
   const double seconds = nlohmann::json::parse(lines.back()).at("seconds").get<double>();
   EXPECT_GT(seconds, static_cast<double>(lines.size() - 1)) << "ended between two figures: " << lines.back();
@@ -104,12 +100,12 @@ TEST_F(ComparePaths, SweepIntoCompareAndOneMapByTwoPaths) {
   const std::string sweep =
       Into("sweep.jsonl", {"sweep", "maps/ring.map", "--seconds", "3", "--json"}, dir_.path().string());
   const std::string bench = Into("bench.jsonl", {"bench", "--seconds", "3", "--json", "--map", map_});
-  const nlohmann::json row = nlohmann::json::parse(Lines(ReadWhole(sweep)).at(0));
+  const nlohmann::json row = nlohmann::json::parse(OutputLines(ReadWhole(sweep)).at(0));
   EXPECT_EQ(row.at("map"), "maps/ring.map");
   EXPECT_TRUE(row.at("context").is_object());
   const ProgramResult result = RunAiTest({"compare", sweep, bench});
   ASSERT_EQ(result.status, 0) << result.err;
-  const std::vector<std::string> lines = Lines(result.out);
+  const std::vector<std::string> lines = OutputLines(result.out);
   ASSERT_EQ(lines.size(), 1u) << result.out;
   EXPECT_EQ(MapOf(lines[0]), "ring.map 6x5 " + row.at("digest").get<std::string>()) << lines[0];
   EXPECT_EQ(result.err.find("only in"), std::string::npos) << result.err;
@@ -129,7 +125,7 @@ TEST_F(ComparePaths, ASweepPipedIntoCompare) {
   ASSERT_EQ(sweep.status, 0) << sweep.err;
   const ProgramResult piped = RunWithInput({"compare", old_file, "-"}, sweep.out);
   ASSERT_EQ(piped.status, 0) << piped.err;
-  const std::vector<std::string> lines = Lines(piped.out);
+  const std::vector<std::string> lines = OutputLines(piped.out);
   ASSERT_EQ(lines.size(), 2u) << piped.out;
   EXPECT_NE(MapOf(lines[0]), MapOf(lines[1])) << "two maps of one size and name, told apart";
   const ProgramResult refused = RunWithInput({"compare", old_file, "-"}, "{\"second\": 1, \"frames\": 1e308}\n");
@@ -156,7 +152,7 @@ TEST_F(ComparePaths, ContextsThatDifferAreSaidOnStderr) {
   const std::string bench = Into("bench.jsonl", {"bench", "--seconds", "2", "--json", "--map", map_});
   // The same run as if taken here and on another machine.
   const auto edited = [&](const std::string& name, const char* cpu, const char* governor, double load) {
-    std::vector<std::string> lines = Lines(ReadWhole(bench));
+    std::vector<std::string> lines = OutputLines(ReadWhole(bench));
     nlohmann::ordered_json summary = nlohmann::ordered_json::parse(lines.back());
     if (cpu != nullptr) summary["context"]["cpu"] = cpu;
     summary["context"]["governor"] = governor;
@@ -170,7 +166,7 @@ TEST_F(ComparePaths, ContextsThatDifferAreSaidOnStderr) {
   const ProgramResult result =
       RunAiTest({"compare", here, edited("elsewhere.jsonl", "Some Other CPU", "powersave", 5.5)});
   ASSERT_EQ(result.status, 0) << result.err;
-  EXPECT_EQ(Lines(result.out).size(), 1u) << "the warnings stay off stdout: " << result.out;
+  EXPECT_EQ(OutputLines(result.out).size(), 1u) << "the warnings stay off stdout: " << result.out;
   EXPECT_NE(result.err.find("warning: OLD ran on \""), std::string::npos) << result.err;
   EXPECT_NE(result.err.find("NEW on \"Some Other CPU\""), std::string::npos) << result.err;
   EXPECT_NE(result.err.find("\"powersave\" for NEW"), std::string::npos) << result.err;
@@ -207,13 +203,13 @@ TEST_F(ComparePaths, RunAlternatesTheTwoBenchesWithProgress) {
       RunProgram({AiTest(), "compare", "--run", AiTest(), "--rounds", "2", "--seconds", "2", "--map", map_, "--json"},
                  std::chrono::seconds(60));
   ASSERT_EQ(result.status, 0) << result.err;
-  const std::vector<std::string> lines = Lines(result.out);
+  const std::vector<std::string> lines = OutputLines(result.out);
   ASSERT_EQ(lines.size(), 1u) << result.out;
   const nlohmann::json object = nlohmann::json::parse(lines[0]);
   EXPECT_TRUE(std::regex_match(object.at("map").get<std::string>(), std::regex("ring\\.map 6x5 [0-9a-f]{8}")));
   EXPECT_EQ(object.at("old").at("figures"), 2) << "two rounds of one steady second";
   EXPECT_EQ(object.at("new").at("figures"), 2);
-  const std::vector<std::string> progress = Lines(result.err);
+  const std::vector<std::string> progress = OutputLines(result.err);
   const std::vector<std::string> expected = {
       "ai_test compare: round 1 of 2, map ring.map: OLD bench, about 8 s left",
       "ai_test compare: round 1 of 2, map ring.map: NEW bench, about 6 s left",

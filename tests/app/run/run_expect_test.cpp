@@ -10,6 +10,7 @@
 
 #include "app/run/state_compare.h"
 #include "tests/app/run_ai_test.h"
+#include "tests/support/output_lines.h"
 #include "tests/support/temp_dir.h"
 
 namespace vorlent {
@@ -76,12 +77,7 @@ TEST(CompareStates, ListsTheFirstDifferencesAndCountsThemAll) {
   EXPECT_EQ(grid.lines[0], "grid: expected null, got an array of 50 items");
 }
 
-std::vector<std::string> Lines(const std::string& text) {
-  std::vector<std::string> lines;
-  std::istringstream in(text);
-  for (std::string line; std::getline(in, line);) lines.push_back(line);
-  return lines;
-}
+using ::vorlent::testing::OutputLines;
 
 class RunExpect : public ::testing::Test {
  protected:
@@ -113,7 +109,7 @@ TEST_F(RunExpect, ItsOwnPrintedStateMatchesAndAChangedOneDoesNot) {
       testing::RunAiTest({"run", duel, "--expect", Write("changed.json", changed.dump())});
   EXPECT_EQ(differs.status, 5);
   EXPECT_EQ(differs.out, plain.out);
-  EXPECT_EQ(Lines(differs.err),
+  EXPECT_EQ(OutputLines(differs.err),
             (std::vector<std::string>{
                 "frames: expected " + changed["frames"].dump() + ", got " + json::parse(plain.out)["frames"].dump(),
                 "tanks[1].x: expected " + std::to_string(x + 3) + ", got " + std::to_string(x)}));
@@ -123,7 +119,7 @@ TEST_F(RunExpect, ItsOwnPrintedStateMatchesAndAChangedOneDoesNot) {
   for (json& bullet : moved["bullets"]) bullet["y"] = 999;
   const testing::ProgramResult many = testing::RunAiTest({"run", duel, "--expect", Write("moved.json", moved.dump())});
   EXPECT_EQ(many.status, 5);
-  const std::vector<std::string> lines = Lines(many.err);
+  const std::vector<std::string> lines = OutputLines(many.err);
   ASSERT_EQ(lines.size(), 21u) << many.err;
   EXPECT_EQ(lines[0].rfind("bullets[0].y: expected 999, got ", 0), 0u) << lines[0];
   EXPECT_EQ(lines[20], "and 80 more differences (100 in all)");
@@ -165,7 +161,7 @@ TEST_F(RunExpect, AStateThatCannotBeReadIsRefused) {
     const testing::ProgramResult run = testing::RunAiTest({"run", duel, "--expect", c.path});
     EXPECT_EQ(run.status, 2);
     EXPECT_EQ(run.out, "") << "refused before the run";
-    EXPECT_EQ(Lines(run.err).size(), 1u) << run.err;
+    EXPECT_EQ(OutputLines(run.err).size(), 1u) << run.err;
     EXPECT_NE(run.err.find(c.reason), std::string::npos) << run.err;
   }
 }
