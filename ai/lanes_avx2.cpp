@@ -2,10 +2,12 @@
 // lane layout of two word types:
 //
 // - lanes, for columns of 8, 16 or 32 bits (7, 15 or 31 rows): the even
-//   columns in one word, the odd ones in the other, lane = column / 2, so
-//   that of a cell's neighbours beside it only one needs a lane shift;
-// - the bit order, for other heights: one word, its lanes the columns as
-//   they lie, a step beside being a shift by the stride across the registers.
+//   columns in half of the word's registers, the odd ones in the other
+//   half, lane = column / 2, so that of a cell's neighbours beside it only
+//   one needs a lane shift;
+// - the bit order, for other heights: its lanes the columns as they lie, a
+//   step beside being a shift by the stride across the registers.
+// Both join a register's neighbours as soon as they are made (Reach).
 #include <immintrin.h>
 
 #include <bit>
