@@ -121,12 +121,16 @@ struct PlainLanes {
   // The grid holds the marked copy, 254 at the reached cells; each gets its
   // distance XOR 254 XORed in, a lane's bytes being its column's.
   VORLENT_WAVE_INLINE void Write(const V (&planes)[kPlanes][kWords], const V (&reached)[kWords], int used) const {
-    // The planes used as a constant: the others' bits fold away.
-    WithCount<kPlanes>(used, [&]<int kUsed>() { return WriteWith<kUsed>(planes, reached), 0; });
+    // The planes used as a constant: the others' bits fold away. The writer
+    // is not inlined and takes the trace, not `this`: the wave that holds
+    // this layout would otherwise leave its words in memory, not registers.
+    const WaveTrace& wave = in;
+    WithCount<kPlanes>(used, [&]<int kUsed>() { return WriteWith<kUsed>(wave, planes, reached), 0; });
   }
 
   template <int kUsed>
-  VORLENT_WAVE_INLINE void WriteWith(const V (&planes)[kPlanes][kWords], const V (&reached)[kWords]) const {
+  VORLENT_WAVE_INLINE static void WriteWith(const WaveTrace& in, const V (&planes)[kPlanes][kWords],
+                                            const V (&reached)[kWords]) {
     const GridBytes& grid = in.grid;
     std::memcpy(grid.cells, grid.marked, grid.size);
     const std::int32_t columns = in.masks->columns;
