@@ -57,16 +57,6 @@ VORLENT_WAVE_INLINE void PlanesToBytes(Word (&v)[kPlanes]) {
   DeltaSwap(v[3], v[7], 32, 0x00000000FFFFFFFFull);
 }
 
-// Gray to binary: bit k of a distance is the XOR of its Gray bits k and up.
-VORLENT_WAVE_INLINE void GrayToBinary(const Word (&gray)[kPlanes], int used, Word (&binary)[kPlanes]) {
-  Word bits = 0;
-#pragma GCC unroll 8
-  for (int k = kPlanes - 1; k >= 0; --k) {
-    if (k < used) bits ^= gray[k];
-    binary[k] = bits;
-  }
-}
-
 VORLENT_WAVE_INLINE void XorWord(std::uint8_t* at, Word flip) {
   Word cells;
   std::memcpy(&cells, at, 8);
@@ -136,12 +126,14 @@ struct PlainLanes {
     const std::int32_t columns = in.masks->columns;
     for (int w = 0; w < kWords; ++w) {
       if (reached[w] == 0) continue;
-      Word gray[kPlanes], bytes[kPlanes];
+      // Gray to binary: bit k of a distance is the XOR of its Gray bits k
+      // and up; then XOR 254, for the reached cells alone.
+      Word bits = 0, bytes[kPlanes];
 #pragma GCC unroll 8
-      for (int k = 0; k < kPlanes; ++k) gray[k] = planes[k][w];
-      GrayToBinary(gray, kUsed, bytes);
-#pragma GCC unroll 8
-      for (int k = 0; k < kPlanes; ++k) bytes[k] = ((kGridOpen >> k & 1) != 0 ? ~bytes[k] : bytes[k]) & reached[w];
+      for (int k = kPlanes - 1; k >= 0; --k) {
+        if (k < kUsed) bits ^= planes[k][w];
+        bytes[k] = ((kGridOpen >> k & 1) != 0 ? ~bits : bits) & reached[w];
+      }
       PlanesToBytes(bytes);
       // Word w holds the columns w + 1, w + 1 + kWords, ... below `columns`.
       const std::int32_t lanes = (columns - 2 - w) / kWords + 1;
