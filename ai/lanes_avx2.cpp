@@ -2,10 +2,12 @@
 // lane layout of two word types:
 //
 // - lanes, for columns of 8, 16 or 32 bits (7, 15 or 31 rows): the even
-//   columns in one word, the odd ones in the other, lane = column / 2, so
-//   that of a cell's neighbours beside it only one needs a lane shift;
-// - the bit order, for other heights: one word, its lanes the columns as
-//   they lie, a step beside being a shift by the stride across the registers.
+//   columns in half of the word's registers, the odd ones in the other
+//   half, lane = column / 2, so that of a cell's neighbours beside it only
+//   one needs a lane shift;
+// - the bit order, for other heights: its lanes the columns as they lie, a
+//   step beside being a shift by the stride across the registers.
+// Both join a register's neighbours as soon as they are made (Reach).
 #include <immintrin.h>
 
 #include <bit>
@@ -91,72 +93,67 @@ VORLENT_AVX2 void Merge(__m256i even, __m256i odd, __m256i& a, __m256i& b) {
 }
 
 // Columns in lanes of kLaneBytes, the map's bit-order words in kPacked
-// registers. kWithinHalves: every column lies in the low halves of one
+// registers, as one word of kPairs registers of even columns and kPairs of
+// odd ones. kWithinHalves: every column lies in the low halves of one
 // register pair, so a lane shift stays within the halves; otherwise lanes
 // run across whole registers and a lane shift crosses their halves.
 template <int kLaneBytes, int kPacked, bool kWithinHalves>
-struct LaneWords : RegOps<(kPacked + 1) / 2> {
+struct LaneWords : RegOps<2 * ((kPacked + 1) / 2)> {
   static constexpr int kPairs = (kPacked + 1) / 2;
-  static constexpr int kWords = 2;
+  static constexpr int kWords = 1;
   static constexpr bool kPlanesInRegisters = true;
-  using V = Regs<kPairs>;
+  using V = Regs<2 * kPairs>;  // even columns in r[0, kPairs), odd ones after
 
   const WaveTrace& in;
   VORLENT_AVX2 explicit LaneWords(const WaveTrace& wave) : in(wave) {}
 
   // x + x is x << 1 off the shift unit.
-  VORLENT_AVX2 static V UpDown(const V& x) {
-    V v;
-#pragma GCC unroll 8
-    for (int i = 0; i < kPairs; ++i)
-      v.r[i] = _mm256_or_si256(_mm256_add_epi64(x.r[i], x.r[i]), _mm256_srli_epi64(x.r[i], 1));
-    return v;
+  VORLENT_AVX2 static __m256i UpDown(__m256i x) {
+    return _mm256_or_si256(_mm256_add_epi64(x, x), _mm256_srli_epi64(x, 1));
   }
-  // Lane q moved to lane q + 1, across the registers; zero comes in.
-  VORLENT_AVX2 static V LaneUp(const V& x) {
-    V v;
-#pragma GCC unroll 8
-    for (int i = 0; i < kPairs; ++i) {
-      if constexpr (kWithinHalves) {
-        v.r[i] = _mm256_slli_si256(x.r[i], kLaneBytes);
-      } else {
-        // [the previous register's high half, this one's low half]; an
-        // insert is the cheapest move across the halves.
-        const __m256i before = i > 0
-                                   ? _mm256_permute2x128_si256(x.r[i], x.r[i - 1], 0x03)
-                                   : _mm256_inserti128_si256(_mm256_setzero_si256(), _mm256_castsi256_si128(x.r[i]), 1);
-        v.r[i] = _mm256_alignr_epi8(x.r[i], before, 16 - kLaneBytes);
-      }
-    }
-    return v;
+  // Lane q of register i of x (kPairs registers) moved to lane q + 1, across
+  // the registers; zero comes in.
+  VORLENT_AVX2 static __m256i LaneUp(const __m256i* x, int i) {
+    if constexpr (kWithinHalves) return _mm256_slli_si256(x[i], kLaneBytes);
+    // [the previous register's high half, this one's low half]; an insert is
+    // the cheapest move across the halves.
+    const __m256i before = i > 0 ? _mm256_permute2x128_si256(x[i], x[i - 1], 0x03)
+                                 : _mm256_inserti128_si256(_mm256_setzero_si256(), _mm256_castsi256_si128(x[i]), 1);
+    return _mm256_alignr_epi8(x[i], before, 16 - kLaneBytes);
   }
-  VORLENT_AVX2 static V LaneDown(const V& x) {
+  VORLENT_AVX2 static __m256i LaneDown(const __m256i* x, int i) {
+    if constexpr (kWithinHalves) return _mm256_srli_si256(x[i], kLaneBytes);
+    const __m256i after =
+        i + 1 < kPairs ? _mm256_permute2x128_si256(x[i], x[i + 1], 0x21) : _mm256_permute2x128_si256(x[i], x[i], 0x81);
+    return _mm256_alignr_epi8(after, x[i], kLaneBytes);
+  }
+  // An even column's left neighbour is the odd column a lane lower, its
+  // right one the odd column of its lane; the odd columns the other way.
+  VORLENT_AVX2 V Reach(const V& x, const V& open) const {
+    const __m256i* even = x.r;
+    const __m256i* odd = x.r + kPairs;
     V v;
-#pragma GCC unroll 8
+#pragma GCC unroll 4
     for (int i = 0; i < kPairs; ++i) {
-      if constexpr (kWithinHalves) {
-        v.r[i] = _mm256_srli_si256(x.r[i], kLaneBytes);
-      } else {
-        const __m256i after = i + 1 < kPairs ? _mm256_permute2x128_si256(x.r[i], x.r[i + 1], 0x21)
-                                             : _mm256_permute2x128_si256(x.r[i], x.r[i], 0x81);
-        v.r[i] = _mm256_alignr_epi8(after, x.r[i], kLaneBytes);
-      }
+      v.r[i] = _mm256_and_si256(_mm256_or_si256(_mm256_or_si256(odd[i], LaneUp(odd, i)), UpDown(even[i])), open.r[i]);
+      v.r[kPairs + i] = _mm256_and_si256(_mm256_or_si256(_mm256_or_si256(even[i], LaneDown(even, i)), UpDown(odd[i])),
+                                         open.r[kPairs + i]);
     }
     return v;
   }
 
-  VORLENT_AVX2 void FromBits(const std::uint64_t* bits, V (&out)[2]) const {
+  VORLENT_AVX2 void FromBits(const std::uint64_t* bits, V (&out)[1]) const {
 #pragma GCC unroll 4
     for (int i = 0; i < kPairs; ++i) {
       const __m256i b = 2 * i + 1 < kPacked ? Load(bits + 8 * i + 4) : _mm256_setzero_si256();
-      Split<kLaneBytes>(Load(bits + 8 * i), b, out[0].r[i], out[1].r[i]);
+      Split<kLaneBytes>(Load(bits + 8 * i), b, out[0].r[i], out[0].r[kPairs + i]);
     }
   }
-  VORLENT_AVX2 void ToBits(const V (&lanes)[2], std::uint64_t* bits) const {
+  VORLENT_AVX2 void ToBits(const V (&lanes)[1], std::uint64_t* bits) const {
 #pragma GCC unroll 4
     for (int i = 0; i < kPairs; ++i) {
       __m256i a, b;
-      Merge<kLaneBytes>(lanes[0].r[i], lanes[1].r[i], a, b);
+      Merge<kLaneBytes>(lanes[0].r[i], lanes[0].r[kPairs + i], a, b);
       Store(bits + 8 * i, a);
       if (2 * i + 1 < kPacked) Store(bits + 8 * i + 4, b);
     }
@@ -166,7 +163,7 @@ struct LaneWords : RegOps<(kPacked + 1) / 2> {
   // column is 16 or 32 whole bytes of the grid, so the bytes of an even and
   // an odd column, turned out of the same lane of their registers, lie side
   // by side. 8-bit columns go through the bit order.
-  VORLENT_AVX2 void Write(const V (&planes)[kPlanes][2], const V (&reached)[2], int used) const {
+  VORLENT_AVX2 void Write(const V (&planes)[kPlanes][1], const V (&reached)[1], int used) const {
     if constexpr (kLaneBytes == 1) {
       WriteThroughBits(*this, planes, reached, used);
     } else {
@@ -180,9 +177,9 @@ struct LaneWords : RegOps<(kPacked + 1) / 2> {
         for (int odd = 0; odd < 2; ++odd) {
           __m256i gray[kPlanes], binary[kPlanes], value[kPlanes];
 #pragma GCC unroll 8
-          for (int k = 0; k < kPlanes; ++k) gray[k] = planes[k][odd].r[i];
+          for (int k = 0; k < kPlanes; ++k) gray[k] = planes[k][0].r[odd * kPairs + i];
           GrayToBinary(gray, used, binary);
-          FlipsOf(binary, reached[odd].r[i], value);
+          FlipsOf(binary, reached[0].r[odd * kPairs + i], value);
           PlanesToBytes(value, groups[odd]);
         }
         // Word x of a register holds lanes 64 / (8 * kLaneBytes) * x on.

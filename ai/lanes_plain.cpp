@@ -57,16 +57,6 @@ VORLENT_WAVE_INLINE void PlanesToBytes(Word (&v)[kPlanes]) {
   DeltaSwap(v[3], v[7], 32, 0x00000000FFFFFFFFull);
 }
 
-// Gray to binary: bit k of a distance is the XOR of its Gray bits k and up.
-VORLENT_WAVE_INLINE void GrayToBinary(const Word (&gray)[kPlanes], int used, Word (&binary)[kPlanes]) {
-  Word bits = 0;
-#pragma GCC unroll 8
-  for (int k = kPlanes - 1; k >= 0; --k) {
-    if (k < used) bits ^= gray[k];
-    binary[k] = bits;
-  }
-}
-
 VORLENT_WAVE_INLINE void XorWord(std::uint8_t* at, Word flip) {
   Word cells;
   std::memcpy(&cells, at, 8);
@@ -121,23 +111,29 @@ struct PlainLanes {
   // The grid holds the marked copy, 254 at the reached cells; each gets its
   // distance XOR 254 XORed in, a lane's bytes being its column's.
   VORLENT_WAVE_INLINE void Write(const V (&planes)[kPlanes][kWords], const V (&reached)[kWords], int used) const {
-    // The planes used as a constant: the others' bits fold away.
-    WithCount<kPlanes>(used, [&]<int kUsed>() { return WriteWith<kUsed>(planes, reached), 0; });
+    // The planes used as a constant: the others' bits fold away. The writer
+    // is not inlined and takes the trace, not `this`: the wave that holds
+    // this layout would otherwise leave its words in memory, not registers.
+    const WaveTrace& wave = in;
+    WithCount<kPlanes>(used, [&]<int kUsed>() { return WriteWith<kUsed>(wave, planes, reached), 0; });
   }
 
   template <int kUsed>
-  VORLENT_WAVE_INLINE void WriteWith(const V (&planes)[kPlanes][kWords], const V (&reached)[kWords]) const {
+  VORLENT_WAVE_INLINE static void WriteWith(const WaveTrace& in, const V (&planes)[kPlanes][kWords],
+                                            const V (&reached)[kWords]) {
     const GridBytes& grid = in.grid;
     std::memcpy(grid.cells, grid.marked, grid.size);
     const std::int32_t columns = in.masks->columns;
     for (int w = 0; w < kWords; ++w) {
       if (reached[w] == 0) continue;
-      Word gray[kPlanes], bytes[kPlanes];
+      // Gray to binary: bit k of a distance is the XOR of its Gray bits k
+      // and up; then XOR 254, for the reached cells alone.
+      Word bits = 0, bytes[kPlanes];
 #pragma GCC unroll 8
-      for (int k = 0; k < kPlanes; ++k) gray[k] = planes[k][w];
-      GrayToBinary(gray, kUsed, bytes);
-#pragma GCC unroll 8
-      for (int k = 0; k < kPlanes; ++k) bytes[k] = ((kGridOpen >> k & 1) != 0 ? ~bytes[k] : bytes[k]) & reached[w];
+      for (int k = kPlanes - 1; k >= 0; --k) {
+        if (k < kUsed) bits ^= planes[k][w];
+        bytes[k] = ((kGridOpen >> k & 1) != 0 ? ~bits : bits) & reached[w];
+      }
       PlanesToBytes(bytes);
       // Word w holds the columns w + 1, w + 1 + kWords, ... below `columns`.
       const std::int32_t lanes = (columns - 2 - w) / kWords + 1;

@@ -73,9 +73,12 @@ void Sizes(benchmark::internal::Benchmark* b) {
 }
 // Heights of 7, 15 and 31 rows (columns of 8, 16 and 32 bits, which the
 // plain bit wave keeps in lanes) up to the widest small map, and 16 rows;
-// then maps at the dispatch's lower limits (narrow corridors, few cells).
-constexpr std::pair<int, int> kStrips[] = {{7, 7},   {31, 7},  {63, 7},  {7, 15}, {15, 15}, {31, 15}, {7, 31},
-                                           {15, 31}, {15, 16}, {27, 16}, {30, 3}, {4, 20},  {8, 8},   {9, 9}};
+// then maps at the dispatch's lower limits (narrow corridors, few cells);
+// then 7, 15 and 31 rows past the chessboard up to the most cells a wave
+// held in registers takes.
+constexpr std::pair<int, int> kStrips[] = {{7, 7},   {31, 7},  {63, 7},  {7, 15},  {15, 15}, {31, 15}, {7, 31},
+                                           {15, 31}, {15, 16}, {27, 16}, {30, 3},  {4, 20},  {8, 8},   {9, 9},
+                                           {32, 15}, {63, 15}, {95, 15}, {31, 31}, {47, 31}, {127, 7}, {191, 7}};
 void Strips(benchmark::internal::Benchmark* b) {
   for (const auto& [w, h] : kStrips) b->Args({w, h});
   b->Unit(benchmark::kMicrosecond);

@@ -312,8 +312,9 @@ bool SameTracesOnMap(MapMaker& maker, World& literal, TraceRouteFn* trace, int r
 }
 
 // Heights of 7, 15 and 31 rows make a column 8, 16 or 32 bits, which the
-// AVX2 lanes step beside with byte shifts: widths from one register to the
-// most it holds, so that columns move across halves and registers.
+// AVX2 lanes step beside with byte shifts up to a register pair and the bit
+// order beyond: widths from one register to the most the registers hold, so
+// that columns move across halves and registers.
 TEST_P(TraceDifferential, MatchesLiteralOnMapsOfWholeByteColumns) {
   VORLENT_SKIP_UNLESS_RUNNABLE(GetParam());
   struct Layout {

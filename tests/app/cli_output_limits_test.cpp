@@ -257,8 +257,11 @@ TEST_F(OutputLimits, PicturesUnderAMemoryLimit) {
                  });
   EXPECT_FALSE(std::filesystem::exists(fx.dir() / "large.png"));
   // Limits about the size of the program and its picture: each ends with a
-  // whole picture or with the one line, and in time.
+  // whole picture or with the one line, and in time. A limit under which the
+  // program cannot start at all (the loader, or a library's start-up, out of
+  // memory before main) shows nothing about the picture.
   for (std::size_t limit = 80; limit <= 160; limit += 8) {
+    if (RunProgramWith({AiTest(), "--version"}, Limited(limit * kMiB)).status != kExitOk) continue;
     const auto png = fx.dir() / ("t" + std::to_string(limit) + ".png");
     const ProgramResult r = RunProgramWith({AiTest(), "trace", fx.Expand("@wide.map"), "--tank", "48,48", "--png", png},
                                            Limited(limit * kMiB, std::chrono::seconds(20)));
