@@ -21,7 +21,21 @@ namespace vorlent::avx2 {
 __attribute__((target("avx2"), noinline)) void XorTail(const GridBytes& grid, std::size_t at, __m256i flip) {
   alignas(32) std::uint8_t bytes[32];
   _mm256_store_si256(reinterpret_cast<__m256i*>(bytes), flip);
-  for (std::size_t i = 0; at + i < grid.size; ++i) grid.cells[at + i] = grid.marked[at + i] ^ bytes[i];
+  // 16 bytes, then 8 at a time, then single bytes: a tail of up to 31.
+  std::size_t i = 0;
+  if (at + 16 <= grid.size) {
+    const __m128i marked = _mm_loadu_si128(reinterpret_cast<const __m128i*>(grid.marked + at));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(grid.cells + at), _mm_xor_si128(marked, _mm256_castsi256_si128(flip)));
+    i = 16;
+  }
+  for (; at + i + 8 <= grid.size; i += 8) {
+    std::uint64_t word, mask;
+    std::memcpy(&word, grid.marked + at + i, 8);
+    std::memcpy(&mask, bytes + i, 8);
+    word ^= mask;
+    std::memcpy(grid.cells + at + i, &word, 8);
+  }
+  for (; at + i < grid.size; ++i) grid.cells[at + i] = grid.marked[at + i] ^ bytes[i];
 }
 
 __attribute__((target("avx2"))) void WriteBitOrder(const GridBytes& grid,
