@@ -239,6 +239,10 @@ struct BitOrderWords : RegOps<kVectors> {
   // f, u and the shift counts take the registers; planes held there too
   // push Reach's copies of f into spills on the scan's path.
   static constexpr bool kPlanesInRegisters = false;
+  // A scan's path is long here (the words beside come across the
+  // registers): the few scans a wave would run past its last cost more
+  // than asking after each.
+  static constexpr bool kEmptyEveryScan = true;
   using V = Regs<kVectors>;
 
   const WaveTrace& in;
