@@ -22,10 +22,7 @@ namespace vorlent::VORLENT_WAVE_SET {
 template <typename Wave>
 VORLENT_WAVE_INLINE WaveEnd RunWave(Wave& wave, std::int32_t scans) {
   constexpr bool kEnding = Wave::kEnding;
-  constexpr bool kEvery = [] {
-    if constexpr (requires { Wave::kEmptyEveryScan; }) return Wave::kEmptyEveryScan;
-    return false;
-  }();
+  constexpr bool kEvery = requires { requires Wave::kEmptyEveryScan; };
   std::int32_t j = 0;
   while (j + 4 <= scans) {
     if (kEnding && wave.template Ends<0>(j)) break;
@@ -72,10 +69,7 @@ VORLENT_WAVE_INLINE WaveEnd RunWave(Wave& wave, std::int32_t scans) {
 template <typename T, bool kEnd>
 struct Lanes {
   static constexpr bool kEnding = kEnd;
-  static constexpr bool kEmptyEveryScan = [] {
-    if constexpr (requires { T::kEmptyEveryScan; }) return T::kEmptyEveryScan;
-    return false;
-  }();
+  static constexpr bool kEmptyEveryScan = requires { requires T::kEmptyEveryScan; };
   static constexpr int kWords = T::kWords;
   using V = typename T::V;
 
