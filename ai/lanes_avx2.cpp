@@ -21,7 +21,21 @@ namespace vorlent::avx2 {
 __attribute__((target("avx2"), noinline)) void XorTail(const GridBytes& grid, std::size_t at, __m256i flip) {
   alignas(32) std::uint8_t bytes[32];
   _mm256_store_si256(reinterpret_cast<__m256i*>(bytes), flip);
-  for (std::size_t i = 0; at + i < grid.size; ++i) grid.cells[at + i] = grid.marked[at + i] ^ bytes[i];
+  // 16 bytes, then 8 at a time, then single bytes: a tail of up to 31.
+  std::size_t i = 0;
+  if (at + 16 <= grid.size) {
+    const __m128i marked = _mm_loadu_si128(reinterpret_cast<const __m128i*>(grid.marked + at));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(grid.cells + at), _mm_xor_si128(marked, _mm256_castsi256_si128(flip)));
+    i = 16;
+  }
+  for (; at + i + 8 <= grid.size; i += 8) {
+    std::uint64_t word, mask;
+    std::memcpy(&word, grid.marked + at + i, 8);
+    std::memcpy(&mask, bytes + i, 8);
+    word ^= mask;
+    std::memcpy(grid.cells + at + i, &word, 8);
+  }
+  for (; at + i < grid.size; ++i) grid.cells[at + i] = grid.marked[at + i] ^ bytes[i];
 }
 
 __attribute__((target("avx2"))) void WriteBitOrder(const GridBytes& grid,
@@ -225,6 +239,10 @@ struct BitOrderWords : RegOps<kVectors> {
   // f, u and the shift counts take the registers; planes held there too
   // push Reach's copies of f into spills on the scan's path.
   static constexpr bool kPlanesInRegisters = false;
+  // A scan's path is long here (the words beside come across the
+  // registers): the few scans a wave would run past its last cost more
+  // than asking after each.
+  static constexpr bool kEmptyEveryScan = true;
   using V = Regs<kVectors>;
 
   const WaveTrace& in;

@@ -17,17 +17,23 @@ namespace vorlent::VORLENT_WAVE_SET {
 // Wave::kEnding: some cell ends a scan, so every scan is tested for one
 // first; that scan is cut before its first ending cell and run. Then the
 // wave writes the grid.
+// Wave::kEmptyEveryScan, where given: the wave is asked after every scan, so
+// that a short trace runs no scan past its last.
 template <typename Wave>
 VORLENT_WAVE_INLINE WaveEnd RunWave(Wave& wave, std::int32_t scans) {
   constexpr bool kEnding = Wave::kEnding;
+  constexpr bool kEvery = requires { requires Wave::kEmptyEveryScan; };
   std::int32_t j = 0;
   while (j + 4 <= scans) {
     if (kEnding && wave.template Ends<0>(j)) break;
     wave.template Scan<0>(j++);
+    if (kEvery && wave.Empty()) break;
     if (kEnding && wave.template Ends<1>(j)) break;
     wave.template Scan<1>(j++);
+    if (kEvery && wave.Empty()) break;
     if (kEnding && wave.template Ends<2>(j)) break;
     wave.template Scan<2>(j++);
+    if (kEvery && wave.Empty()) break;
     if (kEnding && wave.template Ends<3>(j)) break;
     wave.template Scan<3>(j++);
     if (wave.Empty()) break;
@@ -63,6 +69,7 @@ VORLENT_WAVE_INLINE WaveEnd RunWave(Wave& wave, std::int32_t scans) {
 template <typename T, bool kEnd>
 struct Lanes {
   static constexpr bool kEnding = kEnd;
+  static constexpr bool kEmptyEveryScan = requires { requires T::kEmptyEveryScan; };
   static constexpr int kWords = T::kWords;
   using V = typename T::V;
 
