@@ -99,6 +99,15 @@ struct PlainLanes {
     for (int w = 0; w < kWords; ++w) out[w] = lanes[w];
   }
 
+  // The first scan's cells, the target's alone, without an indexed store,
+  // so that the words stay in registers.
+  VORLENT_WAVE_INLINE void Start(V (&out)[kWords]) const {
+    const int i = in.target_col - 1;
+    const Word cell = Word{1} << (i / kWords * kStride + in.target_row);
+#pragma GCC unroll 8
+    for (int w = 0; w < kWords; ++w) out[w] = w == i % kWords ? cell : 0;
+  }
+
   VORLENT_WAVE_INLINE void ToBits(const V (&lanes)[kWords], Word* bits) const {
     const std::int32_t columns = in.masks->columns;
     for (std::int32_t w = 0; w < in.masks->words; ++w) bits[w] = 0;
@@ -152,8 +161,10 @@ struct PlainLanes {
   }
 };
 
+// Not vectorised: pairs of words carried through the scans in SSE registers
+// cost more than they save.
 template <int kStride, int kWords, bool kEnding>
-WaveEnd Run(const WaveTrace& wave) {
+__attribute__((optimize("no-tree-slp-vectorize"))) WaveEnd Run(const WaveTrace& wave) {
   using Wave = plain::Lanes<PlainLanes<kStride, kWords>, kEnding>;
   typename Wave::Planes planes;
   Wave lanes(wave, planes);

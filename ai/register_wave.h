@@ -88,7 +88,13 @@ struct Lanes {
 
   VORLENT_WAVE_INLINE Lanes(const WaveTrace& wave, Planes& other_planes) : in(wave), t(wave), planes(other_planes) {
     const WaveMasks& m = *wave.masks;
-    t.FromBits(m.start, f);
+    // A word type that can place the target's cell itself (T::Start) does:
+    // the start holds that one cell, and converting all its words costs more.
+    if constexpr (requires { t.Start(f); }) {
+      t.Start(f);
+    } else {
+      t.FromBits(m.start, f);
+    }
     t.FromBits(m.unreached, u);
     for (int i = 0; i < kWords; ++i) planes[kPlanes][i] = u[i];
     if constexpr (kEnding) t.FromBits(m.ending, ending);
