@@ -8,6 +8,7 @@
 
 #include "app/cli/exit_status.h"
 #include "app/cli/system.h"
+#include "app/compare/benched_map.h"
 
 namespace vorlent {
 
@@ -52,8 +53,10 @@ std::string MapName(const std::string& map) {
   return name.empty() ? map : name;
 }
 
-// One bench of `side` on `map`: its output fed to the side's reader.
-int RunOne(const BenchRounds& plan, Side& side, const std::string& map) {
+// One bench of `side` on `map`: its output fed to the side's reader, its
+// figures named `key` (when known).
+int RunOne(const BenchRounds& plan, Side& side, const std::string& map, const std::string& key) {
+  side.reader.NameMapAs(key);
   const ChildRun run = RunChild(BenchArguments(side.program, plan, map), kMaxFigureFileBytes);
   if (!run.started) {
     std::fprintf(stderr, "ai_test compare: --run: %s\n", run.error.c_str());
@@ -96,9 +99,14 @@ int RunBenchRounds(const BenchRounds& plan, FigureFile& old_file, FigureFile& ne
   Side old_side{plan.old_program, FigureReader(plan.old_program + " bench", old_file)};
   Side new_side{plan.new_program, FigureReader("ai_test bench", new_file)};
   const InterruptGuard guard;
+  // Both sides' figures of a map are named alike, whatever either bench
+  // writes of it.
+  std::vector<std::string> keys;
+  for (const std::string& map : plan.maps) keys.push_back(BenchedMapKey(map));
   int runs_left = plan.rounds * static_cast<int>(plan.maps.size()) * 2;
   for (int round = 1; round <= plan.rounds && !g_rounds_stop; ++round) {
-    for (const std::string& map : plan.maps) {
+    for (std::size_t m = 0; m < plan.maps.size(); ++m) {
+      const std::string& map = plan.maps[m];
       Side* order[2] = {&old_side, &new_side};
       if (round % 2 == 0) std::swap(order[0], order[1]);
       for (Side* side : order) {
@@ -106,7 +114,7 @@ int RunBenchRounds(const BenchRounds& plan, FigureFile& old_file, FigureFile& ne
         std::fprintf(stderr, "ai_test compare: %s\n",
                      RoundProgress(round, plan.rounds, map, side == &old_side, runs_left * plan.seconds).c_str());
         std::fflush(stderr);
-        if (const int status = RunOne(plan, *side, map); status != kExitOk) return status;
+        if (const int status = RunOne(plan, *side, map, keys[m]); status != kExitOk) return status;
         --runs_left;
       }
     }

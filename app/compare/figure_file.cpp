@@ -116,19 +116,26 @@ bool FigureReader::Figure(const json& object) {
   return true;
 }
 
-bool FigureReader::MapKey(const json& holder, const std::string* path, std::string& key) {
-  const std::optional<std::int64_t> width = WholeMember(holder, "width"), height = WholeMember(holder, "height");
-  if (!width || !height) return false;
-  key = std::to_string(*width) + "x" + std::to_string(*height);
+std::string FigureMapKey(const std::string* path, std::int64_t width, std::int64_t height, const std::string* digest) {
+  std::string key = std::to_string(width) + "x" + std::to_string(height);
   if (path != nullptr) {
     const std::string name = std::filesystem::path(*path).filename().string();
     key = (name.empty() ? *path : name) + " " + key;
   }
+  if (digest != nullptr) key += " " + *digest;
+  return key;
+}
+
+bool FigureReader::MapKey(const json& holder, const std::string* path, std::string& key) {
+  const std::optional<std::int64_t> width = WholeMember(holder, "width"), height = WholeMember(holder, "height");
+  if (!width || !height) return false;
   const auto digest = holder.find("digest");
+  std::string digest_text;
   if (digest != holder.end() && !digest->is_null()) {
     if (!digest->is_string() || !IsHexDigest(digest->get<std::string>())) return false;
-    key += " " + digest->get<std::string>();
+    digest_text = digest->get<std::string>();
   }
+  key = FigureMapKey(path, *width, *height, digest_text.empty() ? nullptr : &digest_text);
   return true;
 }
 
@@ -151,10 +158,10 @@ bool FigureReader::ReadContext(const json& object, RunContexts& contexts) {
 }
 
 bool FigureReader::BenchSummary(const json& object, const json& map) {
-  std::string key;
+  std::string key = map_key_;
   const auto path = map.find("path");
   const std::string path_text = path != map.end() && path->is_string() ? path->get<std::string>() : "";
-  if (!MapKey(map, path_text.empty() ? nullptr : &path_text, key)) {
+  if (key.empty() && !MapKey(map, path_text.empty() ? nullptr : &path_text, key)) {
     return Refuse("the summary's \"map\" needs whole \"width\" and \"height\" (and a hex \"digest\" if any)");
   }
   const auto seconds_member = object.find("seconds");
@@ -193,8 +200,8 @@ bool FigureReader::SweepMap(const json& object, const std::string& map_path) {
     saw_skipped_ = true;
     return true;
   }
-  std::string key;
-  if (!MapKey(object, &map_path, key)) {
+  std::string key = map_key_;
+  if (key.empty() && !MapKey(object, &map_path, key)) {
     return Refuse("the sweep object needs whole \"width\" and \"height\" (and a hex \"digest\" if any)");
   }
   const auto figures = object.find("figures");

@@ -73,6 +73,10 @@ class FigureReader {
   // After the last line: false when figures are left without their summary
   // or the file held nothing to compare.
   bool End();
+  // The figures read from here on belong to the map `key` names, whatever
+  // the lines say of their map (compare --run knows which map it benched);
+  // empty: the lines name it, as in a file.
+  void NameMapAs(std::string key) { map_key_ = std::move(key); }
   const std::string& error() const { return error_; }
 
  private:
@@ -92,7 +96,13 @@ class FigureReader {
   std::vector<double> pending_;  // bench figures waiting for their summary
   std::size_t pending_first_line_ = 0;
   bool saw_skipped_ = false;
+  std::string map_key_;  // NameMapAs's
 };
+
+// "NAME WxH DIGEST" of a map: NAME the base name of `path` (the whole path
+// when it has none) and left out without a path, DIGEST left out without
+// one.
+std::string FigureMapKey(const std::string* path, std::int64_t width, std::int64_t height, const std::string* digest);
 
 // The maps of `text`, the content of the file `path`. False with "PATH:LINE:
 // reason" (or "PATH: reason" for a file that holds no figures at all) in

@@ -220,6 +220,66 @@ TEST_F(ComparePaths, RunAlternatesTheTwoBenchesWithProgress) {
     EXPECT_NE(std::find(progress.begin(), progress.end(), line), progress.end()) << line << "\n" << result.err;
 }
 
+// An older build's bench, as a script: three seconds of figures and a
+// summary whose "map" is what that build wrote (`map_member`), whatever map
+// it is given.
+std::string OldBenchScript(const std::string& map_member) {
+  return "#!/bin/sh\n"
+         "echo '{\"second\": 1, \"frames\": 50000}'\n"
+         "echo '{\"second\": 2, \"frames\": 100000}'\n"
+         "echo '{\"second\": 3, \"frames\": 100100}'\n"
+         "echo '{\"frames\":250100,\"seconds\":3.0,\"median\":100000.0,\"min\":50000,\"max\":100100,"
+         "\"map\":" +
+         map_member + ",\"frameNs\":11995.2,\"warmup\":1}'\n";
+}
+
+TEST_F(ComparePaths, RunNamesBothSidesByTheMapItPassedThem) {
+#ifdef _WIN32
+  GTEST_SKIP() << "the older bench stands in as a shell script";
+#else
+  // The digest a bench of this build gives the map.
+  const std::string bench = Into("bench.jsonl", {"bench", "--seconds", "2", "--json", "--map", map_});
+  std::ifstream in(bench);
+  std::stringstream text;
+  text << in.rdbuf();
+  const std::vector<std::string> bench_lines = OutputLines(text.str());
+  ASSERT_FALSE(bench_lines.empty());
+  const std::string digest = nlohmann::json::parse(bench_lines.back()).at("map").at("digest");
+  const struct {
+    const char* what;
+    std::string map_member;
+  } cases[] = {
+      {"a build older than the digest: size only", "{\"width\":6,\"height\":5}"},
+      {"a bench that names another map", "{\"width\":9,\"height\":9,\"path\":\"x/other.map\",\"digest\":\"0badf00d\"}"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::string old_bench = Save("old_bench.sh", OldBenchScript(c.map_member));
+    std::filesystem::permissions(old_bench, std::filesystem::perms::owner_all);
+    const ProgramResult result = RunProgram(
+        {AiTest(), "compare", "--run", old_bench, "--rounds", "2", "--seconds", "2", "--map", map_, "--json"},
+        std::chrono::seconds(60));
+    ASSERT_EQ(result.status, 0) << result.err;
+    const std::vector<std::string> lines = OutputLines(result.out);
+    ASSERT_EQ(lines.size(), 1u) << result.out;
+    const nlohmann::json object = nlohmann::json::parse(lines[0]);
+    EXPECT_EQ(object.at("map"), "ring.map 6x5 " + digest);
+    EXPECT_EQ(object.at("old").at("figures"), 4) << "two rounds of two steady seconds";
+    EXPECT_EQ(object.at("new").at("figures"), 2);
+    EXPECT_EQ(result.err.find(" only in "), std::string::npos) << result.err;
+  }
+  // Read from files, the older output still names no digest, so it is no
+  // map of the newer file.
+  const std::string old_bench = Save("old_bench.sh", OldBenchScript("{\"width\":6,\"height\":5}"));
+  std::filesystem::permissions(old_bench, std::filesystem::perms::owner_all);
+  const ProgramResult old_run = RunProgram({old_bench, "bench", "--json"});
+  ASSERT_EQ(old_run.status, 0) << old_run.err;
+  const ProgramResult files = RunAiTest({"compare", Save("old.jsonl", old_run.out), bench});
+  EXPECT_EQ(files.status, 2);
+  EXPECT_NE(files.err.find("have no map in common"), std::string::npos) << files.err;
+#endif
+}
+
 TEST_F(ComparePaths, RunRefusesWhatItCannotRun) {
   struct Case {
     const char* what;
