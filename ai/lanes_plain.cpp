@@ -161,10 +161,15 @@ struct PlainLanes {
   }
 };
 
-// Not vectorised: pairs of words carried through the scans in SSE registers
-// cost more than they save.
+// Not vectorised: GCC carries pairs of words through the scans in SSE
+// registers, which costs more than it saves. Clang has no such attribute.
+#if defined(__clang__)
+#define VORLENT_NOT_VECTORISED
+#else
+#define VORLENT_NOT_VECTORISED __attribute__((optimize("no-tree-slp-vectorize")))
+#endif
 template <int kStride, int kWords, bool kEnding>
-__attribute__((optimize("no-tree-slp-vectorize"))) WaveEnd Run(const WaveTrace& wave) {
+VORLENT_NOT_VECTORISED WaveEnd Run(const WaveTrace& wave) {
   using Wave = plain::Lanes<PlainLanes<kStride, kWords>, kEnding>;
   typename Wave::Planes planes;
   Wave lanes(wave, planes);
