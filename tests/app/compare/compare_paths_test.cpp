@@ -220,6 +220,7 @@ TEST_F(ComparePaths, RunAlternatesTheTwoBenchesWithProgress) {
     EXPECT_NE(std::find(progress.begin(), progress.end(), line), progress.end()) << line << "\n" << result.err;
 }
 
+#ifndef _WIN32
 // An older build's bench, as a script: three seconds of figures and a
 // summary whose "map" is what that build wrote (`map_member`), whatever map
 // it is given.
@@ -232,6 +233,7 @@ std::string OldBenchScript(const std::string& map_member) {
          "\"map\":" +
          map_member + ",\"frameNs\":11995.2,\"warmup\":1}'\n";
 }
+#endif
 
 TEST_F(ComparePaths, RunNamesBothSidesByTheMapItPassedThem) {
 #ifdef _WIN32
