@@ -209,7 +209,9 @@ VORLENT_AVX2 void WriteGrid(const GridBytes& grid, const Colour (&target_planes)
 template <bool kTargetWhite, bool kEnd>
 struct Board {
   static constexpr bool kEnding = kEnd;
-  static constexpr bool kToNear = kTargetWhite;  // Neighbours<kFromWhite> of the target's colour
+  static constexpr bool kToNear = kTargetWhite;         // Neighbours<kFromWhite> of the target's colour
+  static constexpr int kTarget = kTargetWhite ? 0 : 1;  // the target's colour in [white, black]
+  static constexpr int kNear = 1 - kTarget;
 
   const WaveTrace& in;
   Colour f, target_u, near_u;
@@ -226,12 +228,12 @@ struct Board {
                      Colour (&planes)[2][kBoardPlanes])
       : in(wave),
         f(start),
-        target_u(u[kTargetWhite ? 0 : 1]),
-        near_u(u[kTargetWhite ? 1 : 0]),
-        target_start(u[kTargetWhite ? 0 : 1]),
-        near_start(u[kTargetWhite ? 1 : 0]),
-        target_end(ending[kTargetWhite ? 0 : 1]),
-        near_end(ending[kTargetWhite ? 1 : 0]),
+        target_u(u[kTarget]),
+        near_u(u[kNear]),
+        target_start(u[kTarget]),
+        near_start(u[kNear]),
+        target_end(ending[kTarget]),
+        near_end(ending[kNear]),
         target_planes(planes[0]),
         near_planes(planes[1]) {
     target0 = near0 = ZeroColour();

@@ -121,8 +121,8 @@ struct PlainLanes {
   // distance XOR 254 XORed in, a lane's bytes being its column's.
   VORLENT_WAVE_INLINE void Write(const V (&planes)[kPlanes][kWords], const V (&reached)[kWords], int used) const {
     // The planes used as a constant: the others' bits fold away. The writer
-    // is not inlined and takes the trace, not `this`: the wave that holds
-    // this layout would otherwise leave its words in memory, not registers.
+    // takes the trace, not `this`: with the layout's address taken, the wave
+    // that holds it would keep its words in memory, not registers.
     const WaveTrace& wave = in;
     WithCount<kPlanes>(used, [&]<int kUsed>() { return WriteWith<kUsed>(wave, planes, reached), 0; });
   }

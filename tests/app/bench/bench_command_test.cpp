@@ -23,8 +23,6 @@ ProgramResult RunWords(const std::string& args) {
   return RunAiTest(words);
 }
 
-using ::vorlent::testing::OutputLines;
-
 // A folder with one map drawn as ASCII rows.
 struct MapFile {
   TempDir dir;

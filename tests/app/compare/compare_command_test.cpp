@@ -12,8 +12,6 @@
 namespace vorlent::testing {
 namespace {
 
-using ::vorlent::testing::OutputLines;
-
 // Warm-up second first, then seven steady seconds around `base`.
 std::vector<int> SteadyRun(int base) {
   std::vector<int> figures = {base / 2};

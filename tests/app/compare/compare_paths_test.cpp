@@ -17,8 +17,6 @@
 namespace vorlent::testing {
 namespace {
 
-using ::vorlent::testing::OutputLines;
-
 // Two maps of one size (6x5) and one name that differ in one tile.
 const char* const kRing = "author \"t\"\nsize 6 5\ntiles chars\n######\n#....#\n#.#..#\n#....#\n######\n";
 const char* const kOtherRing = "author \"t\"\nsize 6 5\ntiles chars\n######\n#....#\n#..#.#\n#....#\n######\n";
@@ -241,11 +239,13 @@ TEST_F(ComparePaths, RunNamesBothSidesByTheMapItPassedThem) {
 #else
   // The digest a bench of this build gives the map.
   const std::string bench = Into("bench.jsonl", {"bench", "--seconds", "2", "--json", "--map", map_});
-  std::ifstream in(bench);
-  std::stringstream text;
-  text << in.rdbuf();
-  const std::vector<std::string> bench_lines = OutputLines(text.str());
+  const std::vector<std::string> bench_lines = OutputLines(ReadWhole(bench));
   ASSERT_FALSE(bench_lines.empty());
+  const auto old_bench_writing = [&](const std::string& map_member) {
+    const std::string script = Save("old_bench.sh", OldBenchScript(map_member));
+    std::filesystem::permissions(script, std::filesystem::perms::owner_all);
+    return script;
+  };
   const std::string digest = nlohmann::json::parse(bench_lines.back()).at("map").at("digest");
   const struct {
     const char* what;
@@ -256,8 +256,7 @@ TEST_F(ComparePaths, RunNamesBothSidesByTheMapItPassedThem) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
-    const std::string old_bench = Save("old_bench.sh", OldBenchScript(c.map_member));
-    std::filesystem::permissions(old_bench, std::filesystem::perms::owner_all);
+    const std::string old_bench = old_bench_writing(c.map_member);
     const ProgramResult result = RunProgram(
         {AiTest(), "compare", "--run", old_bench, "--rounds", "2", "--seconds", "2", "--map", map_, "--json"},
         std::chrono::seconds(60));
@@ -272,9 +271,7 @@ TEST_F(ComparePaths, RunNamesBothSidesByTheMapItPassedThem) {
   }
   // Read from files, the older output still names no digest, so it is no
   // map of the newer file.
-  const std::string old_bench = Save("old_bench.sh", OldBenchScript("{\"width\":6,\"height\":5}"));
-  std::filesystem::permissions(old_bench, std::filesystem::perms::owner_all);
-  const ProgramResult old_run = RunProgram({old_bench, "bench", "--json"});
+  const ProgramResult old_run = RunProgram({old_bench_writing("{\"width\":6,\"height\":5}"), "bench", "--json"});
   ASSERT_EQ(old_run.status, 0) << old_run.err;
   const ProgramResult files = RunAiTest({"compare", Save("old.jsonl", old_run.out), bench});
   EXPECT_EQ(files.status, 2);
