@@ -4,6 +4,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "world/platform.h"
 #include "world/world.h"
@@ -42,5 +43,8 @@ std::string UseTracer(std::string_view name);
 std::string_view TracerInUse();
 // The tracer "auto" runs on this CPU: "avx2" or "plain".
 std::string_view AutoTracer();
+// The names UseTracer takes on this CPU, "auto" left out, the reference
+// ("literal") first.
+std::vector<std::string_view> RunnableTracers();
 
 }  // namespace vorlent

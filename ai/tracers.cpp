@@ -73,6 +73,13 @@ std::string_view TracerInUse() { return g_picked_name; }
 
 std::string_view AutoTracer() { return Avx2Available() ? "avx2" : "plain"; }
 
+std::vector<std::string_view> RunnableTracers() {
+  std::vector<std::string_view> names;
+  for (const TracerEntry& tracer : kTracers)
+    if (tracer.runnable()) names.push_back(tracer.name);
+  return names;
+}
+
 std::string TraceErrorReport(const RunError& error) {
   return "Error " + std::to_string(error.code()) + ": " + error.description() +
          "\r\nModule: mdlAI\r\nProc: AI_Trace_Route";

@@ -30,6 +30,7 @@ struct Subcommand {
 
 constexpr Subcommand kSubcommands[] = {
     {"bench", vorlent::BenchCommand, "the test run without a window: frames per second, then a summary"},
+    {"check", vorlent::CheckCommand, "run recorded cases as a suite: a line per case, a count, JUnit XML"},
     {"compare", vorlent::CompareCommand, "compare two builds' bench --json figures, map by map"},
     {"map", vorlent::MapCommand, "pack a text map, show a binary map, import a grid map"},
     {"run", vorlent::RunCommand, "run frames of a scenario and print the world state as JSON"},

@@ -15,6 +15,9 @@ int BenchCommand(int argc, char** argv);
 // The headless bench on several maps, then a table, JSON lines or a plot.
 int SweepCommand(int argc, char** argv);
 
+// ai_test check PATH...: recorded cases run as a suite.
+int CheckCommand(int argc, char** argv);
+
 // ai_test compare OLD NEW: two builds' bench figures, map by map.
 int CompareCommand(int argc, char** argv);
 
