@@ -6,9 +6,11 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 
 # Qt Charts' CMake package needs Qt OpenGL's, which Debian ships apart.
+# GNU parallel and Python run the test of a suite split by parallel and
+# read its JUnit XML back (tests/app/check/check_split_test.sh).
 packages=(cmake make g++ pkg-config qt6-base-dev qt6-qpa-plugins libqt6test6 qt6-charts-dev libqt6charts6
           libqt6opengl6-dev nlohmann-json3-dev libcli11-dev libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth fonts-dejavu-core
-          help2man)
+          help2man parallel python3)
 scripts/install_packages.sh "${packages[@]}"
 
 build_dir=${1:-build}
