@@ -125,6 +125,9 @@ void CompareWith(const Expected& file, const std::string& printed, const JudgeOp
     result.reason = "cannot read " + file.path + ": " + reason;
     return;
   }
+  // What --update and `run > FILE` write is the printed bytes: equal bytes
+  // need no parse.
+  if (text == printed) return;
   std::string difference;
   std::vector<std::string> all;
   if (file.state) {
