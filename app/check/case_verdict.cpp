@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <mutex>
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <sstream>
@@ -106,8 +107,14 @@ struct Expected {
   bool state;  // compared member by member; else byte for byte
 };
 
+// One expected file is written at a time: the table of unfinished output
+// files that an interrupt removes (output_cleanup.h) has room for a few, far
+// fewer than the runs that may finish together.
+std::mutex g_update_mutex;
+
 bool Update(const Expected& file, const std::string& printed, CaseResult& result) {
   std::string reason;
+  const std::lock_guard<std::mutex> one_at_a_time(g_update_mutex);
   if (!WriteWholeFile(file.path, printed, reason, "the expected file ")) {
     result.verdict = Verdict::kError;
     result.reason = reason;

@@ -36,6 +36,11 @@ traced=$("$program" trace "$data/maps/death.map" --tank 48,48)
 [ "$(head -n 1 <<< "$traced")" = 'cell 2 2' ] || fail "trace: $(head -n 1 <<< "$traced")"
 "$program" run "$data/examples/duel.json" > duel.out || fail "run of the installed duel"
 cmp -s duel.out "$data/examples/duel.out" || fail "the installed duel's state differs from its duel.out"
+# The installed examples are a suite the installed program passes, its own
+# runs started from wherever it is installed.
+"$program" check "$data/examples" > check.txt || fail "check of the installed examples: $(cat check.txt)"
+[ "$(tail -n 1 check.txt)" = "5 passed, 0 failed" ] || fail "check of the installed examples: $(tail -n 1 check.txt)"
+rm check.txt
 [ -z "$(ls -A "$work/elsewhere" | grep -v '^duel.out$')" ] || fail "wrote into the folder it ran in: $(ls -A)"
 
 # A release install is stripped of its debug information.
@@ -49,7 +54,7 @@ fi
 if [ "$with_man" = ON ]; then
   page=$prefix/share/man/man1/ai_test.1
   [ -f "$page" ] || fail "no man page"
-  commands=(bench compare "map pack" "map import" run sweep trace)
+  commands=(bench check compare "map pack" "map import" run sweep trace)
   "$program" view --help > /dev/null 2>&1 && commands+=(view)  # a build without Qt has no view
   for command in "${commands[@]}"; do
     grep -q "^\.SS \"ai_test $command\"" "$page" || fail "the man page has no section for $command"
@@ -72,5 +77,7 @@ complete_words() {
 [ "$(complete_words ai_test map import a.txt b.map --ri)" = --ring ] || fail "completion of 'map import --ri'"
 [ "$(complete_words ai_test trace --t | sort | tr '\n' ' ')" = "--tank --target --tracer " ] ||
   fail "completion of 'trace --t': $(complete_words ai_test trace --t)"
+[ "$(complete_words ai_test ch)" = check ] || fail "completion of 'ch': $(complete_words ai_test ch)"
+[ "$(complete_words ai_test check examples --ti)" = --timeout ] || fail "completion of 'check --ti'"
 [ -z "$(complete_words ai_test trace m)" ] || fail "a file name was completed as something else"
 echo "install into $prefix: ok"

@@ -4,8 +4,11 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <fstream>
+#include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "tests/support/temp_dir.h"
@@ -33,8 +36,8 @@ struct CaseFiles {
   explicit CaseFiles(const char* state, const char* out = nullptr) {
     const std::string name = (dir.path() / "case").string();
     c = {name, name + ".json", name + ".state.json", name + ".out", state != nullptr, out != nullptr};
-    if (state != nullptr) std::ofstream(c.state_path) << state;
-    if (out != nullptr) std::ofstream(c.out_path) << out;
+    if (state != nullptr) std::ofstream(c.state_path, std::ios::binary) << state;
+    if (out != nullptr) std::ofstream(c.out_path, std::ios::binary) << out;
   }
 };
 
@@ -161,6 +164,27 @@ TEST(JudgeCase, UpdateRewritesOnlyWhatDiffersAndOnlyWhenTheTracersAgree) {
     EXPECT_EQ(created.verdict, Verdict::kUpdated);
     EXPECT_EQ(created.reason, files.c.state_path + ": new");
     EXPECT_EQ(ReadWhole(files.c.state_path), kState);
+  }
+}
+
+TEST(JudgeCase, UpdatesFromManyRunsAtOnceAreAllWritten) {
+  // More writers at once than the program keeps unfinished files for.
+  constexpr int kWriters = 24;
+  std::vector<std::unique_ptr<CaseFiles>> files;
+  for (int k = 0; k < kWriters; ++k) files.push_back(std::make_unique<CaseFiles>(nullptr));
+  std::vector<CaseResult> results(kWriters);
+  std::atomic<int> waiting{kWriters};
+  std::vector<std::thread> threads;
+  for (int k = 0; k < kWriters; ++k) {
+    threads.emplace_back([&, k] {
+      for (--waiting; waiting.load() > 0;) std::this_thread::yield();
+      results[k] = JudgeCase(files[k]->c, {Printed(kState)}, {std::chrono::milliseconds(0), true});
+    });
+  }
+  for (std::thread& t : threads) t.join();
+  for (int k = 0; k < kWriters; ++k) {
+    EXPECT_EQ(results[k].verdict, Verdict::kUpdated) << results[k].reason;
+    EXPECT_EQ(ReadWhole(files[k]->c.state_path), kState);
   }
 }
 

@@ -54,6 +54,10 @@ parallel --will-cite -k -S 2/: "$ai_test" check {} < list.txt > split.txt || spl
 grep -vE '^[0-9]+ passed, ' split.txt > split_lines.txt
 grep -vE '^[0-9]+ passed, ' one.txt > one_lines.txt
 diff one_lines.txt split_lines.txt || fail "the split suite's lines differ from one check's"
-merged=$(awk '/^[0-9]+ passed, [0-9]+ failed/ { p += $1; f += $3 } END { print p " passed, " f " failed" }' split.txt)
+# The merge of docs/check.md: the closing lines added up, exit 5 when any failed.
+merge_status=0
+merged=$(awk '/^[0-9]+ passed, [0-9]+ failed/ { p += $1; f += $3 }
+  END { print p " passed, " f " failed"; exit f > 0 ? 5 : 0 }' split.txt) || merge_status=$?
 [ "$merged" = "$(tail -n 1 one.txt)" ] || fail "merged '$merged', one check '$(tail -n 1 one.txt)'"
+[ "$merge_status" -eq "$status" ] || fail "the merge exits $merge_status, one check $status"
 echo "one check and the split by parallel: $merged"
