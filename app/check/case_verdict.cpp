@@ -90,6 +90,7 @@ std::string RunFault(const TracerRun& r, const JudgeOptions& options) {
   if (!run.started) return run.error;
   if (r.child.timed_out) return "ended by the time limit of " + Seconds(options.timeout);
   if (!run.error.empty()) return "run: " + run.error;
+  if (r.child.interrupted) return "run was ended by an interrupt";
   if (run.signal != 0) return "run was ended by signal " + std::to_string(run.signal);
   if (run.status == kExitOk || run.status == kExitRunError) return {};
   // run's refusal is one line on stderr: the reason, without run's name.

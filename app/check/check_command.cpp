@@ -129,7 +129,7 @@ int Check(const CheckArgs& args, const CLI::App& app) {
     std::fflush(nullptr);
     EndByInterrupt(signal);
   }
-  return tally.failed > 0 ? kExitStateDiffers : kExitOk;
+  return tally.failed > 0 || tally.skipped > 0 ? kExitStateDiffers : kExitOk;
 }
 
 }  // namespace

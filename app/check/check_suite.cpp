@@ -1,6 +1,7 @@
 #include "app/check/check_suite.h"
 
 #include <algorithm>
+#include <chrono>
 #include <condition_variable>
 #include <mutex>
 #include <thread>
@@ -11,6 +12,8 @@ namespace {
 
 // A printed state of the largest map `run` holds is well below this.
 constexpr std::size_t kMaxRunOutput = std::size_t{1} << 30;
+// Long enough for this program's own interrupt handler to have run.
+constexpr std::chrono::milliseconds kInterruptSeen{200};
 
 // What the workers share: the next run to start, the runs of each case so
 // far and the results judged.
@@ -43,6 +46,11 @@ struct SuiteState {
       TracerRun& run = runs[k][t];
       run.tracer = plan.tracers[t];
       run.child = RunChildLimited(RunArguments(plan.program, cases[k], run.tracer), limits);
+      // An interrupt of the terminal reaches the runs and this program
+      // together, the runs perhaps first: a run it ended is one the
+      // suite did not finish once this program's handler has seen it.
+      if (run.child.interrupted && !stop.load()) std::this_thread::sleep_for(kInterruptSeen);
+      if (stop.load()) run.child.stopped = true;
       if (runs_done[k].fetch_add(1) + 1 != tracers) continue;
       // The last run of the case judges it, and its outputs go.
       CaseResult result = JudgeCase(cases[k], runs[k], plan.judge);

@@ -26,6 +26,10 @@ struct LimitedChildRun {
   ChildRun run;            // as RunChild reports it
   bool timed_out = false;  // ended by the time limit
   bool stopped = false;    // ended because `stop` turned true
+  // Ended by an interrupt from elsewhere (SIGINT, SIGTERM, SIGHUP; on
+  // Windows the console's Ctrl-C): a terminal's Ctrl-C reaches a program's
+  // children as well as the program.
+  bool interrupted = false;
   std::chrono::steady_clock::duration took{};
 };
 

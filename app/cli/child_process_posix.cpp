@@ -122,6 +122,7 @@ LimitedChildRun RunChildLimited(const std::vector<std::string>& argv, const Chil
   }
   if (WIFEXITED(wstatus)) run.status = WEXITSTATUS(wstatus);
   if (WIFSIGNALED(wstatus)) run.signal = WTERMSIG(wstatus);
+  result.interrupted = !killed && (run.signal == SIGINT || run.signal == SIGTERM || run.signal == SIGHUP);
   result.took = std::chrono::steady_clock::now() - start;
   return result;
 }

@@ -15,6 +15,8 @@ namespace vorlent {
 namespace {
 
 constexpr DWORD kStopLookMs = 50;
+// What a console's Ctrl-C gives a process's exit code.
+constexpr DWORD kControlCExit = 0xC000013A;
 
 // A child inherits every inheritable handle of its parent: the ends meant
 // for one child are made inheritable only while that child starts, one
@@ -129,6 +131,7 @@ LimitedChildRun RunChildLimited(const std::vector<std::string>& argv, const Chil
   if (out_overflowed) run.error = "it wrote more than " + std::to_string(limits.max_out) + " bytes";
   DWORD code = 0;
   GetExitCodeProcess(process.h, &code);
+  result.interrupted = code == kControlCExit && !result.timed_out && !result.stopped;
   if (code >= 0xC0000000u) {
     run.signal = static_cast<int>(code);
   } else {

@@ -59,6 +59,9 @@ TEST(JudgeCase, EachWayARunEndsGivesItsVerdict) {
   overflowing.child.run.error = "it wrote more than 10 bytes";
   TracerRun stopped = Printed("", -1);
   stopped.child.stopped = true;
+  TracerRun interrupted = Printed("", -1);
+  interrupted.child.run.signal = 2;
+  interrupted.child.interrupted = true;
   const std::string two_off = Replaced(Replaced(kState, "\"x\": 10", "\"x\": 11"), "\"x\": 48", "\"x\": 51");
   const struct {
     const char* name;
@@ -78,6 +81,7 @@ TEST(JudgeCase, EachWayARunEndsGivesItsVerdict) {
       {"no start", unstarted, Verdict::kError, "cannot start ai_test: No such file or directory"},
       {"too much output", overflowing, Verdict::kError, "run: it wrote more than 10 bytes"},
       {"an interrupt", stopped, Verdict::kSkipped, ""},
+      {"an interrupt of the run alone", interrupted, Verdict::kError, "run was ended by an interrupt"},
   };
   const CaseFiles files(kState.c_str());
   for (const auto& c : cases) {

@@ -12,6 +12,14 @@
 #include <string>
 #include <vector>
 
+#ifndef _WIN32
+#include <fcntl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#endif
+
+#include <thread>
+
 #include "tests/app/run_ai_test.h"
 #include "tests/support/output_lines.h"
 #include "tests/support/temp_dir.h"
@@ -225,6 +233,36 @@ TEST(CheckCommand, AnInterruptEndsTheSuiteWithTheSummaryOfWhatRan) {
   EXPECT_NE(result.err.find("interrupted (SIGTERM); 5 cases not run"), std::string::npos) << result.err;
   EXPECT_NE(ReadWhole(suite.At("../r.xml")).find(R"(tests="6" failures="0" errors="0" skipped="5")"),
             std::string::npos);
+}
+
+// Ctrl-C on a terminal: SIGINT to the whole process group, the runs
+// included, which may end before check has seen its own signal.
+TEST(CheckCommand, ACtrlCOfTheTerminalEndsTheSuiteWithoutFailingTheRunsItEnded) {
+  if (testing::AiTest().empty()) GTEST_SKIP() << "VORLENT_AI_TEST not set";
+  const Suite suite;
+  for (const char* name : {"endless", "endless2", "endless3"}) suite.AddHangingCase(name);
+  const std::string out_path = suite.At("../out.txt");
+  const std::string program = testing::AiTest();
+  const pid_t pid = ::fork();
+  ASSERT_GE(pid, 0);
+  if (pid == 0) {
+    ::setpgid(0, 0);  // a group of its own, as a terminal's foreground job
+    ::signal(SIGINT, SIG_DFL);
+    const int out = ::open(out_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    ::dup2(out, 1);
+    ::execl(program.c_str(), program.c_str(), "check", suite.root.c_str(), "--jobs", "3", nullptr);
+    ::_exit(127);
+  }
+  ::setpgid(pid, pid);
+  std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+  ::kill(-pid, SIGINT);
+  int wstatus = 0;
+  ::waitpid(pid, &wstatus, 0);
+  EXPECT_TRUE(WIFSIGNALED(wstatus) && WTERMSIG(wstatus) == SIGINT) << wstatus;
+  const std::vector<std::string> lines = OutputLines(ReadWhole(out_path));
+  ASSERT_FALSE(lines.empty());
+  for (const std::string& line : lines) EXPECT_EQ(line.find("ERROR"), std::string::npos) << line;
+  EXPECT_EQ(lines.back(), "1 passed, 0 failed, 7 skipped");
 }
 #endif
 
