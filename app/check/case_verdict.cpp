@@ -173,8 +173,10 @@ void CompareWith(const Expected& file, const std::string& printed, const JudgeOp
   result.details = all;
 }
 
-}  // namespace
-
+// The first difference between two outputs of run, "(and K more)" after it
+// when there are more: member by member when both are JSON objects, else
+// line by line. Empty when they are equal. `all` receives up to
+// kListedDifferences lines.
 std::string FirstDifference(const std::string& expected, const std::string& got, std::vector<std::string>* all) {
   if (expected == got) return {};
   const std::optional<json> e = ParsedObject(expected), g = ParsedObject(got);
@@ -186,6 +188,8 @@ std::string FirstDifference(const std::string& expected, const std::string& got,
   }
   return LineDifference(expected, got, all);
 }
+
+}  // namespace
 
 CaseResult JudgeCase(const CheckCase& c, const std::vector<TracerRun>& runs, const JudgeOptions& options) {
   CaseResult result;

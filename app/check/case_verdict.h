@@ -43,10 +43,4 @@ CaseResult JudgeCase(const CheckCase& c, const std::vector<TracerRun>& runs, con
 // The line a case's result prints: "ok NAME", "FAIL NAME: ...", ...
 std::string CaseLine(const std::string& name, const CaseResult& result);
 
-// The first difference between two outputs of run, "(and K more)" after it
-// when there are more: member by member when both are JSON objects, else
-// line by line. Empty when they are equal. `all` receives up to
-// kListedDifferences lines.
-std::string FirstDifference(const std::string& expected, const std::string& got, std::vector<std::string>* all);
-
 }  // namespace vorlent
