@@ -10,6 +10,7 @@
 #include "app/cli/exit_status.h"
 #include "app/cli/file_text.h"
 #include "app/run/state_compare.h"
+#include "world/hex_escape.h"
 
 namespace vorlent {
 
@@ -238,14 +239,26 @@ CaseResult JudgeCase(const CheckCase& c, const std::vector<TracerRun>& runs, con
 }
 
 std::string CaseLine(const std::string& name, const CaseResult& result) {
+  std::string line;
   switch (result.verdict) {
-    case Verdict::kOk: return "ok " + name;
-    case Verdict::kUpdated: return "updated " + name + ": " + result.reason;
-    case Verdict::kFail: return "FAIL " + name + ": " + result.reason;
-    case Verdict::kError: return "ERROR " + name + ": " + result.reason;
-    case Verdict::kSkipped: return "skipped " + name;
+    case Verdict::kOk: line = "ok " + name; break;
+    case Verdict::kUpdated: line = "updated " + name + ": " + result.reason; break;
+    case Verdict::kFail: line = "FAIL " + name + ": " + result.reason; break;
+    case Verdict::kError: line = "ERROR " + name + ": " + result.reason; break;
+    case Verdict::kSkipped: line = "skipped " + name; break;
   }
-  return name;
+  // One line per case, whatever a file's name or a run's message holds:
+  // control bytes (a line break, a carriage return) as \xNN.
+  std::string shown;
+  for (const char c : line) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (byte < 0x20 || byte == 0x7F) {
+      AppendHexEscape(shown, byte);
+    } else {
+      shown += c;
+    }
+  }
+  return shown;
 }
 
 }  // namespace vorlent

@@ -197,6 +197,9 @@ TEST(CaseLine, NamesTheCaseAndWhatHappened) {
   EXPECT_EQ(CaseLine("d", {Verdict::kFail, "tanks[3].x: expected 48, got 51 (and 4 more)", {}, 0}),
             "FAIL d: tanks[3].x: expected 48, got 51 (and 4 more)");
   EXPECT_EQ(CaseLine("d", {Verdict::kError, "no expected file", {}, 0}), "ERROR d: no expected file");
+  // A name or a reason never breaks the line; UTF-8 stays as it is.
+  EXPECT_EQ(CaseLine("two\nlines", {Verdict::kOk, "", {}, 0}), "ok two\\x0Alines");
+  EXPECT_EQ(CaseLine("Немогу", {Verdict::kError, "Error 9\r", {}, 0}), "ERROR Немогу: Error 9\\x0D");
 }
 
 }  // namespace
