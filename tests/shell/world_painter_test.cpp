@@ -146,7 +146,7 @@ TEST_F(WorldPainterTest, RouteOverlayUsesTheTracePalette) {
   auto at = [&](const QImage& image, int c) { return image.pixelColor((c - 1) * 32 + 5, 32 + 5); };
   EXPECT_NE(at(overlaid, 3), at(plain, 3));
   EXPECT_NE(at(overlaid, 3), at(overlaid, 4)) << "distances 1 and 2 differ";
-  EXPECT_GT(at(overlaid, 6).red(), at(overlaid, 6).green() + 60) << "the tank's cell is red";
+  EXPECT_GT(at(overlaid, 6).blue(), at(overlaid, 6).red() + 60) << "the tank's cell is blue, apart from every team";
   EXPECT_GT(at(overlaid, 2).lightness(), at(overlaid, 5).lightness()) << "the target is white";
   // Walls keep their own look.
   EXPECT_EQ(CellPixels(overlaid, 1, 1), CellPixels(plain, 1, 1));
