@@ -280,6 +280,14 @@ QFont PixelFont(int pixels, bool bold) {
 std::string OverlayCodes(const World& world, const ByteGrid& grid) {
   std::string codes;
   codes.reserve(static_cast<std::size_t>(std::max<int>(world.MapWidth, 0)) * std::max<int>(world.MapHeight, 0));
+  if (grid.max_col() >= world.MapWidth && grid.max_row() >= world.MapHeight) {
+    // The usual grid, as large as the map: a column at a time.
+    for (std::int32_t c = 1; c <= world.MapWidth; ++c) {
+      const std::uint8_t* column = grid.data() + static_cast<std::size_t>(c) * grid.stride();
+      codes.append(reinterpret_cast<const char*>(column + 1), static_cast<std::size_t>(world.MapHeight));
+    }
+    return codes;
+  }
   for (std::int32_t c = 1; c <= world.MapWidth; ++c) {
     for (std::int32_t r = 1; r <= world.MapHeight; ++r) {
       const std::uint8_t* code = grid.Find(c, r);
@@ -470,7 +478,8 @@ bool WorldPainter::Paint(QPainter& p, const World& world, const WorldPictureOpti
     if (bullet.Active != 0) DrawBullet(p, bullet);
   }
   // Over the tanks: the tank's own cell lies under it, and the target often.
-  if (wave) DrawWaveMarks(p, world, codes_, std::max(kTilePixels / 2.0 - 2, 6 / zoom));
+  // Just outside a tank's box, so that the tank shows within.
+  if (wave) DrawWaveMarks(p, world, codes_, std::max(kTankHalfBox + 3.0, 6 / zoom));
   p.setClipping(false);
   if (options.strip) {
     p.setFont(PixelFont(12, false));

@@ -19,6 +19,7 @@
 #include <QString>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "world/world.h"
 
@@ -102,6 +103,7 @@ class WorldPainter {
   int overlay_scale_ = 0;
   bool overlay_digits_ = true;
   QImage cells_;
+  std::vector<QRgb> flat_tiles_;  // each cell's tile as one colour, columns first
   std::uint64_t cells_revision_ = 0;
   std::string cells_codes_;  // the grid cells blended into cells_; empty: no wave
   std::string codes_;        // this paint's grid cells (empty without a wave)

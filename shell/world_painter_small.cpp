@@ -4,6 +4,7 @@
 // a least size in screen pixels so that they stay in sight.
 #include <QPainter>
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 #include "ai/route_trace.h"
@@ -31,10 +32,10 @@ QRgb FlatTileColour(const std::uint8_t* tile) {
 }
 
 // `over` at the overlay's opacity on `under`.
-QRgb Blend(QRgb under, QColor over) {
+QRgb Blend(QRgb under, QRgb over) {
   constexpr int kAlpha = 190;  // as the detailed overlay
   auto mix = [](int a, int b) { return (b * kAlpha + a * (255 - kAlpha) + 127) / 255; };
-  return qRgb(mix(qRed(under), over.red()), mix(qGreen(under), over.green()), mix(qBlue(under), over.blue()));
+  return qRgb(mix(qRed(under), qRed(over)), mix(qGreen(under), qGreen(over)), mix(qBlue(under), qBlue(over)));
 }
 
 // A tank's square on the screen: its box, at least kLeastTankPixels wide.
@@ -89,25 +90,37 @@ void DrawFlatBullet(QPainter& p, const Bullet& b, double zoom) {
 
 void WorldPainter::RefreshCells(const World& world, const std::string& codes) {
   const QSize size(std::max<int>(world.MapWidth, 0), std::max<int>(world.MapHeight, 0));
-  if (cells_.size() == size && cells_revision_ == world.Map.revision() && cells_codes_ == codes) return;
-  cells_ = QImage(size, QImage::Format_RGB32);
-  if (cells_.isNull() && !size.isEmpty()) return NoteFailure("out of memory for the picture's cells");
-  cells_revision_ = world.Map.revision();
+  const bool new_map = cells_.size() != size || cells_revision_ != world.Map.revision();
+  if (!new_map && cells_codes_ == codes) return;
+  if (new_map) {
+    cells_ = QImage(size, QImage::Format_RGB32);
+    if (cells_.isNull() && !size.isEmpty()) return NoteFailure("out of memory for the picture's cells");
+    cells_revision_ = world.Map.revision();
+    flat_tiles_.clear();
+    for (int c = 1; c <= size.width(); ++c)
+      for (int r = 1; r <= size.height(); ++r) flat_tiles_.push_back(FlatTileColour(world.Map.Find(c, r)));
+  }
   cells_codes_ = codes;
-  int far = 0;  // the largest distance, which the gradient spans
+  // Each code's colour once: the gradient spans the largest distance.
+  int far = 0;
   for (const char code : codes) {
     const auto value = static_cast<std::uint8_t>(code);
     if (IsGridDistance(value)) far = std::max<int>(far, value);
   }
+  std::array<QRgb, 256> palette{};
+  if (!codes.empty())
+    for (int code = 0; code < 256; ++code) palette[code] = RouteCodeColour(static_cast<std::uint8_t>(code), far).rgb();
+  auto* pixels = reinterpret_cast<QRgb*>(cells_.bits());
+  const auto line = static_cast<std::size_t>(cells_.bytesPerLine()) / sizeof(QRgb);
   std::size_t k = 0;
-  for (int c = 1; c <= size.width(); ++c) {
-    for (int r = 1; r <= size.height(); ++r) {
-      QRgb colour = FlatTileColour(world.Map.Find(c, r));
+  for (int c = 0; c < size.width(); ++c) {
+    for (int r = 0; r < size.height(); ++r, ++k) {
+      QRgb colour = flat_tiles_[k];
       if (!codes.empty()) {
-        const auto code = static_cast<std::uint8_t>(codes[k++]);
-        if (code != kGridWall) colour = Blend(colour, RouteCodeColour(code, far));
+        const auto code = static_cast<std::uint8_t>(codes[k]);
+        if (code != kGridWall) colour = Blend(colour, palette[code]);
       }
-      reinterpret_cast<QRgb*>(cells_.scanLine(r - 1))[c - 1] = colour;
+      pixels[static_cast<std::size_t>(r) * line + static_cast<std::size_t>(c)] = colour;
     }
   }
 }

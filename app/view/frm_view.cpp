@@ -222,6 +222,7 @@ void FrmView::FitLegend() {
   // As wide as its text: a longer line (more frags) widens it.
   const int width = legend_->sizeHint().width() + legend_scroll_->verticalScrollBar()->sizeHint().width() +
                     2 * legend_scroll_->frameWidth();
+  if (legend_->size() != legend_->sizeHint()) legend_->resize(legend_->sizeHint());
   if (legend_scroll_->width() != width || legend_scroll_->minimumWidth() != width) legend_scroll_->setFixedWidth(width);
 }
 

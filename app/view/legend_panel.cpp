@@ -40,8 +40,9 @@ constexpr std::array<const char*, 11> kOtherTexts{
     "Tanks (colour: team)",   "Marks over the tanks",       "Wave of tank 12"};
 
 int Rows() {
-  // Five headings, the tiles, twelve tanks, two bullets, four marks, the wave.
-  return 5 + static_cast<int>(kTileRows.size()) + kTanks + 2 + 4 + kWaveBands / 2 + 2;
+  // Five headings, the tiles, twelve tanks, two bullets, four marks, the
+  // wave's bar and its "not reached".
+  return 5 + static_cast<int>(kTileRows.size()) + kTanks + 2 + 4 + 2;
 }
 
 // A sample drawn in game pixels into a box of kSample pixels at (x, y).
@@ -97,7 +98,7 @@ int LegendPanel::TextWidth() const {
     if (!line.endsWith("dead")) line += "  dead";
     widest = std::max(widest, kTextX + plain.horizontalAdvance(line));
   }
-  widest = std::max(widest, kTextX + plain.horizontalAdvance("tank 12  team 11  frags 999  dead"));
+  widest = std::max(widest, kTextX + plain.horizontalAdvance("12  team 11  frags 99  dead"));
   return std::max(widest + kPad, kLeastWidth);
 }
 
@@ -125,7 +126,7 @@ void LegendPanel::Line(QPainter& p, int y, const QString& text) {
 QString LegendPanel::TankLine(int tank) const {
   if (world_ == nullptr || !world_->TankTable.InRange(tank)) return QString();
   const Tank& t = world_->TankTable(tank);
-  return "tank " + QString::number(tank) + "  team " + QString::number(t.Team) + "  frags " + QString::number(t.Frags) +
+  return QString::number(tank) + "  team " + QString::number(t.Team) + "  frags " + QString::number(t.Frags) +
          (t.Alive != 0 ? "" : "  dead");
 }
 
@@ -141,13 +142,14 @@ void LegendPanel::paintEvent(QPaintEvent* /*event*/) {
     y += kRow + 2;
   }
   Heading(p, y, "Tanks (colour: team)");
+  // The tank's number leads each line.
   for (int i = 1; i <= kTanks; ++i) {
     const bool alive = world_ == nullptr || world_->TankTable(i).Alive != 0;
     const i16 team = world_ != nullptr ? world_->TankTable(i).Team : static_cast<i16>(i);
     const int respawn = world_ != nullptr ? world_->TankTable(i).RespawnTimer : 0;
     Sample(p, kPad, y + 1,
            [&] { PaintTankSample(p, QPoint(kTilePixels / 2, kTilePixels / 2), team, i, alive, respawn); });
-    Line(p, y, world_ != nullptr ? TankLine(i) : "tank " + QString::number(i));
+    Line(p, y, world_ != nullptr ? TankLine(i) : QString::number(i));
     y += kRow + 2;
   }
   Heading(p, y, "Bullets");

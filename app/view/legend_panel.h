@@ -22,7 +22,8 @@ class LegendPanel : public QWidget {
   QSize sizeHint() const override;
   QSize minimumSizeHint() const override { return sizeHint(); }
 
-  // The tank rows' texts, as painted ("tank 3  team 3  frags 1").
+  // The tank rows' texts, as painted ("3  team 3  frags 1"), under the
+  // heading "Tanks".
   QString TankLine(int tank) const;
   // Each text of the last painting and the box it was given.
   const std::vector<std::pair<QRect, QString>>& painted_lines() const { return lines_; }

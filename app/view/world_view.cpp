@@ -1,6 +1,5 @@
 #include "app/view/world_view.h"
 
-#include <QCursor>
 #include <QElapsedTimer>
 #include <QMouseEvent>
 #include <QPainter>
@@ -196,12 +195,13 @@ void WorldView::HoverAt(QPointF at) {
 }
 
 void WorldView::HoverAgain() {
-  const QPoint at = mapFromGlobal(QCursor::pos());
-  if (underMouse() || rect().contains(at)) HoverAt(at);
+  // The pointer stays where it was on the screen; the picture moved.
+  if (pointer_) HoverAt(mapFromGlobal(*pointer_));
 }
 
 void WorldView::mouseMoveEvent(QMouseEvent* event) {
   const QPoint at = event->position().toPoint();
+  pointer_ = event->globalPosition();
   if (pressed_at_ && (event->buttons() & Qt::LeftButton)) {
     if (!dragging_ && (at - *pressed_at_).manhattanLength() >= kDragPixels) {
       dragging_ = true;
@@ -219,6 +219,7 @@ void WorldView::mouseMoveEvent(QMouseEvent* event) {
 }
 
 void WorldView::leaveEvent(QEvent* /*event*/) {
+  pointer_.reset();
   if (on_hover) on_hover(0, 0, 0);
 }
 

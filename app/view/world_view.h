@@ -102,6 +102,7 @@ class WorldView : public QWidget {
   std::optional<QPoint> pressed_at_;
   QPoint drag_last_;
   bool dragging_ = false;
+  std::optional<QPointF> pointer_;  // on the screen, while over the picture
   std::vector<KeyHelp> help_;
   WorldPainter painter_;
   PaintCost cost_;

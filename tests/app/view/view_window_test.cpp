@@ -261,8 +261,8 @@ TEST(ViewWindow, TheLegendShowsEachTanksFrags) {
   FrmView view(start.world, start.keys, Paused());
   auto* legend = view.findChild<LegendPanel*>("legend");
   ASSERT_NE(legend, nullptr);
-  EXPECT_EQ(legend->TankLine(2), "tank 2  team 5  frags 7");
-  EXPECT_EQ(legend->TankLine(3), "tank 3  team 0  frags 0  dead");
+  EXPECT_EQ(legend->TankLine(2), "2  team 5  frags 7");
+  EXPECT_EQ(legend->TankLine(3), "3  team 0  frags 0  dead");
 }
 
 // A small open map, the sandbox's two slots on it and ten targets.
