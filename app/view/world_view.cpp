@@ -242,8 +242,14 @@ void WorldView::mouseReleaseEvent(QMouseEvent* event) {
 }
 
 void WorldView::wheelEvent(QWheelEvent* event) {
-  // The plain wheel scrolls (the scroll area takes it); with Ctrl it zooms.
-  if (!on_wheel || !(event->modifiers() & Qt::ControlModifier)) return event->ignore();
+  // The plain wheel scrolls (the scroll area takes it); with Shift it
+  // scrolls sideways, 60 pixels a notch; with Ctrl it zooms.
+  const Qt::KeyboardModifiers keys = event->modifiers();
+  if ((keys & Qt::ShiftModifier) && !(keys & Qt::ControlModifier) && on_drag && event->angleDelta().x() == 0) {
+    on_drag(QPoint(event->angleDelta().y() / 2, 0));
+    return event->accept();
+  }
+  if (!on_wheel || !(keys & Qt::ControlModifier)) return event->ignore();
   // 120 eighths of a degree are one notch; touch pads send less at a time.
   wheel_rest_ += event->angleDelta().y();
   const int steps = wheel_rest_ / 120;

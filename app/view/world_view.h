@@ -58,7 +58,8 @@ class WorldView : public QWidget {
   std::function<void(i16 tank)> on_click;
   // Ctrl+wheel turns (positive: away from the user) at a point of the widget.
   std::function<void(int steps, QPoint at)> on_wheel;
-  // A drag with the left button: how far the pointer moved since the last.
+  // A drag with the left button: how far the pointer moved since the last
+  // (Shift+wheel moves the picture sideways the same way).
   std::function<void(QPoint by)> on_drag;
   // Tells on_hover again what lies under the pointer (after a zoom or a
   // scroll moved the picture under it).

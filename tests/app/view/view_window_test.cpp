@@ -106,6 +106,12 @@ TEST(ViewWindow, TheLargeMazeOpensWithinTheScreenFittedAndZooms) {
   Wheel(*scroll->viewport(), picture.mapTo(scroll->viewport(), QPoint(40, 40)), -120, Qt::NoModifier);
   EXPECT_GT(scroll->verticalScrollBar()->value(), top);
   EXPECT_EQ(view.zoom(), zoom_before_scroll);
+  // Shift+wheel: sideways.
+  const int left = scroll->horizontalScrollBar()->value();
+  ASSERT_LT(left, scroll->horizontalScrollBar()->maximum());
+  EXPECT_TRUE(Wheel(picture, QPoint(40, 40), -120, Qt::ShiftModifier));
+  EXPECT_EQ(scroll->horizontalScrollBar()->value(), std::min(left + 60, scroll->horizontalScrollBar()->maximum()));
+  EXPECT_EQ(view.zoom(), zoom_before_scroll);
   QTest::keyClick(&view, Qt::Key_0);
   EXPECT_TRUE(view.fitting());
   EXPECT_NEAR(view.zoom(), small, 0.01);
