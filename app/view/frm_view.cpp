@@ -59,27 +59,30 @@ FrmView::FrmView(const World& start, KeyScript script, const ViewOptions& option
   // Every key event of the application reaches the key-state table.
   QCoreApplication::instance()->installEventFilter(filter_.get());
 
+  CreateCentralArea();
+  view_->on_hover = [this](int col, int row, i16 tank) { Hover(col, row, tank); };
+  view_->on_drag = [this](QPoint by) { Pan(by); };
+  view_->on_click = [this](i16 tank) { ClickTank(tank); };
+  view_->on_wheel = [this](int steps, QPoint at) { WheelZoom(steps, at); };
+
+  CreateActions();
+  CreateStatusLine();
+  StartTimers();
+  FitOnScreen();
+  view_->setFocus();
+  SchedulePlay();
+  if (options.play) TogglePlay();
+}
+
+FrmView::~FrmView() {
+  if (QCoreApplication::instance() != nullptr) QCoreApplication::instance()->removeEventFilter(filter_.get());
+}
+
+void FrmView::CreateCentralArea() {
   auto* central = new QWidget(this);
   auto* layout = new QVBoxLayout(central);
   auto* row = new QHBoxLayout();
-  scroll_ = new QScrollArea(central);
-  scroll_->setObjectName("scrWorld");
-  scroll_->setAlignment(Qt::AlignCenter);
-  scroll_->setBackgroundRole(QPalette::Dark);
-  scroll_->setFocusPolicy(Qt::NoFocus);
-  view_ = new WorldView(scroll_);
-  view_->setObjectName("picWorld");
-  view_->ShowWorld(session_.world(), 0, std::nullopt);
-  view_->SetZoom(1);
-  scroll_->setWidget(view_);
-  scroll_->viewport()->installEventFilter(this);
-  // The picture and, under it, its strip in the window's own pixels.
-  auto* column = new QVBoxLayout();
-  column->setSpacing(0);
-  column->addWidget(scroll_, 1);
-  strip_ = new FrameStrip(central);
-  column->addWidget(strip_);
-  row->addLayout(column, 1);
+  row->addLayout(CreatePicture(central), 1);
   legend_ = new LegendPanel(central);
   legend_scroll_ = new QScrollArea(central);
   legend_scroll_->setObjectName("scrLegend");
@@ -99,23 +102,27 @@ FrmView::FrmView(const World& start, KeyScript script, const ViewOptions& option
   error_->hide();
   layout->addWidget(error_);
   setCentralWidget(central);
-
-  view_->on_hover = [this](int col, int row, i16 tank) { Hover(col, row, tank); };
-  view_->on_drag = [this](QPoint by) { Pan(by); };
-  view_->on_click = [this](i16 tank) { ClickTank(tank); };
-  view_->on_wheel = [this](int steps, QPoint at) { WheelZoom(steps, at); };
-
-  CreateActions();
-  CreateStatusLine();
-  StartTimers();
-  FitOnScreen();
-  view_->setFocus();
-  SchedulePlay();
-  if (options.play) TogglePlay();
 }
 
-FrmView::~FrmView() {
-  if (QCoreApplication::instance() != nullptr) QCoreApplication::instance()->removeEventFilter(filter_.get());
+QLayout* FrmView::CreatePicture(QWidget* central) {
+  scroll_ = new QScrollArea(central);
+  scroll_->setObjectName("scrWorld");
+  scroll_->setAlignment(Qt::AlignCenter);
+  scroll_->setBackgroundRole(QPalette::Dark);
+  scroll_->setFocusPolicy(Qt::NoFocus);
+  view_ = new WorldView(scroll_);
+  view_->setObjectName("picWorld");
+  view_->ShowWorld(session_.world(), 0, std::nullopt);
+  view_->SetZoom(1);
+  scroll_->setWidget(view_);
+  scroll_->viewport()->installEventFilter(this);
+  // The picture and, under it, its strip in the window's own pixels.
+  auto* column = new QVBoxLayout();
+  column->setSpacing(0);
+  column->addWidget(scroll_, 1);
+  strip_ = new FrameStrip(central);
+  column->addWidget(strip_);
+  return column;
 }
 
 void FrmView::StartTimers() {

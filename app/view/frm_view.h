@@ -27,8 +27,10 @@
 class QAction;
 class QComboBox;
 class QLabel;
+class QLayout;
 class QScrollArea;
 class QTimer;
+class QToolBar;
 
 namespace vorlent {
 
@@ -97,7 +99,10 @@ class FrmView : public QMainWindow {
   void showEvent(QShowEvent* event) override;
 
  private:
+  void CreateCentralArea();                  // the picture, the legend beside it, the error report under them
+  QLayout* CreatePicture(QWidget* central);  // the picture, scrolled, and its strip
   void CreateActions();
+  void CreateRunActions(QToolBar* bar);
   void CreateStatusLine();
   void StartTimers();
   void RunDueFrames();

@@ -16,15 +16,65 @@
 
 namespace vorlent {
 
+namespace {
+
+// A toolbar button: its object name, its tool tip (which names its keys)
+// and its keys.
+template <class Slot>
+QAction* Button(QToolBar* bar, FrmView* owner, const char* text, const char* name, const QString& tip,
+                const QList<QKeySequence>& keys, Slot slot) {
+  QAction* action = bar->addAction(text, owner, slot);
+  action->setObjectName(name);
+  action->setToolTip(tip);
+  action->setShortcuts(keys);
+  return action;
+}
+
+// An action of the keyboard only.
+template <class Slot>
+void KeyOnly(FrmView* owner, const char* text, QKeySequence key, Slot slot) {
+  auto* action = new QAction(text, owner);
+  action->setShortcut(key);
+  QObject::connect(action, &QAction::triggered, owner, slot);
+  owner->addAction(action);
+}
+
+QComboBox* Choice(QToolBar* bar, const char* name, const QStringList& items, const QString& tip) {
+  auto* box = new QComboBox(bar);
+  box->setObjectName(name);
+  box->addItems(items);
+  box->setToolTip(tip);
+  bar->addWidget(box);
+  return box;
+}
+
+}  // namespace
+
 void FrmView::CreateActions() {
   QToolBar* bar = addToolBar("Run");
   bar->setObjectName("barRun");
   bar->setMovable(false);
   // Short names, the keys in the tool tips: the main actions stay on the
   // bar in a window of 700 pixels.
-  play_ = bar->addAction("Play", this, &FrmView::TogglePlay);
-  play_->setObjectName("actPlay");
-  play_->setShortcut(Qt::Key_F5);
+  CreateRunActions(bar);
+  bar->addSeparator();
+  Button(bar, this, "−", "actZoomOut", "Zoom out (-, Ctrl+wheel)", {Qt::Key_Minus}, &FrmView::ZoomOut);
+  Button(bar, this, "+", "actZoomIn", "Zoom in (+, Ctrl+wheel)", {Qt::Key_Plus, Qt::Key_Equal}, &FrmView::ZoomIn);
+  Button(bar, this, "Fit", "actFit", "Fit the picture to the window (0)", {Qt::Key_0}, &FrmView::FitToWindow);
+  Button(bar, this, "1:1", "actActual", "Actual size, at the tank whose wave is shown (1)", {Qt::Key_1},
+         &FrmView::ActualSize);
+  bar->addSeparator();
+  Button(bar, this, "Keys", "actHelp", "The keys (F1)", {Qt::Key_F1, Qt::Key_Question}, &FrmView::ToggleHelp);
+  KeyOnly(this, "Legend", Qt::Key_F2, &FrmView::ToggleLegend);
+  KeyOnly(this, "Write the recording", Qt::Key_F10, [this] { SaveRecording(); });
+  // The toolbar never takes the keyboard: Space, Enter and the arrows
+  // belong to the player slots.
+  bar->setFocusPolicy(Qt::NoFocus);
+  for (QWidget* w : bar->findChildren<QWidget*>()) w->setFocusPolicy(Qt::NoFocus);
+}
+
+void FrmView::CreateRunActions(QToolBar* bar) {
+  play_ = Button(bar, this, "Play", "actPlay", "Play (F5)", {Qt::Key_F5}, &FrmView::TogglePlay);
   // The button keeps one width for both of its texts, so nothing after it
   // moves when it toggles.
   if (auto* button = qobject_cast<QToolButton*>(bar->widgetForAction(play_))) {
@@ -35,70 +85,18 @@ void FrmView::CreateActions() {
     }
     button->setFixedWidth(width);
   }
-  QAction* step = bar->addAction("Step", this, &FrmView::StepOnce);
-  step->setObjectName("actStep");
-  step->setToolTip("One frame (F6)");
-  step->setShortcut(Qt::Key_F6);
-  speed_box_ = new QComboBox(bar);
-  speed_box_->setObjectName("cboSpeed");
-  speed_box_->addItems({"30/s", "60/s", "fastest"});
+  Button(bar, this, "Step", "actStep", "One frame (F6)", {Qt::Key_F6}, &FrmView::StepOnce);
+  speed_box_ =
+      Choice(bar, "cboSpeed", {"30/s", "60/s", "fastest"}, "Frames a second: 30, 60 or as fast as possible (F7)");
   speed_box_->setCurrentIndex(static_cast<int>(speed_));
-  speed_box_->setToolTip("Frames a second: 30, 60 or as fast as possible (F7)");
   connect(speed_box_, &QComboBox::activated, this, [this](int index) { SetSpeed(static_cast<ViewSpeed>(index)); });
-  bar->addWidget(speed_box_);
-  QAction* next_speed = new QAction("Next speed", this);
-  next_speed->setShortcut(Qt::Key_F7);
-  connect(next_speed, &QAction::triggered, this, &FrmView::NextSpeed);
-  addAction(next_speed);
-  QAction* restart = bar->addAction("Restart", this, &FrmView::Restart);
-  restart->setObjectName("actRestart");
-  restart->setToolTip("Restart from the first frame (F8)");
-  restart->setShortcut(Qt::Key_F8);
-  wave_box_ = new QComboBox(bar);
-  wave_box_->setObjectName("cboWave");
-  wave_box_->addItem("no wave");
-  for (int t = 1; t <= kTanks; ++t) wave_box_->addItem("wave " + QString::number(t));
-  wave_box_->setToolTip("Wave overlay (F9, or click a tank)");
+  KeyOnly(this, "Next speed", Qt::Key_F7, &FrmView::NextSpeed);
+  Button(bar, this, "Restart", "actRestart", "Restart from the first frame (F8)", {Qt::Key_F8}, &FrmView::Restart);
+  QStringList waves{"no wave"};
+  for (int t = 1; t <= kTanks; ++t) waves.push_back("wave " + QString::number(t));
+  wave_box_ = Choice(bar, "cboWave", waves, "Wave overlay (F9, or click a tank)");
   connect(wave_box_, &QComboBox::activated, this, [this](int index) { SetWaveTank(static_cast<i16>(index)); });
-  bar->addWidget(wave_box_);
-  QAction* next_wave = new QAction("Next wave", this);
-  next_wave->setShortcut(Qt::Key_F9);
-  connect(next_wave, &QAction::triggered, this, &FrmView::NextWaveTank);
-  addAction(next_wave);
-  bar->addSeparator();
-  QAction* zoom_out = bar->addAction("−", this, &FrmView::ZoomOut);
-  zoom_out->setObjectName("actZoomOut");
-  zoom_out->setToolTip("Zoom out (-, Ctrl+wheel)");
-  zoom_out->setShortcut(Qt::Key_Minus);
-  QAction* zoom_in = bar->addAction("+", this, &FrmView::ZoomIn);
-  zoom_in->setObjectName("actZoomIn");
-  zoom_in->setToolTip("Zoom in (+, Ctrl+wheel)");
-  zoom_in->setShortcuts({QKeySequence(Qt::Key_Plus), QKeySequence(Qt::Key_Equal)});
-  QAction* fit = bar->addAction("Fit", this, &FrmView::FitToWindow);
-  fit->setObjectName("actFit");
-  fit->setToolTip("Fit the picture to the window (0)");
-  fit->setShortcut(Qt::Key_0);
-  QAction* actual = bar->addAction("1:1", this, &FrmView::ActualSize);
-  actual->setObjectName("actActual");
-  actual->setShortcut(Qt::Key_1);
-  actual->setToolTip("Actual size, at the tank whose wave is shown (1)");
-  bar->addSeparator();
-  QAction* help = bar->addAction("Keys", this, &FrmView::ToggleHelp);
-  help->setObjectName("actHelp");
-  help->setToolTip("The keys (F1)");
-  help->setShortcuts({QKeySequence(Qt::Key_F1), QKeySequence(Qt::Key_Question)});
-  QAction* legend = new QAction("Legend", this);
-  legend->setShortcut(Qt::Key_F2);
-  connect(legend, &QAction::triggered, this, &FrmView::ToggleLegend);
-  addAction(legend);
-  QAction* record = new QAction("Write the recording", this);
-  record->setShortcut(Qt::Key_F10);
-  connect(record, &QAction::triggered, this, [this] { SaveRecording(); });
-  addAction(record);
-  // The toolbar never takes the keyboard: Space, Enter and the arrows
-  // belong to the player slots.
-  bar->setFocusPolicy(Qt::NoFocus);
-  for (QWidget* w : bar->findChildren<QWidget*>()) w->setFocusPolicy(Qt::NoFocus);
+  KeyOnly(this, "Next wave", Qt::Key_F9, &FrmView::NextWaveTank);
 }
 
 std::vector<KeyHelp> FrmView::KeyList() const {

@@ -12,6 +12,7 @@
 #include <QTest>
 #include <QToolBar>
 #include <QToolButton>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -56,14 +57,23 @@ QRect TankInWindow(FrmView& view, const Tank& t) {
   return QRect(centre.x() - side / 2, centre.y() - side / 2, side, side);
 }
 
-TEST(ViewZoom, AtTenPercentAClickThreePixelsOffASmallTankSelectsIt) {
-  const Start arena = Arena();
+// The view on `start`, paused, at `zoom` (0: as it opens), shown on the
+// screen, `size` large when given, after `steps` frames.
+std::unique_ptr<FrmView> Open(const Start& start, double zoom = 0, QSize size = {}, int steps = 1) {
   ViewOptions options = Paused();
-  options.zoom = 0.1;
-  FrmView view(arena.world, arena.keys, options);
-  view.show();
-  ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
-  view.StepOnce();
+  options.zoom = zoom;
+  auto view = std::make_unique<FrmView>(start.world, start.keys, options);
+  view->show();
+  EXPECT_TRUE(QTest::qWaitForWindowExposed(view.get()));
+  if (!size.isEmpty()) view->resize(size);
+  for (int k = 0; k < steps; ++k) view->StepOnce();
+  QCoreApplication::processEvents();
+  return view;
+}
+
+TEST(ViewZoom, AtTenPercentAClickThreePixelsOffASmallTankSelectsIt) {
+  const auto shown = Open(Arena(), 0.1);
+  FrmView& view = *shown;
   ASSERT_DOUBLE_EQ(view.zoom(), 0.1);
   WorldView& picture = Picture(view);
   const Tank& seven = view.session().world().TankTable(7);
@@ -90,12 +100,8 @@ TEST(ViewZoom, AtTenPercentAClickThreePixelsOffASmallTankSelectsIt) {
 }
 
 TEST(ViewZoom, ThePausedBadgeIsInSightAt150PercentAndClearOfTanksAt68) {
-  const Start sandbox = Sandbox();
-  FrmView view(sandbox.world, sandbox.keys, Paused());
-  view.show();
-  ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
-  view.resize(700, 600);
-  view.StepOnce();
+  const auto shown = Open(Sandbox(), 0, QSize(700, 600));
+  FrmView& view = *shown;
   auto* strip = view.findChild<FrameStrip*>("frameStrip");
   ASSERT_NE(strip, nullptr);
   for (const double zoom : {1.5, 0.68}) {
@@ -124,10 +130,8 @@ TEST(ViewZoom, TheLegendsTextIsNeverCutAndShowsTheRealCountdown) {
   Start start = FromScenario(R"({"map": {"width": 4, "height": 1, "tiles": [[0, 0, 0, 0]]},
     "tanks": [{"index": 11, "x": 48, "y": 16, "alive": true, "team": 11, "frags": 32767},
               {"index": 12, "x": 80, "y": 16, "alive": false, "team": 10, "frags": 9999, "respawnTimer": 33}]})");
-  FrmView view(start.world, start.keys, Paused());
-  view.show();
-  ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
-  view.resize(700, 600);
+  const auto shown = Open(start, 0, QSize(700, 600), 0);
+  FrmView& view = *shown;
   auto* legend = view.findChild<LegendPanel*>("legend");
   auto* legend_scroll = view.findChild<QScrollArea*>("scrLegend");
   ASSERT_NE(legend, nullptr);
@@ -158,22 +162,13 @@ TEST(ViewZoom, TheLegendsTextIsNeverCutAndShowsTheRealCountdown) {
 }
 
 TEST(ViewZoom, InA700PixelWindowTheLegendTakesLessThanAThird) {
-  const Start sandbox = Sandbox();
-  FrmView view(sandbox.world, sandbox.keys, Paused());
-  view.show();
-  ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
-  view.resize(700, 600);
-  view.StepOnce();
-  EXPECT_LT(view.findChild<QScrollArea*>("scrLegend")->width(), 700 / 3);
+  const auto view = Open(Sandbox(), 0, QSize(700, 600));
+  EXPECT_LT(view->findChild<QScrollArea*>("scrLegend")->width(), 700 / 3);
 }
 
 TEST(ViewZoom, TheToolbarKeepsItsMainActionsInA700PixelWindow) {
-  const Start sandbox = Sandbox();
-  FrmView view(sandbox.world, sandbox.keys, Paused());
-  view.show();
-  ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
-  view.resize(700, 600);
-  QCoreApplication::processEvents();
+  const auto shown = Open(Sandbox(), 0, QSize(700, 600), 0);
+  FrmView& view = *shown;
   auto* bar = view.findChild<QToolBar*>("barRun");
   ASSERT_NE(bar, nullptr);
   for (const char* name :
@@ -207,11 +202,8 @@ TEST(ViewZoom, AWaveThatStopsShortIsSaidInTheStatus) {
 }
 
 TEST(ViewZoom, ActualSizeCentresOnTheWavesTankElseTheTanksCentre) {
-  const Start arena = Arena();
-  FrmView view(arena.world, arena.keys, Paused());
-  view.show();
-  ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
-  view.StepOnce();
+  const auto shown = Open(Arena());
+  FrmView& view = *shown;
   const QRect seen(Scroll(view).viewport()->mapTo(&view, QPoint(0, 0)), Scroll(view).viewport()->size());
   // The tanks' centre of mass first: the map's centre is empty floor.
   QPointF mass;
@@ -238,13 +230,8 @@ TEST(ViewZoom, ActualSizeCentresOnTheWavesTankElseTheTanksCentre) {
 }
 
 TEST(ViewZoom, ThePointersReadOutNamesTheTankAndFollowsEveryZoom) {
-  const Start sandbox = Sandbox();
-  ViewOptions options = Paused();
-  options.zoom = 1;
-  FrmView view(sandbox.world, sandbox.keys, options);
-  view.show();
-  ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
-  view.StepOnce();
+  const auto shown = Open(Sandbox(), 1);
+  FrmView& view = *shown;
   WorldView& picture = Picture(view);
   const Tank& five = view.session().world().TankTable(5);
   const QPoint on_five(five.X, five.Y);
@@ -264,13 +251,8 @@ TEST(ViewZoom, ThePointersReadOutNamesTheTankAndFollowsEveryZoom) {
 }
 
 TEST(ViewZoom, ADragMovesThePictureAndIsNoClick) {
-  const Start maze = Sandbox(kMaze);
-  ViewOptions options = Paused();
-  options.zoom = 1;
-  FrmView view(maze.world, maze.keys, options);
-  view.show();
-  ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
-  view.StepOnce();
+  const auto shown = Open(Sandbox(kMaze), 1);
+  FrmView& view = *shown;
   WorldView& picture = Picture(view);
   QScrollBar* h = Scroll(view).horizontalScrollBar();
   QScrollBar* v = Scroll(view).verticalScrollBar();
