@@ -2,9 +2,9 @@
 // a tank's wave over it, at 10% (the flat picture: cells a few pixels wide)
 // and at 41% (the detailed one), painted as the view paints: the painter's
 // layers at scale 1 and the rest of the zoom in the transform, into at most
-// 900 x 900 pixels (what a window shows of the picture at 41%). Two frames a
-// step apart take turns, so each picture has moved tanks and a new wave, as
-// a playing view's pictures have.
+// 900 x 900 pixels (what a window shows of the picture at 41%). With "new",
+// two frames with different waves take turns, as a playing view's pictures
+// may; without, every picture shows one frame, as a paused view's do.
 //   view_paint_bench [--benchmark_filter=...]
 #include <benchmark/benchmark.h>
 
@@ -54,6 +54,9 @@ const std::array<World, 2>& Frames() {
     RunFrames(world, platform, 30);
     std::array<World, 2> pair{world, world};
     RunFrames(pair[1], platform, 1);
+    // The sandbox's targets stand still, and so would the wave: the next
+    // picture shows another one (tank 8's grid as tank 7's).
+    pair[1].RouteTable(kWaveTank) = pair[1].RouteTable(kWaveTank + 1);
     return pair;
   }();
   return worlds;
@@ -63,6 +66,7 @@ void PaintView(benchmark::State& state) {
   EnsureGuiApplication();
   const double zoom = static_cast<double>(state.range(0)) / 100;
   const bool wave = state.range(1) != 0;
+  const bool moving = state.range(2) != 0;  // a new frame (and wave) for every picture
   const std::array<World, 2>& worlds = Frames();
   WorldPictureOptions options;
   options.strip = false;
@@ -78,7 +82,7 @@ void PaintView(benchmark::State& state) {
   std::size_t k = 0;
   for (auto _ : state) {
     state.PauseTiming();
-    const World& next = worlds[k % 2];
+    const World& next = worlds[moving ? k % 2 : 0];
     shown.TankTable = next.TankTable;
     shown.BulletTable = next.BulletTable;
     shown.RouteTable = next.RouteTable;
@@ -92,14 +96,17 @@ void PaintView(benchmark::State& state) {
     benchmark::DoNotOptimize(target.constBits());
     ++k;
   }
-  state.SetLabel(wave ? "wave of tank 7" : "no wave");
+  state.SetLabel(std::string(wave ? "wave of tank 7" : "no wave") +
+                 (moving ? ", a new frame each picture" : ", one frame"));
 }
 BENCHMARK(PaintView)
-    ->ArgNames({"zoom%", "wave"})
-    ->Args({10, 0})
-    ->Args({10, 1})
-    ->Args({41, 0})
-    ->Args({41, 1})
+    ->ArgNames({"zoom%", "wave", "new"})
+    ->Args({10, 0, 1})
+    ->Args({10, 1, 1})
+    ->Args({10, 1, 0})
+    ->Args({41, 0, 1})
+    ->Args({41, 1, 1})
+    ->Args({41, 1, 0})
     ->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -204,7 +204,8 @@ void DrawBullet(QPainter& p, const Bullet& b) {
 
 void DrawWaveMark(QPainter& p, QPointF centre, double radius, bool target) {
   p.save();
-  p.setRenderHint(QPainter::Antialiasing);
+  // Smooth only where a ring is large enough to show it.
+  p.setRenderHint(QPainter::Antialiasing, radius * p.worldTransform().m11() >= 10);
   p.setBrush(Qt::NoBrush);
   QPen edge(QColor(0, 0, 0, 200), 5);
   edge.setCosmetic(true);
@@ -458,9 +459,17 @@ bool WorldPainter::Paint(QPainter& p, const World& world, const WorldPictureOpti
   p.save();
   p.fillRect(QRect(QPoint(0, 0), size), kStrip);
   p.drawImage(0, 0, tiles_);
-  if (wave) {
-    RefreshOverlay(world, options, zoom >= kDigitZoom);
+  if (wave && zoom >= kDigitZoom) {
+    RefreshOverlay(world, options, true);
     p.drawImage(0, 0, overlay_);
+  } else if (wave) {
+    // Without digits the wave is one colour a cell: a small image scaled
+    // up cell for cell, cheap to make anew for every new wave.
+    RefreshWaveCells(world);
+    p.save();
+    p.setRenderHint(QPainter::SmoothPixmapTransform, false);
+    p.drawImage(QRect(QPoint(0, 0), tiles_.size()), wave_cells_);
+    p.restore();
   }
   p.scale(options.scale, options.scale);
   p.setClipRect(0, 0, WorldWidth(world), WorldHeight(world));

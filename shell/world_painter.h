@@ -8,7 +8,7 @@
 // painter's own transform): from kSmallCellPixels down, cells are flat
 // colours without lines or digits, the wave is colour only and tanks and
 // bullets keep a least size in screen pixels; below kDigitZoom the wave's
-// distances are not written.
+// distances are not written and the wave is one colour a cell.
 #pragma once
 
 #include <QColor>
@@ -92,6 +92,8 @@ class WorldPainter {
   bool RefreshOverlay(const World& world, const WorldPictureOptions& options, bool digits);
   // The flat picture: one pixel a cell, the wave blended in.
   void RefreshCells(const World& world, const std::string& codes);
+  // The wave alone at one pixel a cell, with the overlay's opacity.
+  void RefreshWaveCells(const World& world);
   void PaintSmall(QPainter& p, const World& world, const WorldPictureOptions& options, double zoom);
   void NoteFailure(const std::string& reason);
 
@@ -106,7 +108,9 @@ class WorldPainter {
   std::vector<QRgb> flat_tiles_;  // each cell's tile as one colour, columns first
   std::uint64_t cells_revision_ = 0;
   std::string cells_codes_;  // the grid cells blended into cells_; empty: no wave
-  std::string codes_;        // this paint's grid cells (empty without a wave)
+  QImage wave_cells_;
+  std::string wave_cells_codes_;
+  std::string codes_;  // this paint's grid cells (empty without a wave)
   std::string failure_;
 };
 

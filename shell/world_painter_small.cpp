@@ -88,6 +88,45 @@ void DrawFlatBullet(QPainter& p, const Bullet& b, double zoom) {
 
 }  // namespace
 
+namespace {
+
+// Each grid code's colour once: the gradient spans the largest distance.
+std::array<QRgb, 256> CodeColours(const std::string& codes) {
+  int far = 0;
+  for (const char code : codes) {
+    const auto value = static_cast<std::uint8_t>(code);
+    if (IsGridDistance(value)) far = std::max<int>(far, value);
+  }
+  std::array<QRgb, 256> palette{};
+  for (int code = 0; code < 256; ++code) palette[code] = RouteCodeColour(static_cast<std::uint8_t>(code), far).rgb();
+  return palette;
+}
+
+}  // namespace
+
+void WorldPainter::RefreshWaveCells(const World& world) {
+  const QSize size(std::max<int>(world.MapWidth, 0), std::max<int>(world.MapHeight, 0));
+  if (wave_cells_.size() == size && wave_cells_codes_ == codes_) return;
+  wave_cells_ = QImage(size, QImage::Format_ARGB32_Premultiplied);
+  if (wave_cells_.isNull() && !size.isEmpty()) return NoteFailure("out of memory for the wave's cells");
+  wave_cells_codes_ = codes_;
+  const std::array<QRgb, 256> palette = CodeColours(codes_);
+  constexpr int kAlpha = 190;  // as the detailed overlay
+  std::array<QRgb, 256> premultiplied{};
+  auto pre = [](int v) { return (v * kAlpha + 127) / 255; };
+  for (int code = 0; code < 256; ++code) {
+    const QRgb colour = palette[code];
+    premultiplied[code] =
+        code == kGridWall ? 0 : qRgba(pre(qRed(colour)), pre(qGreen(colour)), pre(qBlue(colour)), kAlpha);
+  }
+  const auto height = static_cast<std::size_t>(size.height());
+  for (std::size_t r = 0; r < height; ++r) {
+    auto* pixels = reinterpret_cast<QRgb*>(wave_cells_.scanLine(static_cast<int>(r)));
+    for (std::size_t c = 0, k = r; c < static_cast<std::size_t>(size.width()); ++c, k += height)
+      pixels[c] = premultiplied[static_cast<std::uint8_t>(codes_[k])];
+  }
+}
+
 void WorldPainter::RefreshCells(const World& world, const std::string& codes) {
   const QSize size(std::max<int>(world.MapWidth, 0), std::max<int>(world.MapHeight, 0));
   const bool new_map = cells_.size() != size || cells_revision_ != world.Map.revision();
@@ -101,26 +140,22 @@ void WorldPainter::RefreshCells(const World& world, const std::string& codes) {
       for (int r = 1; r <= size.height(); ++r) flat_tiles_.push_back(FlatTileColour(world.Map.Find(c, r)));
   }
   cells_codes_ = codes;
-  // Each code's colour once: the gradient spans the largest distance.
-  int far = 0;
-  for (const char code : codes) {
-    const auto value = static_cast<std::uint8_t>(code);
-    if (IsGridDistance(value)) far = std::max<int>(far, value);
-  }
-  std::array<QRgb, 256> palette{};
-  if (!codes.empty())
-    for (int code = 0; code < 256; ++code) palette[code] = RouteCodeColour(static_cast<std::uint8_t>(code), far).rgb();
-  auto* pixels = reinterpret_cast<QRgb*>(cells_.bits());
-  const auto line = static_cast<std::size_t>(cells_.bytesPerLine()) / sizeof(QRgb);
-  std::size_t k = 0;
-  for (int c = 0; c < size.width(); ++c) {
-    for (int r = 0; r < size.height(); ++r, ++k) {
+  const std::array<QRgb, 256> palette = codes.empty() ? std::array<QRgb, 256>{} : CodeColours(codes);
+  // Most cells are floor: its blends once.
+  std::array<QRgb, 256> on_floor{};
+  for (int code = 0; code < 256; ++code) on_floor[code] = Blend(kFloor.rgb(), palette[code]);
+  const QRgb floor = kFloor.rgb();
+  const auto height = static_cast<std::size_t>(size.height());
+  // Row by row through the image; the cells are kept columns first.
+  for (std::size_t r = 0; r < height; ++r) {
+    auto* pixels = reinterpret_cast<QRgb*>(cells_.scanLine(static_cast<int>(r)));
+    for (std::size_t c = 0, k = r; c < static_cast<std::size_t>(size.width()); ++c, k += height) {
       QRgb colour = flat_tiles_[k];
       if (!codes.empty()) {
         const auto code = static_cast<std::uint8_t>(codes[k]);
-        if (code != kGridWall) colour = Blend(colour, palette[code]);
+        if (code != kGridWall) colour = colour == floor ? on_floor[code] : Blend(colour, palette[code]);
       }
-      pixels[static_cast<std::size_t>(r) * line + static_cast<std::size_t>(c)] = colour;
+      pixels[c] = colour;
     }
   }
 }
