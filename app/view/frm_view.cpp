@@ -116,6 +116,9 @@ QLayout* FrmView::CreatePicture(QWidget* central) {
   view_->SetZoom(1);
   scroll_->setWidget(view_);
   scroll_->viewport()->installEventFilter(this);
+  // The picture moves under a still pointer: the read-out follows.
+  for (QScrollBar* bar : {scroll_->horizontalScrollBar(), scroll_->verticalScrollBar()})
+    connect(bar, &QScrollBar::valueChanged, this, [this] { view_->HoverAgain(); });
   // The picture and, under it, its strip in the window's own pixels.
   auto* column = new QVBoxLayout();
   column->setSpacing(0);

@@ -241,13 +241,25 @@ TEST(ViewZoom, ThePointersReadOutNamesTheTankAndFollowsEveryZoom) {
   // A zoom by key moves the picture under the still pointer: the read-out
   // names what is under it now.
   const QPoint global = picture.mapToGlobal(on_five);
+  const auto expect_under_pointer = [&] {
+    const QPoint local = picture.mapFromGlobal(global);
+    const int col = static_cast<int>(local.x() / view.zoom()) / 32 + 1;
+    const int row = static_cast<int>(local.y() / view.zoom()) / 32 + 1;
+    EXPECT_TRUE(pointed().startsWith("column " + QString::number(col) + ", row " + QString::number(row) + ":"))
+        << pointed().toStdString() << " (expected column " << col << ", row " << row << ")";
+  };
   QTest::keyClick(&view, Qt::Key_Plus);
   ASSERT_GT(view.zoom(), 1.0);
-  const QPoint local = picture.mapFromGlobal(global);
-  const int col = static_cast<int>(local.x() / view.zoom()) / 32 + 1;
-  const int row = static_cast<int>(local.y() / view.zoom()) / 32 + 1;
-  EXPECT_TRUE(pointed().startsWith("column " + QString::number(col) + ", row " + QString::number(row) + ":"))
-      << pointed().toStdString() << " (expected column " << col << ", row " << row << ")";
+  expect_under_pointer();
+  // And after a scroll.
+  view.resize(500, 400);
+  QCoreApplication::processEvents();
+  QScrollBar* h = Scroll(view).horizontalScrollBar();
+  ASSERT_GT(h->maximum(), 100);
+  const QString before = pointed();
+  h->setValue(h->value() + 100);
+  EXPECT_NE(pointed(), before);
+  expect_under_pointer();
 }
 
 TEST(ViewZoom, ADragMovesThePictureAndIsNoClick) {
