@@ -75,6 +75,7 @@ void PaintView(benchmark::State& state) {
   // The part a window shows: at most about a screen's worth.
   QImage target(std::min(static_cast<int>(base.width() * zoom), kShownPixels),
                 std::min(static_cast<int>(base.height() * zoom), kShownPixels), QImage::Format_RGB32);
+  options.shown = target.rect();  // as the view tells the part in sight
   WorldPainter painter;
   // One copy of the map, as the view keeps it: a copied map is a new one to
   // the painter, which would draw its tiles again.
@@ -107,6 +108,8 @@ BENCHMARK(PaintView)
     ->Args({41, 0, 1})
     ->Args({41, 1, 1})
     ->Args({41, 1, 0})
+    ->Args({400, 0, 1})
+    ->Args({400, 1, 1})
     ->Unit(benchmark::kMillisecond);
 
 }  // namespace

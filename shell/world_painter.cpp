@@ -21,6 +21,7 @@ namespace vorlent {
 namespace {
 
 constexpr int kTrackWidth = 4;
+constexpr std::int64_t kMostOverlayPixels = 4'000'000;  // a layer's pixels for the wave: beyond, drawn as seen
 constexpr int kMinStripWidth = 160;
 
 // A wall of tile 5 is ten bricks in four courses of 8 pixels, every other
@@ -198,6 +199,12 @@ void DrawBullet(QPainter& p, const Bullet& b) {
     p.setBrush(kBulletOther);
     p.drawRect(b.X - 3, b.Y - 3, 6, 6);
   }
+}
+
+// A distance's digits on its square, dark on a light colour.
+void DrawDistance(QPainter& p, const QRect& square, std::uint8_t code, const QColor& colour) {
+  p.setPen(colour.lightnessF() > 0.5 ? Qt::black : Qt::white);
+  p.drawText(square, Qt::AlignCenter, QString::number(code));
 }
 
 }  // namespace
@@ -426,13 +433,42 @@ bool WorldPainter::RefreshOverlay(const World& world, const WorldPictureOptions&
       const QRect square(CellStart(c) + 3, CellStart(r) + 3, kTilePixels - 6, kTilePixels - 6);
       colour.setAlpha(190);
       p.fillRect(square, colour);
-      if (digits && IsGridDistance(code)) {
-        p.setPen(colour.lightnessF() > 0.5 ? Qt::black : Qt::white);
-        p.drawText(square, Qt::AlignCenter, QString::number(code));
-      }
+      if (digits && IsGridDistance(code)) DrawDistance(p, square, code, colour);
     }
   }
   return true;
+}
+
+void WorldPainter::DrawShownOverlay(QPainter& p, const World& world, const WorldPictureOptions& options, double zoom) {
+  p.save();
+  p.scale(options.scale, options.scale);
+  const QRect all(0, 0, WorldWidth(world), WorldHeight(world));
+  // Game pixels of the part on the screen (its device pixels over the zoom).
+  const QRect seen = options.shown.isEmpty() ? all
+                                             : QRectF(options.shown.x() / zoom, options.shown.y() / zoom,
+                                                      options.shown.width() / zoom, options.shown.height() / zoom)
+                                                   .toAlignedRect()
+                                                   .intersected(all);
+  p.setFont(PixelFont(9, false));
+  int largest = 0;
+  for (const char code : codes_) {
+    if (IsGridDistance(static_cast<std::uint8_t>(code))) largest = std::max(largest, code & 0xff);
+  }
+  const int first_col = FloorCell(seen.left()), last_col = std::min<int>(FloorCell(seen.right()), world.MapWidth);
+  const int first_row = FloorCell(seen.top()), last_row = std::min<int>(FloorCell(seen.bottom()), world.MapHeight);
+  for (int c = std::max(first_col, 1); c <= last_col; ++c) {
+    for (int r = std::max(first_row, 1); r <= last_row; ++r) {
+      const auto code = static_cast<std::uint8_t>(
+          codes_[static_cast<std::size_t>(c - 1) * static_cast<std::size_t>(world.MapHeight) + (r - 1)]);
+      if (code == kGridWall) continue;  // walls keep their own look
+      const QRect square(CellStart(c) + 3, CellStart(r) + 3, kTilePixels - 6, kTilePixels - 6);
+      QColor colour = RouteCodeColour(code, largest);
+      colour.setAlpha(190);
+      p.fillRect(square, colour);
+      if (IsGridDistance(code)) DrawDistance(p, square, code, colour);
+    }
+  }
+  p.restore();
 }
 
 void WorldPainter::NoteFailure(const std::string& reason) {
@@ -459,7 +495,16 @@ bool WorldPainter::Paint(QPainter& p, const World& world, const WorldPictureOpti
   p.save();
   p.fillRect(QRect(QPoint(0, 0), size), kStrip);
   p.drawImage(0, 0, tiles_);
-  if (wave && zoom >= kDigitZoom) {
+  // On a large map an overlay layer would take hundreds of megabytes and
+  // as many milliseconds for every new wave, and one smaller than the
+  // screen's scale would show blocky digits: the cells in sight are then
+  // drawn on the screen each time.
+  const bool enlarged = zoom > options.scale + 1e-6;
+  const bool large =
+      std::int64_t{WorldWidth(world)} * WorldHeight(world) * options.scale * options.scale > kMostOverlayPixels;
+  if (wave && zoom >= kDigitZoom && (enlarged || large)) {
+    DrawShownOverlay(p, world, options, zoom);
+  } else if (wave && zoom >= kDigitZoom) {
     RefreshOverlay(world, options, true);
     p.drawImage(0, 0, overlay_);
   } else if (wave) {

@@ -42,6 +42,7 @@ struct WorldPictureOptions {
   std::int32_t frame = 0;  // shown in the strip
   std::string status;      // more text for the strip, after the frame
   bool strip = true;       // false: the world area alone (a window shows the frame itself)
+  QRect shown;             // the part of the target on the screen, in its pixels; empty: all of it
 };
 
 // Size of the picture: the world area (at least the strip's own width when
@@ -95,6 +96,9 @@ class WorldPainter {
   // The wave alone at one pixel a cell, with the overlay's opacity.
   void RefreshWaveCells(const World& world);
   void PaintSmall(QPainter& p, const World& world, const WorldPictureOptions& options, double zoom);
+  // The wave's squares and distances of the cells in sight, at the screen's
+  // scale.
+  void DrawShownOverlay(QPainter& p, const World& world, const WorldPictureOptions& options, double zoom);
   void NoteFailure(const std::string& reason);
 
   QImage tiles_;

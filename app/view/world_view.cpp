@@ -128,7 +128,7 @@ i16 WorldView::TankNear(const World& world, QPointF at, double zoom) {
   return 0;
 }
 
-void WorldView::paintEvent(QPaintEvent* /*event*/) {
+void WorldView::paintEvent(QPaintEvent* event) {
   QElapsedTimer timer;
   timer.start();
   QPainter p(this);
@@ -140,6 +140,7 @@ void WorldView::paintEvent(QPaintEvent* /*event*/) {
     options.frame = frame_;
     options.status = status_;
     options.strip = false;
+    options.shown = event->rect();
     const double rest = zoom_ / options.scale;
     p.save();
     p.scale(rest, rest);
