@@ -9,7 +9,7 @@ cd "$(dirname "$0")/.."
 # GNU parallel and Python run the test of a suite split by parallel and
 # read its JUnit XML back (tests/app/check/check_split_test.sh).
 packages=(cmake make g++ pkg-config qt6-base-dev qt6-qpa-plugins libqt6test6 qt6-charts-dev libqt6charts6
-          libqt6opengl6-dev nlohmann-json3-dev libcli11-dev libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth fonts-dejavu-core
+          libqt6opengl6-dev nlohmann-json3-dev libcli11-dev libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth openbox x11-utils xdotool fonts-dejavu-core
           help2man parallel python3)
 scripts/install_packages.sh "${packages[@]}"
 

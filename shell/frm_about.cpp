@@ -1,7 +1,9 @@
 #include "shell/frm_about.h"
 
+#include <QEvent>
 #include <QLabel>
 #include <QTimer>
+#include <QWindow>
 
 #include "shell/twips.h"
 #include "shell/widgets.h"
@@ -85,6 +87,20 @@ void FrmAbout::showEvent(QShowEvent* event) {
   if (shown_before_) return;  // later openings keep the place it has
   shown_before_ = true;
   CentreOnceFramed(*this);
+}
+
+void FrmAbout::changeEvent(QEvent* event) {
+  QDialog::changeEvent(event);
+  if (event->type() != QEvent::WindowStateChange || !isMinimized()) return;
+  QTimer::singleShot(0, this, [this] {
+    if (!isVisible()) return;
+    QWindow* owner = windowHandle() != nullptr ? windowHandle()->transientParent() : nullptr;
+    if (owner != nullptr) owner->setWindowStates(owner->windowStates() & ~Qt::WindowMinimized);
+    setWindowState(windowState() & ~Qt::WindowMinimized);
+    show();
+    raise();
+    activateWindow();
+  });
 }
 
 void FrmAbout::TickMtr() {

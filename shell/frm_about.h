@@ -28,6 +28,10 @@ class FrmAbout : public QDialog {
  protected:
   // The first showing centres the window again once it is framed.
   void showEvent(QShowEvent* event) override;
+  // Minimised all the same (a window manager that keeps the function for
+  // every dialog, and takes its owner along): both come back at once, since
+  // the modal window would otherwise block an owner no one can reach.
+  void changeEvent(QEvent* event) override;
 
  private:
   void TickMtr();

@@ -62,6 +62,9 @@ FrmMain::FrmMain(World& world, Platform& platform, std::string app_path)
   txtTimval_->setObjectName("txtTimval");
   txtTimval_->setGeometry(TwipRect(2040, 2520, 5295, 285));
   txtTimval_->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+  // It shows the figure; typing into it would only garble it until the next
+  // tick.
+  txtTimval_->setReadOnly(true);
 
   tmrCheck_ = new QTimer(this);
   tmrCheck_->setObjectName("tmrCheck");

@@ -13,7 +13,7 @@ inline const QColor kRouteBorderColour(96, 96, 112);  // column 0 and row 0
 inline const QColor kRouteWallColour(40, 40, 48);
 inline const QColor kRouteUnreachedColour(214, 214, 214);
 inline const QColor kRouteTargetColour(255, 255, 255);
-inline const QColor kRouteTankColour(220, 40, 40);
+inline const QColor kRouteTankColour(0, 0, 255);  // apart from every team colour
 
 // Colour of wave distance 1..largest on a perceptually uniform gradient that
 // spans the distances the grid holds, so that a small map's few steps stay

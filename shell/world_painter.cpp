@@ -12,6 +12,8 @@
 #include "shell/offscreen_painting.h"
 #include "shell/png_bytes.h"
 #include "shell/route_palette.h"
+#include "shell/world_colours.h"
+#include "shell/world_painter_parts.h"
 #include "world/geometry.h"
 
 namespace vorlent {
@@ -19,35 +21,8 @@ namespace vorlent {
 namespace {
 
 constexpr int kTrackWidth = 4;
+constexpr std::int64_t kMostOverlayPixels = 4'000'000;  // a layer's pixels for the wave: beyond, drawn as seen
 constexpr int kMinStripWidth = 160;
-
-const QColor kFloor(222, 212, 186);
-const QColor kFloorLine(206, 195, 166);  // the top and left pixel line of each cell
-const QColor kStone(132, 126, 116);      // kStoneTile
-const QColor kSteel(58, 62, 74);         // kHardWallTile
-const QColor kMortar(150, 138, 122);     // the brick tiles, 5..7
-const QColor kBrick(176, 82, 50);
-const QColor kNoTile(0, 0, 0);  // a cell the map does not hold
-const QColor kStrip(32, 32, 40);
-const QColor kStripText(235, 235, 235);
-const QColor kBarrel(36, 36, 36);
-const QColor kBulletOne(255, 224, 48);
-const QColor kBulletTwo(224, 48, 208);
-const QColor kBulletOther(160, 160, 160);
-
-// Twelve teams; team numbers beyond repeat. Team 0, the default, is grey.
-constexpr std::array<std::array<int, 3>, 12> kTeams{{{128, 128, 128},
-                                                     {31, 119, 180},
-                                                     {255, 127, 14},
-                                                     {44, 160, 44},
-                                                     {214, 39, 40},
-                                                     {148, 103, 189},
-                                                     {140, 86, 75},
-                                                     {227, 119, 194},
-                                                     {188, 189, 34},
-                                                     {23, 190, 207},
-                                                     {57, 59, 121},
-                                                     {0, 128, 128}}};
 
 // A wall of tile 5 is ten bricks in four courses of 8 pixels, every other
 // course shifted by half a brick.
@@ -182,12 +157,14 @@ void DrawLiveTank(QPainter& p, const Tank& tank, int index) {
   }
 }
 
-// A record no one set up (a scenario's tank that it does not name) stands
-// dead at (0, 0) until its first frame: nothing to show.
+}  // namespace
+
 bool NeverSetUp(const Tank& t) {
   return t.Alive == 0 && t.X == 0 && t.Y == 0 && t.Team == 0 && t.RespawnTimer == 0 && t.SpawnX == 0 && t.SpawnY == 0 &&
          t.Frags == 0;
 }
+
+namespace {
 
 // A dead tank where it stands, faint, with the frames to its next respawn
 // attempt.
@@ -224,7 +201,48 @@ void DrawBullet(QPainter& p, const Bullet& b) {
   }
 }
 
+// A distance's digits on its square, dark on a light colour.
+void DrawDistance(QPainter& p, const QRect& square, std::uint8_t code, const QColor& colour) {
+  p.setPen(colour.lightnessF() > 0.5 ? Qt::black : Qt::white);
+  p.drawText(square, Qt::AlignCenter, QString::number(code));
+}
+
 }  // namespace
+
+void DrawWaveMark(QPainter& p, QPointF centre, double radius, bool target) {
+  p.save();
+  // Smooth only where a ring is large enough to show it.
+  p.setRenderHint(QPainter::Antialiasing, radius * p.worldTransform().m11() >= 10);
+  p.setBrush(Qt::NoBrush);
+  QPen edge(QColor(0, 0, 0, 200), 5);
+  edge.setCosmetic(true);
+  p.setPen(edge);
+  p.drawEllipse(centre, radius, radius);
+  QPen ring(WaveMarkColour(target), 3);
+  ring.setCosmetic(true);
+  p.setPen(ring);
+  p.drawEllipse(centre, radius, radius);
+  if (target) {
+    // A dot in the middle: a target, not a tank's ring.
+    p.setPen(edge);
+    p.drawPoint(centre);
+    p.setPen(ring);
+    p.drawPoint(centre);
+  }
+  p.restore();
+}
+
+void DrawWaveMarks(QPainter& p, const World& world, const std::string& codes, double radius) {
+  std::size_t k = 0;
+  for (std::int32_t c = 1; c <= world.MapWidth; ++c) {
+    for (std::int32_t r = 1; r <= world.MapHeight; ++r) {
+      const auto code = static_cast<std::uint8_t>(codes[k++]);
+      if (code != kGridTarget && code != kGridTank) continue;
+      const QPointF centre(CellStart(c) + kTilePixels / 2.0, CellStart(r) + kTilePixels / 2.0);
+      DrawWaveMark(p, centre, radius, code == kGridTarget);
+    }
+  }
+}
 
 QString WorldStripText(const World& world, const WorldPictureOptions& options, const QFontMetrics& metrics, int width) {
   const QString frame = "frame " + QString::number(options.frame);
@@ -247,8 +265,6 @@ QString WorldStripText(const World& world, const WorldPictureOptions& options, c
   return metrics.elidedText(number + short_status, Qt::ElideRight, width);
 }
 
-namespace {
-
 void DrawStrip(QPainter& p, const World& world, const WorldPictureOptions& options, int width) {
   const QRect strip(0, WorldHeight(world), width, kStatusStripPixels);
   p.fillRect(strip, kStrip);
@@ -257,6 +273,8 @@ void DrawStrip(QPainter& p, const World& world, const WorldPictureOptions& optio
   p.drawText(text_box, Qt::AlignLeft | Qt::AlignVCenter,
              WorldStripText(world, options, p.fontMetrics(), text_box.width()));
 }
+
+namespace {
 
 QFont PixelFont(int pixels, bool bold) {
   QFont font;
@@ -270,6 +288,14 @@ QFont PixelFont(int pixels, bool bold) {
 std::string OverlayCodes(const World& world, const ByteGrid& grid) {
   std::string codes;
   codes.reserve(static_cast<std::size_t>(std::max<int>(world.MapWidth, 0)) * std::max<int>(world.MapHeight, 0));
+  if (grid.max_col() >= world.MapWidth && grid.max_row() >= world.MapHeight) {
+    // The usual grid, as large as the map: a column at a time.
+    for (std::int32_t c = 1; c <= world.MapWidth; ++c) {
+      const std::uint8_t* column = grid.data() + static_cast<std::size_t>(c) * grid.stride();
+      codes.append(reinterpret_cast<const char*>(column + 1), static_cast<std::size_t>(world.MapHeight));
+    }
+    return codes;
+  }
   for (std::int32_t c = 1; c <= world.MapWidth; ++c) {
     for (std::int32_t r = 1; r <= world.MapHeight; ++r) {
       const std::uint8_t* code = grid.Find(c, r);
@@ -288,18 +314,35 @@ void PaintTileSample(QPainter& p, const QRect& cell, int code) {
   DrawTile(p, cell, code >= 0 && code <= 255 ? &tile : nullptr);
 }
 
-void PaintTankSample(QPainter& p, QPoint centre, i16 team, int index, bool alive) {
+void PaintTankSample(QPainter& p, QPoint centre, i16 team, int index, bool alive, int respawn) {
   Tank tank;
   tank.X = static_cast<i16>(centre.x());
   tank.Y = static_cast<i16>(centre.y());
   tank.Team = team;
-  tank.RespawnTimer = 60;
+  tank.RespawnTimer = static_cast<i16>(std::clamp(respawn, -32768, 32767));
   if (alive) {
     DrawLiveTank(p, tank, index);
   } else {
     DrawDeadTank(p, tank);
   }
 }
+
+void PaintProtectedTankSample(QPainter& p, QPoint centre, i16 team, int index) {
+  Tank tank;
+  tank.X = static_cast<i16>(centre.x());
+  tank.Y = static_cast<i16>(centre.y());
+  tank.Team = team;
+  tank.Timers.at_unchecked(1) = 1;
+  DrawLiveTank(p, tank, index);
+}
+
+QColor WaveMarkColour(bool target) { return target ? kRouteTargetColour : kRouteTankColour; }
+
+void PaintWaveMarkSample(QPainter& p, QPoint centre, bool target) {
+  DrawWaveMark(p, QPointF(centre), kTilePixels / 2.0 - 2, target);
+}
+
+double TankScreenSide(double zoom) { return std::max<double>(kTankBoxSide * zoom, kLeastTankPixels); }
 
 void PaintBulletSample(QPainter& p, QPoint centre, i16 weapon) {
   Bullet bullet;
@@ -316,8 +359,9 @@ QColor TeamColour(i16 team) {
 }
 
 QSize WorldPictureSize(const World& world, const WorldPictureOptions& options) {
-  const int width = world.MapWidth > 0 && world.MapHeight > 0 ? WorldWidth(world) : kMinStripWidth;
-  const int height = WorldHeight(world) + kStatusStripPixels;
+  const bool empty = world.MapWidth <= 0 || world.MapHeight <= 0;
+  const int width = !empty ? WorldWidth(world) : options.strip ? kMinStripWidth : 0;
+  const int height = WorldHeight(world) + (options.strip ? kStatusStripPixels : 0);
   return QSize(width * options.scale, height * options.scale);
 }
 
@@ -326,7 +370,8 @@ std::string WorldPictureRefusal(const World& world, const WorldPictureOptions& o
     return "the scale must be 1.." + std::to_string(kMaxWorldScale);
   const std::int64_t limit = kMaxWorldPicturePixels / options.scale;
   if (std::int64_t{std::max<int>(world.MapWidth, 0)} * kTilePixels > limit ||
-      std::int64_t{std::max<int>(world.MapHeight, 0)} * kTilePixels + kStatusStripPixels > limit) {
+      std::int64_t{std::max<int>(world.MapHeight, 0)} * kTilePixels + (options.strip ? kStatusStripPixels : 0) >
+          limit) {
     return "the map is too large for a picture (at most " + std::to_string(kMaxWorldPicturePixels) + " pixels a side)";
   }
   return "";
@@ -356,14 +401,16 @@ bool WorldPainter::RefreshTiles(const World& world, int scale) {
   return true;
 }
 
-bool WorldPainter::RefreshOverlay(const World& world, const WorldPictureOptions& options) {
+bool WorldPainter::RefreshOverlay(const World& world, const WorldPictureOptions& options, bool digits) {
   const ByteGrid& grid = world.RouteTable.at_unchecked(options.route_tank).Grid;
-  std::string codes = OverlayCodes(world, grid);
   const QSize size(WorldWidth(world) * options.scale, WorldHeight(world) * options.scale);
-  if (overlay_.size() == size && overlay_scale_ == options.scale && overlay_codes_ == codes) return false;
+  if (overlay_.size() == size && overlay_scale_ == options.scale && overlay_digits_ == digits &&
+      overlay_codes_ == codes_)
+    return false;
   overlay_ = QImage(size, QImage::Format_ARGB32_Premultiplied);
   overlay_scale_ = options.scale;
-  overlay_codes_ = std::move(codes);
+  overlay_digits_ = digits;
+  overlay_codes_ = codes_;
   if (size.isEmpty()) return true;
   QPainter p;
   std::string reason;
@@ -373,7 +420,9 @@ bool WorldPainter::RefreshOverlay(const World& world, const WorldPictureOptions&
   }
   overlay_.fill(Qt::transparent);
   p.scale(options.scale, options.scale);
-  p.setFont(PixelFont(11, true));
+  // Plain and smaller than a tank's bold index, so that a distance does not
+  // read as a tank.
+  p.setFont(PixelFont(9, false));
   const int largest = LargestRouteDistance(grid);
   std::size_t k = 0;
   for (std::int32_t c = 1; c <= world.MapWidth; ++c) {
@@ -384,13 +433,42 @@ bool WorldPainter::RefreshOverlay(const World& world, const WorldPictureOptions&
       const QRect square(CellStart(c) + 3, CellStart(r) + 3, kTilePixels - 6, kTilePixels - 6);
       colour.setAlpha(190);
       p.fillRect(square, colour);
-      if (IsGridDistance(code)) {
-        p.setPen(colour.lightnessF() > 0.5 ? Qt::black : Qt::white);
-        p.drawText(square, Qt::AlignCenter, QString::number(code));
-      }
+      if (digits && IsGridDistance(code)) DrawDistance(p, square, code, colour);
     }
   }
   return true;
+}
+
+void WorldPainter::DrawShownOverlay(QPainter& p, const World& world, const WorldPictureOptions& options, double zoom) {
+  p.save();
+  p.scale(options.scale, options.scale);
+  const QRect all(0, 0, WorldWidth(world), WorldHeight(world));
+  // Game pixels of the part on the screen (its device pixels over the zoom).
+  const QRect seen = options.shown.isEmpty() ? all
+                                             : QRectF(options.shown.x() / zoom, options.shown.y() / zoom,
+                                                      options.shown.width() / zoom, options.shown.height() / zoom)
+                                                   .toAlignedRect()
+                                                   .intersected(all);
+  p.setFont(PixelFont(9, false));
+  int largest = 0;
+  for (const char code : codes_) {
+    if (IsGridDistance(static_cast<std::uint8_t>(code))) largest = std::max(largest, code & 0xff);
+  }
+  const int first_col = FloorCell(seen.left()), last_col = std::min<int>(FloorCell(seen.right()), world.MapWidth);
+  const int first_row = FloorCell(seen.top()), last_row = std::min<int>(FloorCell(seen.bottom()), world.MapHeight);
+  for (int c = std::max(first_col, 1); c <= last_col; ++c) {
+    for (int r = std::max(first_row, 1); r <= last_row; ++r) {
+      const auto code = static_cast<std::uint8_t>(
+          codes_[static_cast<std::size_t>(c - 1) * static_cast<std::size_t>(world.MapHeight) + (r - 1)]);
+      if (code == kGridWall) continue;  // walls keep their own look
+      const QRect square(CellStart(c) + 3, CellStart(r) + 3, kTilePixels - 6, kTilePixels - 6);
+      QColor colour = RouteCodeColour(code, largest);
+      colour.setAlpha(190);
+      p.fillRect(square, colour);
+      if (IsGridDistance(code)) DrawDistance(p, square, code, colour);
+    }
+  }
+  p.restore();
 }
 
 void WorldPainter::NoteFailure(const std::string& reason) {
@@ -402,16 +480,41 @@ void WorldPainter::NoteFailure(const std::string& reason) {
 
 bool WorldPainter::Paint(QPainter& p, const World& world, const WorldPictureOptions& options) {
   failure_.clear();
+  const bool wave =
+      world.RouteTable.InRange(options.route_tank) && world.RouteTable.at_unchecked(options.route_tank).Grid.exists();
+  codes_ = wave ? OverlayCodes(world, world.RouteTable.at_unchecked(options.route_tank).Grid) : std::string();
+  // Screen pixels per game pixel: the scale times what the caller's
+  // transform makes of it.
+  const double zoom = p.worldTransform().m11() * options.scale;
+  if (zoom * kTilePixels < kSmallCellPixels) {
+    PaintSmall(p, world, options, zoom);
+    return failure_.empty();
+  }
   const QSize size = WorldPictureSize(world, options);
   RefreshTiles(world, options.scale);
   p.save();
   p.fillRect(QRect(QPoint(0, 0), size), kStrip);
   p.drawImage(0, 0, tiles_);
-  const bool overlay =
-      world.RouteTable.InRange(options.route_tank) && world.RouteTable.at_unchecked(options.route_tank).Grid.exists();
-  if (overlay) {
-    RefreshOverlay(world, options);
+  // On a large map an overlay layer would take hundreds of megabytes and
+  // as many milliseconds for every new wave, and one smaller than the
+  // screen's scale would show blocky digits: the cells in sight are then
+  // drawn on the screen each time.
+  const bool enlarged = zoom > options.scale + 1e-6;
+  const bool large =
+      std::int64_t{WorldWidth(world)} * WorldHeight(world) * options.scale * options.scale > kMostOverlayPixels;
+  if (wave && zoom >= kDigitZoom && (enlarged || large)) {
+    DrawShownOverlay(p, world, options, zoom);
+  } else if (wave && zoom >= kDigitZoom) {
+    RefreshOverlay(world, options, true);
     p.drawImage(0, 0, overlay_);
+  } else if (wave) {
+    // Without digits the wave is one colour a cell: a small image scaled
+    // up cell for cell, cheap to make anew for every new wave.
+    RefreshWaveCells(world);
+    p.save();
+    p.setRenderHint(QPainter::SmoothPixmapTransform, false);
+    p.drawImage(QRect(QPoint(0, 0), tiles_.size()), wave_cells_);
+    p.restore();
   }
   p.scale(options.scale, options.scale);
   p.setClipRect(0, 0, WorldWidth(world), WorldHeight(world));
@@ -428,9 +531,14 @@ bool WorldPainter::Paint(QPainter& p, const World& world, const WorldPictureOpti
     const Bullet& bullet = world.BulletTable.at_unchecked(i);
     if (bullet.Active != 0) DrawBullet(p, bullet);
   }
+  // Over the tanks: the tank's own cell lies under it, and the target often.
+  // Just outside a tank's box, so that the tank shows within.
+  if (wave) DrawWaveMarks(p, world, codes_, std::max(kTankHalfBox + 3.0, 6 / zoom));
   p.setClipping(false);
-  p.setFont(PixelFont(12, false));
-  DrawStrip(p, world, options, size.width() / options.scale);
+  if (options.strip) {
+    p.setFont(PixelFont(12, false));
+    DrawStrip(p, world, options, size.width() / options.scale);
+  }
   p.restore();
   return failure_.empty();
 }

@@ -3,6 +3,12 @@
 // game pixel times the scale: cell (c, r) covers x (c - 1) * 32 .. c * 32 - 1
 // and y (r - 1) * 32 .. r * 32 - 1, so the world area is MapWidth * 32 x
 // MapHeight * 32 at the top left; the strip lies below it.
+//
+// The detail follows the size a cell has on the screen (the scale times the
+// painter's own transform): from kSmallCellPixels down, cells are flat
+// colours without lines or digits, the wave is colour only and tanks and
+// bullets keep a least size in screen pixels; below kDigitZoom the wave's
+// distances are not written and the wave is one colour a cell.
 #pragma once
 
 #include <QColor>
@@ -13,6 +19,7 @@
 #include <QString>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "world/world.h"
 
@@ -24,12 +31,18 @@ namespace vorlent {
 inline constexpr int kMaxWorldScale = 8;
 inline constexpr int kStatusStripPixels = 20;         // game pixels, scaled with the world
 inline constexpr int kMaxWorldPicturePixels = 16384;  // per side
+inline constexpr double kSmallCellPixels = 8;         // screen pixels a cell: below, the flat picture
+inline constexpr double kDigitZoom = 0.6;             // screen pixels per game pixel the wave's digits need
+inline constexpr int kLeastTankPixels = 7;            // a tank's least side on the screen
+inline constexpr int kLeastBulletPixels = 3;          // a bullet's
 
 struct WorldPictureOptions {
   int scale = 1;           // image pixels per game pixel, 1..kMaxWorldScale
   i16 route_tank = 0;      // 1..12: that tank's route grid over the tiles
   std::int32_t frame = 0;  // shown in the strip
   std::string status;      // more text for the strip, after the frame
+  bool strip = true;       // false: the world area alone (a window shows the frame itself)
+  QRect shown;             // the part of the target on the screen, in its pixels; empty: all of it
 };
 
 // Size of the picture: the world area (at least the strip's own width when
@@ -52,7 +65,15 @@ QColor TeamColour(i16 team);
 // `team` carrying `index` (alive, or dead with its countdown), a bullet of
 // `weapon` flying right.
 void PaintTileSample(QPainter& p, const QRect& cell, int code);
-void PaintTankSample(QPainter& p, QPoint centre, i16 team, int index, bool alive);
+void PaintTankSample(QPainter& p, QPoint centre, i16 team, int index, bool alive, int respawn = 60);
+// The spawn-protection ring around a live tank's sample, and the marks of the
+// wave's target and tank's cell, as the picture draws them over the tanks.
+void PaintProtectedTankSample(QPainter& p, QPoint centre, i16 team, int index);
+void PaintWaveMarkSample(QPainter& p, QPoint centre, bool target);
+QColor WaveMarkColour(bool target);
+// The side of a tank's square on the screen at `zoom` screen pixels per
+// game pixel: its box, or the least side when that is smaller.
+double TankScreenSide(double zoom);
 void PaintBulletSample(QPainter& p, QPoint centre, i16 weapon);
 
 // Paints the world. Keeps the tile layer and the route overlay between calls
@@ -69,18 +90,31 @@ class WorldPainter {
  private:
   // Each true when its layer was redrawn.
   bool RefreshTiles(const World& world, int scale);
-  bool RefreshOverlay(const World& world, const WorldPictureOptions& options);
+  bool RefreshOverlay(const World& world, const WorldPictureOptions& options, bool digits);
+  // The flat picture: one pixel a cell, the wave blended in.
+  void RefreshCells(const World& world, const std::string& codes);
+  // The wave alone at one pixel a cell, with the overlay's opacity.
+  void RefreshWaveCells(const World& world);
+  void PaintSmall(QPainter& p, const World& world, const WorldPictureOptions& options, double zoom);
+  // The wave's squares and distances of the cells in sight, at the screen's
+  // scale.
+  void DrawShownOverlay(QPainter& p, const World& world, const WorldPictureOptions& options, double zoom);
   void NoteFailure(const std::string& reason);
 
-  // The tiles with the overlay on them: one opaque image to copy per paint.
-  QImage background_;
-  i16 background_tank_ = -1;
   QImage tiles_;
   std::uint64_t tiles_revision_ = 0;
   int tiles_scale_ = 0;
   QImage overlay_;
   std::string overlay_codes_;  // the grid cells the overlay was drawn from
   int overlay_scale_ = 0;
+  bool overlay_digits_ = true;
+  QImage cells_;
+  std::vector<QRgb> flat_tiles_;  // each cell's tile as one colour, columns first
+  std::uint64_t cells_revision_ = 0;
+  std::string cells_codes_;  // the grid cells blended into cells_; empty: no wave
+  QImage wave_cells_;
+  std::string wave_cells_codes_;
+  std::string codes_;  // this paint's grid cells (empty without a wave)
   std::string failure_;
 };
 

@@ -1,7 +1,12 @@
 // The view window: the world painted as it runs, a toolbar to play, pause,
 // step, change the speed, restart, pick the tank whose wave is shown and
-// zoom, a legend beside the picture and a status line with the frame shown,
-// the cell under the mouse and what the last second cost. The view's own
+// zoom, a legend beside the picture, a strip under it with the frame shown
+// and the paused badge, and a status line with the cell and tank under the
+// mouse and what the last second cost. The picture pans by dragging and
+// zooms with Ctrl+wheel; the wheel scrolls. Its methods are kept by what
+// they do: frm_view.cpp (the window and the run), frm_view_actions.cpp
+// (toolbar and keys), frm_view_zoom.cpp (zoom and scroll), frm_view_status.cpp
+// (status line and marks). The view's own
 // keys (F1, F2, F5 to F10, ?, +, -, 0, 1) are none of a player slot's
 // default keys; every other key steers the slots through the key-state
 // layer. What the slots were given is kept frame by frame, so the session
@@ -22,11 +27,14 @@
 class QAction;
 class QComboBox;
 class QLabel;
+class QLayout;
 class QScrollArea;
 class QTimer;
+class QToolBar;
 
 namespace vorlent {
 
+class FrameStrip;
 class KeyStateFilter;
 class LegendPanel;
 
@@ -66,6 +74,11 @@ class FrmView : public QMainWindow {
   void ZoomOut();
   void SetZoom(double zoom);  // leaves fitting
   void FitToWindow();         // the zoom follows the window's size from now on
+  // Zoom 1, centred on the tank whose wave is shown when it stands on the
+  // map, else on the live tanks' centre of mass (the map's centre without).
+  void ActualSize();
+  // Scrolls the picture by `by` window pixels the way a drag moves it.
+  void Pan(QPoint by);
   void ToggleHelp();
   void ToggleLegend();
   // The picture's answer to a click: that tank's wave, or a note why none.
@@ -86,7 +99,10 @@ class FrmView : public QMainWindow {
   void showEvent(QShowEvent* event) override;
 
  private:
+  void CreateCentralArea();                  // the picture, the legend beside it, the error report under them
+  QLayout* CreatePicture(QWidget* central);  // the picture, scrolled, and its strip
   void CreateActions();
+  void CreateRunActions(QToolBar* bar);
   void CreateStatusLine();
   void StartTimers();
   void RunDueFrames();
@@ -97,8 +113,12 @@ class FrmView : public QMainWindow {
   void RefreshPicture();
   void SchedulePlay();
   void ZoomAround(double zoom, QPoint at);
+  void WheelZoom(int steps, QPoint at);
   void ApplyFit();
-  void Hover(int col, int row);
+  void Hover(int col, int row, i16 tank);
+  void UpdateMarks();
+  void FitLegend();
+  QPointF ActualSizeCentre() const;  // in game pixels
   void Note(const QString& note);
   std::string WriteRecording() const;  // the reason it failed; empty when written
   QSize Chrome() const;
@@ -111,6 +131,7 @@ class FrmView : public QMainWindow {
   ViewOptions options_;
   WorldView* view_ = nullptr;
   QScrollArea* scroll_ = nullptr;
+  FrameStrip* strip_ = nullptr;
   LegendPanel* legend_ = nullptr;
   QScrollArea* legend_scroll_ = nullptr;
   QLabel* error_ = nullptr;
@@ -128,6 +149,7 @@ class FrmView : public QMainWindow {
   ViewSpeed speed_ = ViewSpeed::k60;
   i16 wave_tank_ = 0;
   int hover_col_ = 0, hover_row_ = 0;
+  i16 hover_tank_ = 0;
   QString note_;  // what the last action had to say
   int note_serial_ = 0;
   QString statistics_;  // the last second's figures

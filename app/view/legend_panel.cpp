@@ -12,7 +12,6 @@ namespace vorlent {
 
 namespace {
 
-constexpr int kWidth = 220;
 constexpr int kRow = 18;     // one line
 constexpr int kSample = 16;  // a sample's side: a cell at half size
 constexpr int kPad = 6;
@@ -30,9 +29,20 @@ constexpr std::array<TileRow, 7> kTileRows{{{0, "0 floor (1, 2 alike)"},
                                             {9, "8-255 other floor"},
                                             {-1, "outside the map"}}};
 
-int Rows(bool wave) {
-  // Four headings, the tiles, twelve tanks, two bullets, the wave.
-  return 4 + static_cast<int>(kTileRows.size()) + kTanks + 2 + (wave ? kWaveBands / 2 + 3 : 1);
+constexpr int kFontPixels = 12;
+constexpr int kTextX = kPad + kSample + 8;      // where a line's text starts
+constexpr int kLeastWidth = 8 * 18 + 2 * kPad;  // room for the wave's bar
+
+// The fixed texts beside samples and the headings.
+constexpr std::array<const char*, 11> kOtherTexts{
+    "weapon 1, trail behind", "weapon 2, stays put",        "spawn protection", "dead: frames to respawn",
+    "the wave's target",      "the wave's tank (its cell)", "not reached",      "Wave (F9 or click a tank)",
+    "Tanks (colour: team)",   "Marks over the tanks",       "Wave of tank 12"};
+
+int Rows() {
+  // Five headings, the tiles, twelve tanks, two bullets, four marks, the
+  // wave's bar and its "not reached".
+  return 5 + static_cast<int>(kTileRows.size()) + kTanks + 2 + 4 + 2;
 }
 
 // A sample drawn in game pixels into a box of kSample pixels at (x, y).
@@ -43,22 +53,6 @@ void Sample(QPainter& p, int x, int y, const Draw& draw) {
   p.scale(static_cast<double>(kSample) / kTilePixels, static_cast<double>(kSample) / kTilePixels);
   draw();
   p.restore();
-}
-
-void Heading(QPainter& p, int& y, const QString& text) {
-  QFont bold = p.font();
-  bold.setBold(true);
-  p.save();
-  p.setFont(bold);
-  p.setPen(Qt::black);
-  p.drawText(QRect(kPad, y, kWidth - 2 * kPad, kRow), Qt::AlignLeft | Qt::AlignBottom, text);
-  p.restore();
-  y += kRow + 2;
-}
-
-void Line(QPainter& p, int y, const QString& text) {
-  p.setPen(Qt::black);
-  p.drawText(QRect(kPad + kSample + 8, y, kWidth - kSample - 3 * kPad, kRow), Qt::AlignLeft | Qt::AlignVCenter, text);
 }
 
 void Swatch(QPainter& p, int y, const QColor& colour) {
@@ -84,20 +78,62 @@ void LegendPanel::Show(const World* world, i16 wave_tank) {
   update();
 }
 
-QSize LegendPanel::sizeHint() const { return QSize(kWidth, Rows(true) * (kRow + 2) + 2 * kPad); }
+QFont LegendPanel::TextFont() const {
+  QFont font = this->font();
+  font.setPixelSize(kFontPixels);
+  return font;
+}
+
+int LegendPanel::TextWidth() const {
+  QFont bold = TextFont();
+  bold.setBold(true);
+  const QFontMetrics plain(TextFont()), heavy(bold);
+  int widest = 0;
+  for (const TileRow& row : kTileRows) widest = std::max(widest, kTextX + plain.horizontalAdvance(row.what));
+  for (const char* text : kOtherTexts) widest = std::max(widest, kTextX + heavy.horizontalAdvance(text));
+  // A tank's line as it is, and as it would be dead, so that the width does
+  // not change when one dies.
+  for (int i = 1; i <= kTanks && world_ != nullptr; ++i) {
+    QString line = TankLine(i);
+    if (!line.endsWith("dead")) line += "  dead";
+    widest = std::max(widest, kTextX + plain.horizontalAdvance(line));
+  }
+  widest = std::max(widest, kTextX + plain.horizontalAdvance("12  team 11  frags 99  dead"));
+  return std::max(widest + kPad, kLeastWidth);
+}
+
+QSize LegendPanel::sizeHint() const { return QSize(TextWidth(), Rows() * (kRow + 2) + 2 * kPad); }
+
+void LegendPanel::Text(QPainter& p, QRect box, const QString& text, bool bold) {
+  QFont font = TextFont();
+  font.setBold(bold);
+  p.setFont(font);
+  p.setPen(Qt::black);
+  p.drawText(box, Qt::AlignLeft | (bold ? Qt::AlignBottom : Qt::AlignVCenter), text);
+  lines_.emplace_back(box, text);
+  p.setFont(TextFont());
+}
+
+void LegendPanel::Heading(QPainter& p, int& y, const QString& text) {
+  Text(p, QRect(kPad, y, width() - 2 * kPad, kRow), text, true);
+  y += kRow + 2;
+}
+
+void LegendPanel::Line(QPainter& p, int y, const QString& text) {
+  Text(p, QRect(kTextX, y, width() - kTextX - kPad, kRow), text);
+}
 
 QString LegendPanel::TankLine(int tank) const {
   if (world_ == nullptr || !world_->TankTable.InRange(tank)) return QString();
   const Tank& t = world_->TankTable(tank);
-  return "tank " + QString::number(tank) + "  team " + QString::number(t.Team) + "  frags " + QString::number(t.Frags) +
+  return QString::number(tank) + "  team " + QString::number(t.Team) + "  frags " + QString::number(t.Frags) +
          (t.Alive != 0 ? "" : "  dead");
 }
 
 void LegendPanel::paintEvent(QPaintEvent* /*event*/) {
   QPainter p(this);
-  QFont font = p.font();
-  font.setPixelSize(12);
-  p.setFont(font);
+  p.setFont(TextFont());
+  lines_.clear();
   int y = kPad;
   Heading(p, y, "Tiles");
   for (const TileRow& row : kTileRows) {
@@ -106,11 +142,14 @@ void LegendPanel::paintEvent(QPaintEvent* /*event*/) {
     y += kRow + 2;
   }
   Heading(p, y, "Tanks (colour: team)");
+  // The tank's number leads each line.
   for (int i = 1; i <= kTanks; ++i) {
     const bool alive = world_ == nullptr || world_->TankTable(i).Alive != 0;
     const i16 team = world_ != nullptr ? world_->TankTable(i).Team : static_cast<i16>(i);
-    Sample(p, kPad, y + 1, [&] { PaintTankSample(p, QPoint(kTilePixels / 2, kTilePixels / 2), team, i, alive); });
-    Line(p, y, world_ != nullptr ? TankLine(i) : "tank " + QString::number(i));
+    const int respawn = world_ != nullptr ? world_->TankTable(i).RespawnTimer : 0;
+    Sample(p, kPad, y + 1,
+           [&] { PaintTankSample(p, QPoint(kTilePixels / 2, kTilePixels / 2), team, i, alive, respawn); });
+    Line(p, y, world_ != nullptr ? TankLine(i) : QString::number(i));
     y += kRow + 2;
   }
   Heading(p, y, "Bullets");
@@ -120,6 +159,22 @@ void LegendPanel::paintEvent(QPaintEvent* /*event*/) {
       PaintBulletSample(p, QPoint(kTilePixels / 2, kTilePixels / 2), weapon);
     });
     Line(p, y, weapon == 1 ? "weapon 1, trail behind" : "weapon 2, stays put");
+    y += kRow + 2;
+  }
+  Heading(p, y, "Marks over the tanks");
+  const QPoint middle(kTilePixels / 2, kTilePixels / 2);
+  Sample(p, kPad, y + 1, [&] { PaintProtectedTankSample(p, middle, 1, 1); });
+  Line(p, y, "spawn protection");
+  y += kRow + 2;
+  Sample(p, kPad, y + 1, [&] { PaintTankSample(p, middle, 1, 1, false, 60); });
+  Line(p, y, "dead: frames to respawn");
+  y += kRow + 2;
+  for (const bool target : {true, false}) {
+    Sample(p, kPad, y + 1, [&] {
+      PaintTileSample(p, QRect(0, 0, kTilePixels, kTilePixels), 0);
+      PaintWaveMarkSample(p, middle, target);
+    });
+    Line(p, y, target ? "the wave's target" : "the wave's tank (its cell)");
     y += kRow + 2;
   }
   const bool wave =
@@ -137,7 +192,7 @@ void LegendPanel::paintEvent(QPaintEvent* /*event*/) {
     y += kRow + 2;
   } else {
     const int bands = std::min(largest, kWaveBands);
-    const int bar_w = kWidth - 2 * kPad;
+    const int bar_w = width() - 2 * kPad;
     for (int k = 0; k < bands; ++k) {
       const int d = 1 + (largest - 1) * k / std::max(bands - 1, 1);
       const int x0 = kPad + bar_w * k / bands, x1 = kPad + bar_w * (k + 1) / bands;
@@ -148,13 +203,8 @@ void LegendPanel::paintEvent(QPaintEvent* /*event*/) {
     }
     y += kRow + 2;
   }
-  const std::array<std::pair<QColor, const char*>, 3> marks{
-      {{kRouteTankColour, "the tank's cell"}, {kRouteTargetColour, "target"}, {kRouteUnreachedColour, "not reached"}}};
-  for (const auto& [colour, what] : marks) {
-    Swatch(p, y, colour);
-    Line(p, y, what);
-    y += kRow + 2;
-  }
+  Swatch(p, y, kRouteUnreachedColour);
+  Line(p, y, "not reached");
 }
 
 }  // namespace vorlent

@@ -26,6 +26,15 @@ int LayerScale(double zoom, QSize base) {
   return scale;
 }
 
+WorldPictureOptions AreaOnly() {
+  WorldPictureOptions options;
+  options.strip = false;
+  return options;
+}
+
+// How far the pointer moves with the button held before a press is a drag.
+constexpr int kDragPixels = 4;
+
 }  // namespace
 
 WorldView::WorldView(QWidget* parent) : QWidget(parent) {
@@ -55,9 +64,9 @@ void WorldView::ShowWorld(const World& world, std::int32_t frame, const std::opt
   update();
 }
 
-QSize WorldView::BaseSize() const { return WorldPictureSize(world_, WorldPictureOptions{}); }
+QSize WorldView::BaseSize() const { return WorldPictureSize(world_, AreaOnly()); }
 
-std::string WorldView::Refusal() const { return WorldPictureRefusal(world_, WorldPictureOptions{}); }
+std::string WorldView::Refusal() const { return WorldPictureRefusal(world_, AreaOnly()); }
 
 void WorldView::SetZoom(double zoom) {
   zoom_ = std::clamp(zoom, kMinViewZoom, kMaxViewZoom);
@@ -73,12 +82,6 @@ void WorldView::SetZoom(double zoom) {
 
 void WorldView::SetWaveTank(i16 tank) {
   wave_tank_ = tank;
-  update();
-}
-
-void WorldView::SetPaused(bool paused, const QString& mark) {
-  paused_ = paused;
-  paused_mark_ = mark;
   update();
 }
 
@@ -100,7 +103,32 @@ i16 WorldView::TankAt(const World& world, int x, int y) {
   return 0;
 }
 
-void WorldView::paintEvent(QPaintEvent* /*event*/) {
+i16 WorldView::TankNear(const World& world, QPointF at, double zoom) {
+  const i16 under =
+      TankAt(world, static_cast<int>(std::floor(at.x() / zoom)), static_cast<int>(std::floor(at.y() / zoom)));
+  if (under != 0) return under;
+  for (const bool alive : {true, false}) {
+    i16 nearest = 0;
+    double best = kPickPixels;
+    for (int i = world.TankTable.kLower; i <= world.TankTable.kUpper; ++i) {
+      const Tank& t = world.TankTable.at_unchecked(i);
+      if ((t.Alive != 0) != alive || (t.Alive == 0 && t.X == 0 && t.Y == 0)) continue;
+      // Screen pixels from the square as drawn to the point.
+      const double half = TankScreenSide(zoom) / 2;
+      const double dx = std::max(0.0, std::abs(at.x() - t.X * zoom) - half);
+      const double dy = std::max(0.0, std::abs(at.y() - t.Y * zoom) - half);
+      const double away = std::hypot(dx, dy);
+      if (away <= best) {
+        best = away;
+        nearest = static_cast<i16>(i);
+      }
+    }
+    if (nearest != 0) return nearest;
+  }
+  return 0;
+}
+
+void WorldView::paintEvent(QPaintEvent* event) {
   QElapsedTimer timer;
   timer.start();
   QPainter p(this);
@@ -111,6 +139,8 @@ void WorldView::paintEvent(QPaintEvent* /*event*/) {
     options.route_tank = wave_tank_;
     options.frame = frame_;
     options.status = status_;
+    options.strip = false;
+    options.shown = event->rect();
     const double rest = zoom_ / options.scale;
     p.save();
     p.scale(rest, rest);
@@ -122,34 +152,10 @@ void WorldView::paintEvent(QPaintEvent* /*event*/) {
     p.setPen(Qt::white);
     p.drawText(rect(), Qt::AlignCenter | Qt::TextWordWrap, QString::fromStdString(refusal));
   }
-  if (paused_) DrawPausedMark(p);
   if (!help_.empty()) DrawHelp(p);
   painted_frame_ = frame_;
   cost_.ns += timer.nsecsElapsed();
   ++cost_.pictures;
-}
-
-void WorldView::DrawPausedMark(QPainter& p) const {
-  // Top right, where the default target corner (2, 2) is not.
-  QFont font = p.font();
-  font.setPixelSize(14);
-  font.setBold(true);
-  p.setFont(font);
-  const QRect text = p.fontMetrics().boundingRect(paused_mark_);
-  const int bar = 4, gap = 4, pad = 6;
-  const QRect box(width() - text.width() - 2 * bar - gap - 2 * pad - 8, 8, text.width() + 2 * bar + gap + 2 * pad + 4,
-                  text.height() + 2 * pad);
-  p.setRenderHint(QPainter::Antialiasing);
-  p.setPen(Qt::NoPen);
-  p.setBrush(QColor(0, 0, 0, 170));
-  p.drawRoundedRect(box, 6, 6);
-  p.setBrush(Qt::white);
-  const int bar_h = text.height() - 4;
-  p.drawRect(box.x() + pad, box.y() + pad + 2, bar, bar_h);
-  p.drawRect(box.x() + pad + bar + 3, box.y() + pad + 2, bar, bar_h);
-  p.setPen(Qt::white);
-  p.drawText(box.adjusted(pad + 2 * bar + gap + 3, 0, 0, 0), Qt::AlignLeft | Qt::AlignVCenter, paused_mark_);
-  p.setRenderHint(QPainter::Antialiasing, false);
 }
 
 void WorldView::DrawHelp(QPainter& p) const {
@@ -180,29 +186,71 @@ void WorldView::DrawHelp(QPainter& p) const {
   }
 }
 
-void WorldView::mouseMoveEvent(QMouseEvent* event) {
+void WorldView::HoverAt(QPointF at) {
   if (!on_hover) return;
-  const double x = event->position().x() / zoom_, y = event->position().y() / zoom_;
-  const int col = FloorCell(static_cast<std::int32_t>(std::floor(x)));
-  const int row = FloorCell(static_cast<std::int32_t>(std::floor(y)));
-  const bool on_map = col >= 1 && col <= world_.MapWidth && row >= 1 && row <= world_.MapHeight;
-  on_hover(on_map ? col : 0, on_map ? row : 0);
+  const int col = FloorCell(static_cast<std::int32_t>(std::floor(at.x() / zoom_)));
+  const int row = FloorCell(static_cast<std::int32_t>(std::floor(at.y() / zoom_)));
+  const bool on_map =
+      rect().contains(at.toPoint()) && col >= 1 && col <= world_.MapWidth && row >= 1 && row <= world_.MapHeight;
+  on_hover(on_map ? col : 0, on_map ? row : 0, on_map ? TankNear(world_, at, zoom_) : i16{0});
+}
+
+void WorldView::HoverAgain() {
+  // The pointer stays where it was on the screen; the picture moved.
+  if (pointer_) HoverAt(mapFromGlobal(*pointer_));
+}
+
+void WorldView::mouseMoveEvent(QMouseEvent* event) {
+  const QPoint at = event->position().toPoint();
+  pointer_ = event->globalPosition();
+  if (pressed_at_ && (event->buttons() & Qt::LeftButton)) {
+    if (!dragging_ && (at - *pressed_at_).manhattanLength() >= kDragPixels) {
+      dragging_ = true;
+      setCursor(Qt::ClosedHandCursor);
+    }
+    if (dragging_) {
+      // In the window's pixels: the picture moves under the pointer.
+      const QPoint global = event->globalPosition().toPoint();
+      if (on_drag) on_drag(global - drag_last_);
+      drag_last_ = global;
+      return;
+    }
+  }
+  HoverAt(event->position());
 }
 
 void WorldView::leaveEvent(QEvent* /*event*/) {
-  if (on_hover) on_hover(0, 0);
+  pointer_.reset();
+  if (on_hover) on_hover(0, 0, 0);
 }
 
 void WorldView::mousePressEvent(QMouseEvent* event) {
   setFocus();
-  if (event->button() != Qt::LeftButton || !on_click) return;
-  const int x = static_cast<int>(std::floor(event->position().x() / zoom_));
-  const int y = static_cast<int>(std::floor(event->position().y() / zoom_));
-  on_click(TankAt(world_, x, y));
+  if (event->button() != Qt::LeftButton) return;
+  pressed_at_ = event->position().toPoint();
+  drag_last_ = event->globalPosition().toPoint();
+  dragging_ = false;
+}
+
+void WorldView::mouseReleaseEvent(QMouseEvent* event) {
+  if (event->button() != Qt::LeftButton || !pressed_at_) return;
+  const bool dragged = dragging_;
+  pressed_at_.reset();
+  dragging_ = false;
+  unsetCursor();
+  // A press that did not move is a click.
+  if (!dragged && on_click) on_click(TankNear(world_, event->position(), zoom_));
 }
 
 void WorldView::wheelEvent(QWheelEvent* event) {
-  if (!on_wheel) return QWidget::wheelEvent(event);
+  // The plain wheel scrolls (the scroll area takes it); with Shift it
+  // scrolls sideways, 60 pixels a notch; with Ctrl it zooms.
+  const Qt::KeyboardModifiers keys = event->modifiers();
+  if ((keys & Qt::ShiftModifier) && !(keys & Qt::ControlModifier) && on_drag && event->angleDelta().x() == 0) {
+    on_drag(QPoint(event->angleDelta().y() / 2, 0));
+    return event->accept();
+  }
+  if (!on_wheel || !(keys & Qt::ControlModifier)) return event->ignore();
   // 120 eighths of a degree are one notch; touch pads send less at a time.
   wheel_rest_ += event->angleDelta().y();
   const int steps = wheel_rest_ / 120;

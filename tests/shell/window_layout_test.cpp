@@ -81,6 +81,19 @@ TEST(MainWindowLayout, TextBoxAndTimerStartAsTheyShould) {
   EXPECT_EQ(timer->timerType(), Qt::PreciseTimer);
 }
 
+TEST(MainWindowLayout, TheFigureBoxTakesNoTyping) {
+  WindowRig rig;
+  FrmMain& window = rig.window;
+  window.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+  auto* box = Child<QLineEdit>(window, "txtTimval");
+  box->setFocus();
+  QTest::keyClicks(box, "hello");
+  EXPECT_TRUE(box->text().isEmpty()) << box->text().toStdString();
+  // What it shows can still be selected and copied.
+  EXPECT_NE(box->focusPolicy(), Qt::NoFocus);
+}
+
 TEST(MainWindowLayout, LoadCentresTheWindowOnTheScreen) {
   WindowRig rig;
   FrmMain& window = rig.window;

@@ -7,6 +7,8 @@
 #include <QFont>
 #include <QFontMetrics>
 #include <QImage>
+#include <QPainter>
+#include <cmath>
 #include <set>
 
 #include "ai/route_trace.h"
@@ -146,8 +148,9 @@ TEST_F(WorldPainterTest, RouteOverlayUsesTheTracePalette) {
   auto at = [&](const QImage& image, int c) { return image.pixelColor((c - 1) * 32 + 5, 32 + 5); };
   EXPECT_NE(at(overlaid, 3), at(plain, 3));
   EXPECT_NE(at(overlaid, 3), at(overlaid, 4)) << "distances 1 and 2 differ";
-  EXPECT_GT(at(overlaid, 6).red(), at(overlaid, 6).green() + 60) << "the tank's cell is red";
-  EXPECT_GT(at(overlaid, 2).lightness(), at(overlaid, 5).lightness()) << "the target is white";
+  EXPECT_GT(at(overlaid, 6).blue(), at(overlaid, 6).red() + 60) << "the tank's cell is blue, apart from every team";
+  // Inside the target's ring.
+  EXPECT_GT(overlaid.pixelColor(32 + 9, 32 + 9).lightness(), at(overlaid, 5).lightness()) << "the target is white";
   // Walls keep their own look.
   EXPECT_EQ(CellPixels(overlaid, 1, 1), CellPixels(plain, 1, 1));
   // Tank 3's wave only: another tank without a grid draws nothing over the
@@ -216,6 +219,111 @@ TEST(WorldPicture, TanksNoOneSetUpLeaveNoBoxAtTheCorner) {
   world.TankTable(1).RespawnTimer = 10;
   const QImage dead = DrawWorld(world, options);
   EXPECT_NE(dead.pixel(5, 5), dead.pixel(32 + 5, 5));
+}
+
+// A picture of `world` as a window shows it at `zoom`: the painter at scale 1
+// and the rest in the transform, without the strip.
+QImage Shown(const World& world, double zoom, i16 route_tank) {
+  WorldPictureOptions options;
+  options.strip = false;
+  options.route_tank = route_tank;
+  const QSize base = WorldPictureSize(world, options);
+  QImage image(static_cast<int>(base.width() * zoom), static_cast<int>(base.height() * zoom), QImage::Format_RGB32);
+  image.fill(Qt::black);
+  QPainter p(&image);
+  p.scale(zoom, zoom);
+  p.setRenderHint(QPainter::SmoothPixmapTransform);
+  WorldPainter painter;
+  EXPECT_TRUE(painter.Paint(p, world, options)) << painter.failure();
+  return image;
+}
+
+std::set<QRgb> Colours(const QImage& image, const QRect& rect) {
+  std::set<QRgb> colours;
+  for (int y = rect.top(); y <= rect.bottom(); ++y)
+    for (int x = rect.left(); x <= rect.right(); ++x) colours.insert(image.pixel(x, y));
+  return colours;
+}
+
+// Open floor, a tank in the middle facing right, and a wave of distances
+// 1..9 from the left over the floor, its tank's cell under the tank.
+class SmallScaleTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    EnsureGuiApplication();
+    testing::DrawMap(world, {
+                                "@@@@@@@@@@@",
+                                "@.........@",
+                                "@.........@",
+                                "@.........@",
+                                "@@@@@@@@@@@",
+                            });
+    Tank& tank = world.TankTable(3);
+    tank.Alive = 1;
+    tank.Team = 3;
+    tank.X = 5 * 32 + 16;  // cell (6, 3)
+    tank.Y = 2 * 32 + 16;
+    tank.Direction = kRight;
+    ByteGrid& grid = world.RouteTable(3).Grid;
+    grid.Recreate(11, 5);
+    for (int c = 0; c <= 11; ++c)
+      for (int r = 0; r <= 5; ++r)
+        grid.Set(c, r, world.Map.Find(c, r) != nullptr && world.Map.Get(c, r) == 0 ? c - 1 : kGridWall);
+    grid.Set(6, 3, kGridTank);
+  }
+  World world;
+};
+
+TEST_F(SmallScaleTest, AtTenPercentCellsAreFlatWithoutLinesOrDigitsAndTheTankStaysInSight) {
+  const QImage plain = Shown(world, 0.1, 0), waved = Shown(world, 0.1, 3);
+  // A cell is 3.2 pixels: one colour each, with or without the wave (no
+  // cell lines, no digits).
+  for (const QImage* image : {&plain, &waved}) {
+    // Away from the tank and its ring.
+    const QRect cell_10_2(static_cast<int>(9 * 3.2) + 1, static_cast<int>(1 * 3.2) + 1, 2, 2);
+    EXPECT_EQ(Colours(*image, cell_10_2).size(), 1u) << (image == &plain ? "plain" : "with the wave");
+  }
+  EXPECT_EQ(plain.pixelColor(30, 4), FloorColour());
+  EXPECT_NE(waved.pixelColor(30, 4), FloorColour()) << "the wave shows as colour";
+  // The tank's box would be 2.8 pixels; it is drawn kLeastTankPixels wide.
+  int team_pixels = 0;
+  for (int y = 0; y < plain.height(); ++y)
+    for (int x = 0; x < plain.width(); ++x) team_pixels += plain.pixelColor(x, y) == TeamColour(3);
+  EXPECT_GE(team_pixels, (kLeastTankPixels - 2) * (kLeastTankPixels - 2));
+  EXPECT_GE(TankScreenSide(0.1), kLeastTankPixels);
+}
+
+TEST_F(SmallScaleTest, BelowTheDigitZoomTheWaveHasNoDigitsAndItsTankCellRingsTheTank) {
+  // At 41% a distance cell's square is one colour; at 100% it carries its
+  // digit.
+  const auto square = [](double zoom, int c, int r) {
+    const double cell = 32 * zoom;
+    return QRect(static_cast<int>((c - 1) * cell + 5 * zoom) + 1, static_cast<int>((r - 1) * cell + 5 * zoom) + 1,
+                 static_cast<int>(22 * zoom) - 2, static_cast<int>(22 * zoom) - 2);
+  };
+  EXPECT_EQ(Colours(Shown(world, 0.41, 3), square(0.41, 4, 2)).size(), 1u);
+  EXPECT_GT(Colours(Shown(world, 1, 3), square(1, 4, 2)).size(), 2u);
+  // The tank's cell lies under the tank: its ring is drawn over it, outside
+  // the tank's box, at both scales.
+  for (const double zoom : {0.1, 1.0}) {
+    SCOPED_TRACE(zoom);
+    const QImage plain = Shown(world, zoom, 0), waved = Shown(world, zoom, 3);
+    const QPointF centre(world.TankTable(3).X * zoom, world.TankTable(3).Y * zoom);
+    const double ring = zoom < 0.25 ? TankScreenSide(zoom) / 2 + 3 : (kTankHalfBox + 3) * zoom;
+    const QPoint on_ring = (centre + QPointF(0, -ring)).toPoint();
+    EXPECT_NE(waved.pixel(on_ring), plain.pixel(on_ring)) << "a ring above the tank";
+  }
+}
+
+TEST(WorldColours, TheWavesMarksAreApartFromEveryTeamsColour) {
+  const auto apart = [](const QColor& a, const QColor& b) {
+    return std::hypot(a.red() - b.red(), a.green() - b.green(), a.blue() - b.blue());
+  };
+  for (i16 team = 0; team < 12; ++team) {
+    SCOPED_TRACE(team);
+    EXPECT_GE(apart(WaveMarkColour(false), TeamColour(team)), 100) << "the tank's cell";
+    EXPECT_GE(apart(WaveMarkColour(true), TeamColour(team)), 100) << "the target";
+  }
 }
 
 }  // namespace

@@ -17,6 +17,7 @@
 #include <nlohmann/json.hpp>
 
 #include "app/run/state_json.h"
+#include "app/view/frame_strip.h"
 #include "app/view/legend_panel.h"
 #include "shell/virtual_keys.h"
 #include "tests/app/run_ai_test.h"
@@ -42,10 +43,12 @@ int StatusFrame(const FrmView& view) {
   return first.section(' ', 1, 1).toInt();
 }
 
-void Wheel(QWidget& widget, QPoint at, int eighths) {
-  QWheelEvent event(QPointF(at), QPointF(widget.mapToGlobal(at)), QPoint(), QPoint(0, eighths), Qt::NoButton,
-                    Qt::NoModifier, Qt::NoScrollPhase, false);
+// Ctrl+wheel zooms; the plain wheel scrolls. Whether `widget` took it.
+bool Wheel(QWidget& widget, QPoint at, int eighths, Qt::KeyboardModifiers modifiers = Qt::ControlModifier) {
+  QWheelEvent event(QPointF(at), QPointF(widget.mapToGlobal(at)), QPoint(), QPoint(0, eighths), Qt::NoButton, modifiers,
+                    Qt::NoScrollPhase, false);
   QCoreApplication::sendEvent(&widget, &event);
+  return event.isAccepted();
 }
 
 TEST(ViewWindow, TheLargeMazeOpensWithinTheScreenFittedAndZooms) {
@@ -93,6 +96,22 @@ TEST(ViewWindow, TheLargeMazeOpensWithinTheScreenFittedAndZooms) {
   EXPECT_GT(view.zoom(), before_wheel);
   Wheel(picture, QPoint(40, 40), -240);
   EXPECT_LT(view.zoom(), before_wheel);
+  // The plain wheel scrolls down and keeps the zoom.
+  const double zoom_before_scroll = view.zoom();
+  const int top = scroll->verticalScrollBar()->value();
+  ASSERT_LT(top, scroll->verticalScrollBar()->maximum());
+  // The picture leaves it to the scroll area (a real wheel event goes on to
+  // the parent; one a test sends does not).
+  EXPECT_FALSE(Wheel(picture, QPoint(40, 40), -120, Qt::NoModifier));
+  Wheel(*scroll->viewport(), picture.mapTo(scroll->viewport(), QPoint(40, 40)), -120, Qt::NoModifier);
+  EXPECT_GT(scroll->verticalScrollBar()->value(), top);
+  EXPECT_EQ(view.zoom(), zoom_before_scroll);
+  // Shift+wheel: sideways.
+  const int left = scroll->horizontalScrollBar()->value();
+  ASSERT_LT(left, scroll->horizontalScrollBar()->maximum());
+  EXPECT_TRUE(Wheel(picture, QPoint(40, 40), -120, Qt::ShiftModifier));
+  EXPECT_EQ(scroll->horizontalScrollBar()->value(), std::min(left + 60, scroll->horizontalScrollBar()->maximum()));
+  EXPECT_EQ(view.zoom(), zoom_before_scroll);
   QTest::keyClick(&view, Qt::Key_0);
   EXPECT_TRUE(view.fitting());
   EXPECT_NEAR(view.zoom(), small, 0.01);
@@ -105,7 +124,7 @@ TEST(ViewWindow, AGivenScaleBelowOneIsTakenAndASmallMapOpensLarge) {
   FrmView half(sandbox.world, sandbox.keys, options);
   EXPECT_DOUBLE_EQ(half.zoom(), 0.5);
   EXPECT_FALSE(half.fitting());
-  EXPECT_EQ(Picture(half).size(), QSize(320, 250));  // 640 x 480 and the 20-pixel strip, halved
+  EXPECT_EQ(Picture(half).size(), QSize(320, 240));  // 640 x 480 halved; the frame strip is the window's
   // Without a scale a small map is shown at a whole zoom that fits.
   FrmView usual(sandbox.world, sandbox.keys, Paused());
   EXPECT_GE(usual.zoom(), 1.0);
@@ -128,14 +147,21 @@ TEST(ViewWindow, TheStatusLineNamesTheFramePaintedWhilePlayingAndPaused) {
   }
   EXPECT_GT(view.session().frame(), 0);
   EXPECT_FALSE(view.status_text().contains("paused"));
-  // Paused: the status line says so and the picture carries a mark.
-  const QImage playing = picture.grab().toImage();
+  // Paused: the status line says so and the strip under the picture
+  // carries a badge.
+  auto* strip = view.findChild<FrameStrip*>("frameStrip");
+  ASSERT_NE(strip, nullptr);
+  EXPECT_TRUE(strip->BadgeRect().isEmpty());
+  const QImage playing = strip->grab().toImage();
   view.TogglePlay();
-  const QImage paused = picture.grab().toImage();
+  const QImage paused = strip->grab().toImage();
   EXPECT_TRUE(view.status_text().section('\n', 0, 0).contains("paused"));
   EXPECT_EQ(StatusFrame(view), picture.painted_frame());
-  const QRect corner(paused.width() - 120, 0, 120, 40);
-  EXPECT_NE(paused.copy(corner), playing.copy(corner)) << "a paused mark top right";
+  const QRect badge = strip->BadgeRect();
+  ASSERT_FALSE(badge.isEmpty());
+  EXPECT_NE(paused.copy(badge), playing.copy(badge)) << "a paused badge";
+  EXPECT_TRUE(strip->text().startsWith("frame " + QString::number(picture.painted_frame())))
+      << strip->text().toStdString();
 }
 
 TEST(ViewWindow, AClickOnATankShowsItsWaveAndPointingAtACellNamesIt) {
@@ -170,7 +196,9 @@ TEST(ViewWindow, AClickOnATankShowsItsWaveAndPointingAtACellNamesIt) {
   view.SetWaveTank(4);
   QTest::mouseMove(&picture, at(2 * 32 - 16, 2 * 32 - 16));
   const QString cell = view.status_text().section('\n', 1, 1);
-  EXPECT_EQ(cell, "column 2, row 2: tile " + QString::number(view.session().world().Map.Get(2, 2)) + ", the target");
+  // The sandbox puts tank 1 on the target: the read-out names it too.
+  EXPECT_EQ(cell, "column 2, row 2: tile " + QString::number(view.session().world().Map.Get(2, 2)) +
+                      ", the target; tank 1 (team " + QString::number(one.Team) + ")");
   QTest::mouseMove(&picture, at(3 * 32 - 16, 2 * 32 - 16));
   const std::uint8_t code = *view.session().world().RouteTable(4).Grid.Find(3, 2);
   ASSERT_GE(code, 1);
@@ -239,8 +267,8 @@ TEST(ViewWindow, TheLegendShowsEachTanksFrags) {
   FrmView view(start.world, start.keys, Paused());
   auto* legend = view.findChild<LegendPanel*>("legend");
   ASSERT_NE(legend, nullptr);
-  EXPECT_EQ(legend->TankLine(2), "tank 2  team 5  frags 7");
-  EXPECT_EQ(legend->TankLine(3), "tank 3  team 0  frags 0  dead");
+  EXPECT_EQ(legend->TankLine(2), "2  team 5  frags 7");
+  EXPECT_EQ(legend->TankLine(3), "3  team 0  frags 0  dead");
 }
 
 // A small open map, the sandbox's two slots on it and ten targets.
