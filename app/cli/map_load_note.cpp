@@ -1,10 +1,14 @@
 #include "app/cli/map_load_note.h"
 
+#include <cstdint>
 #include <cstdio>
 #include <filesystem>
 #include <system_error>
 
+#include "app/cli/json_read.h"
+#include "app/map/map_text.h"
 #include "world/file_read.h"
+#include "world/map_format.h"
 
 namespace vorlent {
 
@@ -70,11 +74,39 @@ std::string MapLoadCure(const std::string& path) {
   return "";
 }
 
+std::string MapFileFault(const std::string& path) {
+  std::vector<std::uint8_t> head(map_format::kHeadBytes);
+  std::uint64_t length = 0;
+  try {
+    RegularFile file(path);
+    length = file.size();
+    std::size_t have = 0;
+    while (have < head.size()) {
+      const std::size_t got = file.Read(head.data() + have, head.size() - have);
+      if (got == 0) break;
+      have += got;
+    }
+    head.resize(have);
+  } catch (const FileReadError&) {
+    return "";
+  }
+  try {
+    MapFileExtent(head, length);
+  } catch (const MapFormatError& e) {
+    return e.what();
+  }
+  return "";
+}
+
 std::string MapLoadNote(std::string_view command, const std::string& path) {
-  const std::string note = std::string(command) + ": cannot load the map " + path;
+  const std::string note =
+      std::string(command) + ": cannot load the map " + (path.size() <= 200 ? path : EchoedInput(path, 200));
   if (const std::string cure = MapLoadCure(path); !cure.empty()) return note + ": " + cure;
   std::error_code ec;
   if (!std::filesystem::exists(std::filesystem::symlink_status(path, ec))) return note + ": no such file";
+  // The loader says only "Error " of a file that is no map; the reason is
+  // the one `map show` gives.
+  if (const std::string fault = MapFileFault(path); !fault.empty()) return note + ": " + fault;
   return note;
 }
 

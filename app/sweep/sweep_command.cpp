@@ -60,9 +60,11 @@ int Sweep(const SweepOptions& options, PlotSize plot_size) {
     const SweepRow& row = rows.back();
     worst = std::max(worst, row.status);
     if (!row.error.empty()) std::fprintf(stderr, "ai_test sweep: %s: %s\n", map.c_str(), OneLine(row.error).c_str());
-    // The line above names the file already; a source given for a map also gets its cure.
-    if (const std::string cure = row.status == kExitLoadFailed ? MapLoadCure(map) : ""; !cure.empty())
-      std::fprintf(stderr, "ai_test sweep: %s: %s\n", map.c_str(), cure.c_str());
+    // The line above names the file already; a source given for a map also
+    // gets its cure, and a file that is no map the reason `map show` gives.
+    std::string cure;
+    if (row.status == kExitLoadFailed && (cure = MapLoadCure(map)).empty()) cure = MapFileFault(map);
+    if (!cure.empty()) std::fprintf(stderr, "ai_test sweep: %s: %s\n", map.c_str(), cure.c_str());
     if (options.json) {
       out.Write(SweepJsonLine(row) + "\n");
       if (!out.Flush()) return out.Report("sweep");
