@@ -88,6 +88,13 @@ void Output::OpenDirect(const std::string& path) {
 }
 
 void Output::OpenBeside(const std::string& destination) {
+  // The temporary name is cut to fit, so a name too long for any file
+  // system would otherwise be found only by the rename, after the writing.
+  constexpr std::size_t kLongestName = 255;
+  if (BaseOf(destination).size() > kLongestName) {
+    Fail(ENAMETOOLONG);
+    return;
+  }
   for (int attempt = 0; attempt < 16; ++attempt) {
     std::string temporary = TemporaryNameFor(destination);
     // Listed before it exists, so that no signal can come between its
