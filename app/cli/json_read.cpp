@@ -16,8 +16,18 @@ JsonRefused::JsonRefused(std::string member, const std::string& reason)
       reason_(reason) {}
 
 std::string EchoedInput(std::string_view text, std::size_t max_bytes) {
-  if (text.size() <= max_bytes) return HexEscaped(text, "\\");
-  return HexEscaped(text.substr(0, max_bytes), "\\") + "...";
+  // The bound holds for the escaped text, which may be four times as long.
+  std::string out;
+  for (std::size_t k = 0; k < text.size(); ++k) {
+    if (out.size() >= max_bytes) return out + "...";
+    const auto byte = static_cast<unsigned char>(text[k]);
+    if (IsPrintableAscii(byte) && byte != '\\') {
+      out += text[k];
+    } else {
+      AppendHexEscape(out, byte);
+    }
+  }
+  return out;
 }
 
 namespace {

@@ -46,8 +46,8 @@ class JsonRefused : public std::runtime_error {
 nlohmann::json ReadJson(std::string_view text, const JsonReadOptions& options = {});
 
 // A piece of input as it goes into a one-line message: bytes that are not
-// printable ASCII and the backslash as \xNN, and no more than `max_bytes`
-// of the input shown, "..." standing for the rest.
+// printable ASCII and the backslash as \xNN, and no more than about
+// `max_bytes` of it shown, "..." standing for the rest.
 std::string EchoedInput(std::string_view text, std::size_t max_bytes = 64);
 
 }  // namespace vorlent

@@ -95,6 +95,10 @@ TEST_F(BoundedInput, LongInputIsCutInTheErrorLine) {
   Row("a 10 MB broken literal", "literal.json", "{\"frames\": t" + ten_mb + "}", "not valid JSON at line 1, column 13");
   Row("a 10 MB string cut by a control byte", "string.json", "{\"frames\": \"" + ten_mb + "\x01\"}",
       "not valid JSON at line 1, column 10000013");
+  // Escaped, each byte takes four: the bound holds for what is shown.
+  Row("a name of 5,000 backslashes", "backslashes.json", "{\"" + std::string(10000, '\\') + "\": 1}", "\\x5C\\x5C");
+  Row("a broken name of 5,000 line breaks", "breaks.json", "{\"" + std::string(5000, '\n') + "\": 1}",
+      "not valid JSON at line 1, column 3");
   fx.WriteText("name-state.json", "{\"" + ten_mb + "\": 1}");
   rows.push_back({"a 10 MB member in the expected state",
                   {"run", "@good.json", "--expect", "@name-state.json"},
