@@ -1,6 +1,7 @@
 // What every command's argument reader shares, through the real program:
 // the same --help, the same refusal of an option given twice, `--` before a
 // file whose name starts with a dash, and `ai_test --version`.
+#include <cstdlib>
 #include <filesystem>
 #include <future>
 #include <map>
@@ -75,7 +76,7 @@ TEST_F(CommandLine, EveryCommandHasTheSameReadableHelp) {
       for (const char* raw : kRawLabels) EXPECT_EQ(r.out.find(raw), std::string::npos) << raw << " in\n" << r.out;
       for (std::size_t at = 0, end; at < r.out.size(); at = end + 1) {
         end = r.out.find('\n', at);
-        EXPECT_LE(end - at, 100u) << r.out.substr(at, end - at);
+        EXPECT_LE(end - at, 80u) << r.out.substr(at, end - at);
       }
     }
   }
@@ -215,6 +216,36 @@ TEST_F(CommandLine, RefusalsAreInTheProgramsOwnWords) {
   // --verbose goes with --version in either order.
   EXPECT_EQ(RunHere({"--verbose", "--version"}).out, RunHere({"--version", "--verbose"}).out);
   EXPECT_EQ(RunHere({"--verbose", "--version"}).status, 0);
+}
+
+// Help fits the terminal COLUMNS gives; a command line of an example that
+// does not fit goes on after a backslash, so it still pastes as one.
+TEST_F(CommandLine, HelpIsWrappedToColumns) {
+  for (const char* columns : {"50", "200"}) {
+    SCOPED_TRACE(columns);
+    ::setenv("COLUMNS", columns, 1);
+    const ProgramResult r = RunHere({"run", "--help"});
+    ::unsetenv("COLUMNS");
+    ASSERT_EQ(r.status, 0) << r.err;
+    const std::size_t width = std::stoul(columns);
+    std::size_t widest = 0;
+    for (std::size_t at = 0, end; at < r.out.size(); at = end + 1) {
+      end = r.out.find('\n', at);
+      const std::string line = r.out.substr(at, end - at);
+      // Only a single word longer than the page may overrun it.
+      if (line.find(' ', line.find_first_not_of(' ')) != std::string::npos) {
+        EXPECT_LE(line.size(), width) << line;
+      }
+      widest = std::max(widest, line.size());
+    }
+    if (width == 200) {
+      EXPECT_GT(widest, 80u) << "the page is as wide as COLUMNS allows";
+    }
+    if (width == 50) {
+      EXPECT_NE(r.out.find("  ai_test run examples/session-duel.json \\\n"), std::string::npos) << r.out;
+      EXPECT_NE(r.out.find("Usage: ai_test run SCENARIO.json [--png FILE]\n"), std::string::npos) << r.out;
+    }
+  }
 }
 
 // A file whose name starts with a dash follows `--`; without it the name
