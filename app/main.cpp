@@ -63,6 +63,8 @@ vorlent::HelpPage ProgramHelp() {
     const vorlent::HelpExit exit = vorlent::StandardExit(status);
     exits.rows.push_back({std::to_string(exit.status), exit.when});
   }
+  exits.rows.push_back(
+      {std::to_string(vorlent::kExitStateDiffers), "run --expect: the state differs from the one expected"});
   page.sections = {commands, options, examples, exits};
   page.footer = "Each command takes --help; `--` ends a command's options.";
   return page;
