@@ -137,6 +137,9 @@ class Builder {
         path += "[" + std::to_string(level.items == 0 ? 0 : level.items - 1) + "]";
       }
     }
+    // Many long names keep the path's start and its end.
+    constexpr std::size_t kLongest = 200;
+    if (path.size() > kLongest) path = path.substr(0, kLongest / 2) + "..." + path.substr(path.size() - kLongest / 2);
     return path;
   }
 

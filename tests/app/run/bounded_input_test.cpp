@@ -99,6 +99,10 @@ TEST_F(BoundedInput, LongInputIsCutInTheErrorLine) {
   Row("a name of 5,000 backslashes", "backslashes.json", "{\"" + std::string(10000, '\\') + "\": 1}", "\\x5C\\x5C");
   Row("a broken name of 5,000 line breaks", "breaks.json", "{\"" + std::string(5000, '\n') + "\": 1}",
       "not valid JSON at line 1, column 3");
+  std::string deep_names;
+  for (int level = 0; level < 60; ++level) deep_names += "{\"" + std::string(1000, 'a' + level % 26) + "\": ";
+  deep_names += "{\"x\": 1, \"x\": 2}" + std::string(60, '}');
+  Row("a member given twice under 60 long names", "deep-names.json", deep_names, "...");
   fx.WriteText("name-state.json", "{\"" + ten_mb + "\": 1}");
   rows.push_back({"a 10 MB member in the expected state",
                   {"run", "@good.json", "--expect", "@name-state.json"},
