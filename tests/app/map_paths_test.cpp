@@ -168,5 +168,26 @@ TEST_F(MapPaths, AFileThatIsNoMapGetsItsReasonFromEveryCommand) {
   }
 }
 
+// `map pack` given what another command reads names that command; the
+// import's help lists which character becomes which tile.
+TEST_F(MapPaths, PackGivenAGridMapOrABinaryMapNamesTheCommandForIt) {
+  Write("open.txt", kOpenGrid);
+  const ProgramResult grid = Run({"map", "pack", "open.txt", "out.map"});
+  EXPECT_EQ(grid.status, kExitLoadFailed);
+  EXPECT_EQ(grid.err,
+            "ai_test map pack: open.txt: line 1: expected author, size or tiles; it is a grid map text: "
+            "`ai_test map import open.txt out.map` reads it\n");
+  ASSERT_EQ(Run({"map", "import", "open.txt", "open.map"}).status, 0);
+  const ProgramResult binary = Run({"map", "pack", "open.map", "out.map"});
+  EXPECT_EQ(binary.status, kExitLoadFailed);
+  EXPECT_NE(binary.err.find("; it is a binary map already: `ai_test map show open.map` prints it as text\n"),
+            std::string::npos)
+      << binary.err;
+  EXPECT_FALSE(std::filesystem::exists(dir.path() / "out.map"));
+  const ProgramResult help = Run({"map", "import", "--help"});
+  for (const char* row : {"'.', 'G' and 'S'", "tile 0 (floor)", "'T' and 'W' tile 3 (wall)", "'@' and 'O' tile 4"})
+    EXPECT_NE(help.out.find(row), std::string::npos) << row << " in\n" << help.out;
+}
+
 }  // namespace
 }  // namespace vorlent
