@@ -30,6 +30,12 @@ std::string EchoedInput(std::string_view text, std::size_t max_bytes) {
   return out;
 }
 
+std::string ShownPath(const std::string& path) {
+  constexpr std::size_t kLongest = 200;
+  if (path.size() <= kLongest) return path;
+  return path.substr(0, kLongest / 2) + "..." + path.substr(path.size() - kLongest / 2);
+}
+
 namespace {
 
 // "line L, column C" of the byte at `offset`, both from 1.

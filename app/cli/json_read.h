@@ -50,4 +50,8 @@ nlohmann::json ReadJson(std::string_view text, const JsonReadOptions& options = 
 // `max_bytes` of it shown, "..." standing for the rest.
 std::string EchoedInput(std::string_view text, std::size_t max_bytes = 64);
 
+// A file path as a one-line message names it: as it is up to 200 bytes,
+// a longer one by its start and its end (the file's name).
+std::string ShownPath(const std::string& path);
+
 }  // namespace vorlent

@@ -99,8 +99,7 @@ std::string MapFileFault(const std::string& path) {
 }
 
 std::string MapLoadNote(std::string_view command, const std::string& path) {
-  const std::string note =
-      std::string(command) + ": cannot load the map " + (path.size() <= 200 ? path : EchoedInput(path, 200));
+  const std::string note = std::string(command) + ": cannot load the map " + ShownPath(path);
   if (const std::string cure = MapLoadCure(path); !cure.empty()) return note + ": " + cure;
   std::error_code ec;
   if (!std::filesystem::exists(std::filesystem::symlink_status(path, ec))) return note + ": no such file";

@@ -10,6 +10,7 @@
 #include "app/cli/commands.h"
 #include "app/cli/exit_status.h"
 #include "app/cli/file_text.h"
+#include "app/cli/json_read.h"
 #include "app/cli/map_load_note.h"
 #include "app/cli/output.h"
 #include "app/map/grid_map_import.h"
@@ -23,7 +24,7 @@ namespace vorlent {
 namespace {
 
 int CannotRead(const char* command, const std::string& path, const FileReadError& e) {
-  std::cerr << "ai_test map " << command << ": cannot read " << path << ": " << e.what() << "\n";
+  std::cerr << "ai_test map " << command << ": cannot read " << ShownPath(path) << ": " << e.what() << "\n";
   return kExitLoadFailed;
 }
 

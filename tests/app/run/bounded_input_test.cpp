@@ -111,6 +111,17 @@ TEST_F(BoundedInput, LongInputIsCutInTheErrorLine) {
                   Limited(std::chrono::seconds(60), 1024 * kMiB)});
 }
 
+// A long path is named by its start and its end (the file's name).
+TEST_F(BoundedInput, LongPathsAreCutInTheErrorLine) {
+  const std::string path = "/tmp/" + std::string(3000, 'p') + "/end.json";
+  const RunOptions quick = Limited(std::chrono::seconds(20), 1024 * kMiB);
+  rows.push_back({"map show", {"map", "show", path}, kExitLoadFailed, "pp...pp", quick});
+  rows.push_back({"run", {"run", path}, kExitBadArguments, "p/end.json: File name too long", quick});
+  RunOptions table_aside = quick;  // the sweep's table still goes to stdout
+  table_aside.stdout_path = "/dev/null";
+  rows.push_back({"sweep", {"sweep", path, "--seconds", "1"}, kExitLoadFailed, "ai_test sweep: /tmp/pp", table_aside});
+}
+
 // Time and memory that grow with the text's length alone: the reader that
 // rescanned the parent array after every object took 11 s for 300,000
 // frames and four times as long for twice as many. A ratio of two runs in
