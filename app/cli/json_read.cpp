@@ -130,6 +130,7 @@ class Builder {
     Pack pack = Pack::kNone;
     std::vector<std::uint8_t> bytes;
     std::size_t row_bytes = 0;  // a grid's row length
+    bool streamed = false;      // items go to on_item
   };
 
   // The path of the member or item being read, names cut for the message.
@@ -173,6 +174,8 @@ class Builder {
     Level& top = levels_.back();
     if (top.value.is_object()) {
       top.value[top.name] = std::move(v);
+    } else if (top.streamed) {
+      options_.on_item(top.items - 1, v);
     } else {
       Unpack(top);
       top.value.push_back(std::move(v));
@@ -193,7 +196,10 @@ class Builder {
       return false;
     }
     if (!levels_.empty() && levels_.back().value.is_array()) ++levels_.back().items;
-    levels_.push_back(Level{std::move(container), {}, 0, pack, {}, 0});
+    const bool streamed = options_.streamed_member != nullptr && options_.on_item && container.is_array() &&
+                          levels_.size() == 1 && levels_[0].value.is_object() &&
+                          levels_[0].name == options_.streamed_member;
+    levels_.push_back(Level{std::move(container), {}, 0, streamed ? Pack::kNone : pack, {}, 0, streamed});
     return true;
   }
 

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstddef>
+#include <functional>
 #include <nlohmann/json.hpp>
 #include <stdexcept>
 #include <string>
@@ -24,6 +25,12 @@ struct JsonReadOptions {
   // row's bytes in turn, its subtype the row length: a state of a large
   // map then costs about a third of its text.
   bool pack_byte_rows = false;
+  // The items of the array that the root object's member `streamed_member`
+  // holds go to `on_item` (with their index) as each is read and are not
+  // kept, so that a long list of small records (a session's keys) costs
+  // no more than one record; the member is left an empty array.
+  const char* streamed_member = nullptr;
+  std::function<void(std::size_t index, const nlohmann::json& item)> on_item = nullptr;
 };
 
 // Text that is not JSON, nests too deep or repeats a member. member() is

@@ -148,39 +148,44 @@ MapImage ReadTiles(const json& v) {
   return map;
 }
 
-void ReadKeys(const json& list, Scenario& scenario) {
-  for (std::size_t k = 0; k < Array(list, "keys").size(); ++k) {
-    const std::string path = Item("keys", k);
-    const json& v = list[k];
-    OnlyMembers(v, path, {"frame", "down"});
-    if (!v.contains("frame")) Refuse(Member(path, "frame"), "missing");
-    const auto frame = static_cast<std::int32_t>(
-        IntIn(v["frame"], Member(path, "frame"), 1, std::numeric_limits<std::int32_t>::max(), "frames 1..2147483647"));
-    // Entries for the same frame add up.
-    std::vector<std::int32_t>& held = scenario.keys[frame];
-    if (v.contains("down")) {
-      const std::string at = Member(path, "down");
-      const json& down = Array(v["down"], at);
-      for (std::size_t n = 0; n < down.size(); ++n) held.push_back(Int16(down[n], Item(at, n)));
-    }
-    std::sort(held.begin(), held.end());
-    held.erase(std::unique(held.begin(), held.end()), held.end());
+// Item k of "keys": {"frame", "down"}.
+void ReadKey(const json& v, std::size_t k, Scenario& scenario) {
+  const std::string path = Item("keys", k);
+  OnlyMembers(v, path, {"frame", "down"});
+  if (!v.contains("frame")) Refuse(Member(path, "frame"), "missing");
+  const auto frame = static_cast<std::int32_t>(
+      IntIn(v["frame"], Member(path, "frame"), 1, std::numeric_limits<std::int32_t>::max(), "frames 1..2147483647"));
+  // Entries for the same frame add up.
+  std::vector<std::int32_t>& held = scenario.keys[frame];
+  if (v.contains("down")) {
+    const std::string at = Member(path, "down");
+    const json& down = Array(v["down"], at);
+    for (std::size_t n = 0; n < down.size(); ++n) held.push_back(Int16(down[n], Item(at, n)));
   }
+  std::sort(held.begin(), held.end());
+  held.erase(std::unique(held.begin(), held.end()), held.end());
+}
+
+void ReadKeys(const json& list, Scenario& scenario) {
+  for (std::size_t k = 0; k < Array(list, "keys").size(); ++k) ReadKey(list[k], k, scenario);
 }
 
 }  // namespace
 
 Scenario ParseScenario(std::string_view json_text) {
+  Scenario scenario;
   json root;
   try {
-    root = ReadJson(json_text, {.refuse_repeated_members = true});
+    // A recorded session is mostly keys, each read as it comes.
+    root = ReadJson(json_text, {.refuse_repeated_members = true,
+                                .streamed_member = "keys",
+                                .on_item = [&](std::size_t k, const json& item) { ReadKey(item, k, scenario); }});
   } catch (const JsonRefused& e) {  // also a number too large for a double (1e9999)
     Refuse(e.member(), e.reason());
   }
   if (!root.is_object()) Refuse("", "not a JSON object");
   OnlyMembers(root, "", {"map", "frames", "ownerImmune", "tanks", "players", "bullets", "keys"});
 
-  Scenario scenario;
   if (root.contains("map")) {
     const json& map = root["map"];
     if (map.is_string()) {
