@@ -127,11 +127,14 @@ TEST_F(BoundedInput, LongPathsAreCutInTheErrorLine) {
 // frames and four times as long for twice as many. A ratio of two runs in
 // the same test, not a time.
 TEST_F(BoundedInput, ALongSessionIsReadInTimeGrowingWithItsLength) {
+  // The keys are read as they come, not kept as a whole: 400,000 frames
+  // (11 MB) in 224 MiB of address space, of which the program's libraries
+  // take about 100 (kept whole, they took more than 300).
   const auto seconds = [&](const std::string& name, int frames) {
     const std::string path = fx.WriteText(name, Session(frames));
     const auto start = std::chrono::steady_clock::now();
     const ProgramResult run =
-        testing::RunProgramWith({AiTest(), "run", path}, Limited(std::chrono::seconds(300), 2048 * kMiB));
+        testing::RunProgramWith({AiTest(), "run", path}, Limited(std::chrono::seconds(300), 224 * kMiB));
     EXPECT_EQ(run.status, 0) << run.err.substr(0, 300);
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   };
