@@ -64,6 +64,8 @@ vorlent::HelpPage ProgramHelp() {
     const vorlent::HelpExit exit = vorlent::StandardExit(status);
     exits.rows.push_back({std::to_string(exit.status), exit.when});
   }
+  exits.rows.push_back(
+      {std::to_string(vorlent::kExitStateDiffers), "run --expect: the state differs from the one expected"});
   page.sections = {commands, options, examples, exits};
   page.footer = "Each command takes --help; `--` ends a command's options.";
   return page;
@@ -75,13 +77,16 @@ void RefuseUnknown(std::string_view typed) {
   std::vector<std::string> names{"--help", "--version"};
   for (const Subcommand& command : kSubcommands) names.emplace_back(command.name);
   const auto nearest = vorlent::NearestName(typed, names);
+  // A long word is named by its start.
+  const bool cut = typed.size() > 64;
+  if (cut) typed = typed.substr(0, 64);
   const char* kind = !typed.empty() && typed.front() == '-' ? "option" : "command";
   if (nearest) {
-    std::fprintf(stderr, "ai_test: unknown %s '%.*s'; did you mean '%s'?\n", kind, static_cast<int>(typed.size()),
-                 typed.data(), nearest->c_str());
+    std::fprintf(stderr, "ai_test: unknown %s '%.*s%s'; did you mean '%s'?\n", kind, static_cast<int>(typed.size()),
+                 typed.data(), cut ? "..." : "", nearest->c_str());
   } else {
-    std::fprintf(stderr, "ai_test: unknown %s '%.*s' (ai_test --help lists the commands)\n", kind,
-                 static_cast<int>(typed.size()), typed.data());
+    std::fprintf(stderr, "ai_test: unknown %s '%.*s%s' (ai_test --help lists the commands)\n", kind,
+                 static_cast<int>(typed.size()), typed.data(), cut ? "..." : "");
   }
 }
 
@@ -96,8 +101,10 @@ int Dispatch(int argc, char** argv) {
     std::fwrite(help.data(), 1, help.size(), stdout);
     return vorlent::kExitOk;
   }
-  if (sub == "--version") {
-    const bool verbose = argc == 3 && std::string_view(argv[2]) == "--verbose";
+  // --verbose goes with --version, before it or after it.
+  const bool verbose_first = sub == "--verbose" && argc == 3 && std::string_view(argv[2]) == "--version";
+  if (sub == "--version" || verbose_first) {
+    const bool verbose = verbose_first || (argc == 3 && std::string_view(argv[2]) == "--verbose");
     if (argc > 2 && !verbose) {
       std::fputs("ai_test: --version takes no arguments but --verbose\n", stderr);
       return vorlent::kExitBadArguments;

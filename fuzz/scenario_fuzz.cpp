@@ -1,6 +1,6 @@
 // The scenario reader of `ai_test run` on arbitrary text. A refusal must be
-// a ScenarioRefused whose message is one non-empty line; nothing else may
-// escape. An accepted scenario runs up to three frames on its world (a map
+// a ScenarioRefused whose message is one non-empty line of bounded length;
+// nothing else may escape. An accepted scenario runs up to three frames on its world (a map
 // given as a file path is left out: the fuzzer opens no files) and its
 // state is printed to a string, as the command would print it.
 #include <cstdio>
@@ -40,6 +40,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string message = refused.what();
     if (message.empty()) Finding("a refusal without a reason");
     if (message.find_first_of("\r\n") != std::string::npos) Finding("a refusal of more than one line: " + message);
+    if (message.size() > 400) Finding("a refusal line too long: " + message.substr(0, 2000));
     return 0;
   }
   RunAccepted(scenario);

@@ -3,7 +3,8 @@
 # UndefinedBehaviorSanitizer and runs each for SECONDS. Exits non-zero on the
 # first finding; the input that caused it is kept in build-fuzz/findings/.
 #   scripts/fuzz.sh TARGET|all SECONDS [extra libFuzzer flags...]
-# TARGET is map_loader, trace_diff, scenario, grid_map (the grid maps of
+# TARGET is map_loader, trace_diff, scenario, state (the expected states of
+# `run --expect`), grid_map (the grid maps of
 # `map import`), map_text (the text maps of `map pack`) or figure_file (the
 # figure files of `compare`). Seeds come from
 # fuzz/corpus/TARGET; what a run learns goes to build-fuzz/corpus/TARGET, so
@@ -11,7 +12,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-all_targets=(map_loader trace_diff scenario grid_map map_text figure_file)
+all_targets=(map_loader trace_diff scenario state grid_map map_text figure_file)
 if [ $# -lt 2 ]; then
   echo "usage: scripts/fuzz.sh TARGET|all SECONDS [libFuzzer flags...]   (targets: ${all_targets[*]})" >&2
   exit 2

@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <utility>
 #include <vector>
 
 #include "app/cli/exit_status.h"
@@ -56,6 +57,12 @@ std::string OneLine(std::string text) {
   return text;
 }
 
+// A word from the command line as it goes into a refusal: at most 64 bytes.
+std::string Echoed(std::string_view word) {
+  constexpr std::size_t kLongest = 64;
+  return word.size() <= kLongest ? std::string(word) : std::string(word.substr(0, kLongest)) + "...";
+}
+
 // "ai_test map pack": the names of `app` and the commands above it.
 std::string FullName(const CLI::App& app) {
   return app.get_parent() != nullptr ? FullName(*app.get_parent()) + " " + app.get_name() : app.get_name();
@@ -93,17 +100,72 @@ std::string UnknownName(const CLI::App& app, const std::vector<std::string>& ext
     const std::string name = word.substr(0, word.find('='));
     if (IsOption(chosen, name)) continue;
     const auto nearest = NearestName(name, OptionNames(chosen));
-    return "unknown option '" + name + "'" +
+    return "unknown option '" + Echoed(name) + "'" +
            (nearest ? "; did you mean '" + *nearest + "'?" : " (" + FullName(chosen) + " --help lists the options)");
   }
   if (&chosen == &app && !extras.empty() && !app.get_subcommands({}).empty()) {
     std::vector<std::string> names;
     for (const CLI::App* sub : app.get_subcommands({})) names.push_back(sub->get_name());
     const auto nearest = NearestName(extras.front(), names);
-    return "unknown command '" + extras.front() + "'" +
+    return "unknown command '" + Echoed(extras.front()) + "'" +
            (nearest ? "; did you mean '" + *nearest + "'?" : " (" + app.get_name() + " --help lists the commands)");
   }
   return "";
+}
+
+// The part of CLI11's message after "NAME: ", and NAME.
+std::pair<std::string, std::string> NameAndRest(const std::string& what) {
+  const std::size_t colon = what.find(": ");
+  if (colon == std::string::npos) return {"", what};
+  return {what.substr(0, colon), what.substr(colon + 2)};
+}
+
+// The value an option takes, as its help names it ("FILE", "N").
+std::string ValueName(const CLI::App& app, const std::string& option) {
+  for (const CLI::Option* o : app.get_options())
+    if (o->check_name(option) && !o->get_option_text().empty()) return o->get_option_text();
+  return "a value";
+}
+
+// CLI11's own words for a refusal in this program's: what is amiss and what
+// to do, the same way for every command. Messages of the commands' own
+// checks (a number out of range) pass as they are.
+std::string PlainReason(const CLI::ParseError& e, const CLI::App& app) {
+  const CLI::App& chosen = ChosenCommand(app);
+  const std::string help = " (" + FullName(chosen) + " --help)";
+  const std::string what = OneLine(e.what());
+  const auto [name, rest] = NameAndRest(what);
+  if (dynamic_cast<const CLI::ArgumentMismatch*>(&e) != nullptr) {
+    if (rest.find("At Most") != std::string::npos) return Echoed(name) + " is given more than once; give it once";
+    if (rest.find("missing") != std::string::npos)
+      return Echoed(name) + " needs " + ValueName(chosen, name) + " after it" + help;
+  }
+  if (dynamic_cast<const CLI::RequiredError*>(&e) != nullptr) {
+    if (what.starts_with("A subcommand")) {
+      std::string names;
+      const auto subs = chosen.get_subcommands({});
+      for (std::size_t k = 0; k < subs.size(); ++k)
+        names += (k == 0 ? "" : k + 1 == subs.size() ? " or " : ", ") + subs[k]->get_name();
+      return "needs a command: " + names + help;
+    }
+    if (what.ends_with(" is required")) return "missing " + what.substr(0, what.size() - 12) + help;
+  }
+  if (const auto* extras = dynamic_cast<const CLI::ExtrasError*>(&e); extras != nullptr) {
+    const std::vector<std::string> left = chosen.remaining(true);
+    const std::string first = left.empty() ? rest : left.front();
+    return "unexpected argument '" + Echoed(first) + "'" +
+           (left.size() > 1 ? " and " + std::to_string(left.size() - 1) + " more" : "") + help;
+  }
+  if (dynamic_cast<const CLI::RequiresError*>(&e) != nullptr) {
+    const std::size_t at = what.find(" requires ");
+    if (at != std::string::npos) return what.substr(0, at) + " needs " + what.substr(at + 10) + " too" + help;
+  }
+  if (dynamic_cast<const CLI::ExcludesError*>(&e) != nullptr) {
+    const std::size_t at = what.find(" excludes ");
+    if (at != std::string::npos)
+      return what.substr(0, at) + " and " + what.substr(at + 10) + " cannot go together" + help;
+  }
+  return what;
 }
 
 std::string NumberText(double value) {
@@ -124,13 +186,13 @@ CommandLineRead ReadCommandLine(CLI::App& app, int argc, const char* const* argv
     return CommandLineRead::kHelp;
   } catch (const CLI::ExtrasError& e) {
     reason = UnknownName(app, app.remaining(true));
-    if (reason.empty()) reason = OneLine(e.what());
+    if (reason.empty()) reason = PlainReason(e, app);
     return CommandLineRead::kRefused;
   } catch (const CLI::ParseError& e) {
     // A subcommand was required, and what came instead may be a slip.
     if (!app.get_subcommands({}).empty() && app.get_subcommands().empty())
       reason = UnknownName(app, app.remaining(true));
-    if (reason.empty()) reason = OneLine(e.what());
+    if (reason.empty()) reason = PlainReason(e, app);
     return CommandLineRead::kRefused;
   }
   return CommandLineRead::kGo;
@@ -193,8 +255,13 @@ CLI::Validator InRange(double low, double high) {
 }
 
 int RefuseArguments(const CLI::App& app, std::string_view reason) {
-  const std::string& name = app.get_name();
-  std::fprintf(stderr, "%s: %.*s\n", name.c_str(), static_cast<int>(reason.size()), reason.data());
+  // The command the arguments went to ("ai_test map pack"), and a reason
+  // that echoes a long argument kept to its start and its end.
+  const std::string name = FullName(ChosenCommand(app));
+  constexpr std::size_t kLongest = 300;
+  std::string line(reason);
+  if (line.size() > kLongest) line = line.substr(0, kLongest / 2) + "..." + line.substr(line.size() - kLongest / 3);
+  std::fprintf(stderr, "%s: %s\n", name.c_str(), line.c_str());
   return kExitBadArguments;
 }
 

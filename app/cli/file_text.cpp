@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "app/cli/json_read.h"
 #include "app/cli/output.h"
 #include "world/file_read.h"
 
@@ -20,7 +21,7 @@ bool ReadWholeFile(const std::string& path, std::uint64_t max_bytes, std::string
 bool ReadInputFile(const char* command, const std::string& path, std::uint64_t max_bytes, std::string& out) {
   std::string reason;
   if (ReadWholeFile(path, max_bytes, out, reason)) return true;
-  std::fprintf(stderr, "%s: cannot read %s: %s\n", command, path.c_str(), reason.c_str());
+  std::fprintf(stderr, "%s: cannot read %s: %s\n", command, ShownPath(path).c_str(), reason.c_str());
   return false;
 }
 

@@ -30,8 +30,9 @@ struct HelpPage {
   std::string footer;  // a closing paragraph, if any
 };
 
-// The page as text, lines of at most 100 columns except where a single word
-// is longer, ending in a line break.
+// The page as text, lines of at most 80 columns (or COLUMNS, 40..1000,
+// where it is set) except where a single word is longer, ending in a line
+// break.
 std::string FormatHelpPage(const HelpPage& page);
 
 }  // namespace vorlent

@@ -1,10 +1,15 @@
 #include "app/cli/map_load_note.h"
 
+#include <cstdint>
 #include <cstdio>
 #include <filesystem>
 #include <system_error>
+#include <vector>
 
+#include "app/cli/json_read.h"
+#include "app/map/map_text.h"
 #include "world/file_read.h"
+#include "world/map_format.h"
 
 namespace vorlent {
 
@@ -26,22 +31,33 @@ std::string MapNameFor(const std::string& path) {
   return name.string();
 }
 
-}  // namespace
-
-MapFileKind KindOfMapFile(const std::string& path) {
-  std::string head(kLookAt, '\0');
+// The first `bytes` bytes of the file (all of a shorter one) and its
+// length; false when it cannot be opened without waiting or read.
+template <class Bytes>
+bool ReadHead(const std::string& path, std::size_t bytes, Bytes& head, std::uint64_t& length) {
+  head.resize(bytes);
   try {
     RegularFile file(path);
+    length = file.size();
     std::size_t have = 0;
     while (have < head.size()) {
-      const std::size_t got = file.Read(head.data() + have, head.size() - have);
+      const std::size_t got = file.Read(reinterpret_cast<char*>(head.data()) + have, head.size() - have);
       if (got == 0) break;
       have += got;
     }
     head.resize(have);
   } catch (const FileReadError&) {
-    return MapFileKind::kOther;
+    return false;
   }
+  return true;
+}
+
+}  // namespace
+
+MapFileKind KindOfMapFile(const std::string& path) {
+  std::string head;
+  std::uint64_t length = 0;
+  if (!ReadHead(path, kLookAt, head, length)) return MapFileKind::kOther;
   for (std::size_t at = 0; at < head.size();) {
     std::size_t end = head.find('\n', at);
     if (end == std::string::npos) end = head.size();
@@ -70,11 +86,26 @@ std::string MapLoadCure(const std::string& path) {
   return "";
 }
 
+std::string MapFileFault(const std::string& path) {
+  std::vector<std::uint8_t> head;
+  std::uint64_t length = 0;
+  if (!ReadHead(path, map_format::kHeadBytes, head, length)) return "";
+  try {
+    MapFileExtent(head, length);
+  } catch (const MapFormatError& e) {
+    return e.what();
+  }
+  return "";
+}
+
 std::string MapLoadNote(std::string_view command, const std::string& path) {
-  const std::string note = std::string(command) + ": cannot load the map " + path;
+  const std::string note = std::string(command) + ": cannot load the map " + ShownPath(path);
   if (const std::string cure = MapLoadCure(path); !cure.empty()) return note + ": " + cure;
   std::error_code ec;
   if (!std::filesystem::exists(std::filesystem::symlink_status(path, ec))) return note + ": no such file";
+  // The loader says only "Error " of a file that is no map; the reason is
+  // the one `map show` gives.
+  if (const std::string fault = MapFileFault(path); !fault.empty()) return note + ": " + fault;
   return note;
 }
 

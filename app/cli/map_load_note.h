@@ -23,8 +23,12 @@ MapFileKind KindOfMapFile(const std::string& path);
 // makes ..."), or empty when the file shows no such way.
 std::string MapLoadCure(const std::string& path);
 
-// "ai_test trace: cannot load the map FILE" and the cure, one line without
-// its break. `command` is the command's full name ("ai_test trace").
+// Why `path` is no map file, as `map show` says it ("no name terminator
+// among the first 127 name bytes"); empty when it cannot be read or is one.
+std::string MapFileFault(const std::string& path);
+
+// "ai_test trace: cannot load the map FILE" and the cure, or the file's
+// fault, one line without its break (a long path cut). `command` is the command's full name ("ai_test trace").
 std::string MapLoadNote(std::string_view command, const std::string& path);
 
 // The note on stderr, for the commands that print the loader's message.

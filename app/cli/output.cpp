@@ -4,6 +4,7 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <iostream>
 #include <random>
 
@@ -39,6 +40,23 @@ std::string TemporaryNameFor(const std::string& destination) {
   return (folder == "/" ? "" : folder) + "/." + BaseOf(destination).substr(0, 200) + suffix;
 }
 
+// The file a chain of symbolic links ends in, so that the links stay and
+// their target is replaced; `path` itself when it is no link; empty for a
+// loop of links. A link to a file that does not exist yet names that file,
+// which is then made through a temporary file like any other.
+std::string ResolvedLink(const std::string& path) {
+  constexpr int kMostLinks = 40;  // as the system follows at most
+  std::filesystem::path at = path;
+  for (int hop = 0; hop < kMostLinks; ++hop) {
+    std::error_code ec;
+    if (!std::filesystem::is_symlink(std::filesystem::symlink_status(at, ec))) return hop == 0 ? path : at.string();
+    const std::filesystem::path target = std::filesystem::read_symlink(at, ec);
+    if (ec) return "";
+    at = target.is_absolute() ? target : at.parent_path() / target;
+  }
+  return "";
+}
+
 }  // namespace
 
 Output::Output() : file_(stdout), name_("the standard output") {}
@@ -70,6 +88,13 @@ void Output::OpenDirect(const std::string& path) {
 }
 
 void Output::OpenBeside(const std::string& destination) {
+  // The temporary name is cut to fit, so a name too long for any file
+  // system would otherwise be found only by the rename, after the writing.
+  constexpr std::size_t kLongestName = 255;
+  if (BaseOf(destination).size() > kLongestName) {
+    Fail(ENAMETOOLONG);
+    return;
+  }
   for (int attempt = 0; attempt < 16; ++attempt) {
     std::string temporary = TemporaryNameFor(destination);
     // Listed before it exists, so that no signal can come between its

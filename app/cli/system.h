@@ -53,9 +53,6 @@ void EndByInterrupt(int signal);
 const char* PathSeparators();
 // An identity of this process, for unique temporary names.
 unsigned ProcessId();
-// The file a symbolic link names, so that the link stays and its target is
-// replaced; `path` itself otherwise; empty for a link to nowhere.
-std::string ResolvedLink(const std::string& path);
 // True when `path` exists and is no regular file (a FIFO, a device, a
 // directory): such a destination is written where it is.
 bool ExistsAsOtherThanAFile(const std::string& path);

@@ -104,13 +104,6 @@ const char* PathSeparators() { return "/"; }
 
 unsigned ProcessId() { return static_cast<unsigned>(::getpid()); }
 
-std::string ResolvedLink(const std::string& path) {
-  struct stat link {};
-  if (::lstat(path.c_str(), &link) != 0 || !S_ISLNK(link.st_mode)) return path;
-  char target[PATH_MAX];
-  return ::realpath(path.c_str(), target) != nullptr ? std::string(target) : std::string();
-}
-
 bool ExistsAsOtherThanAFile(const std::string& path) {
   struct stat info {};
   return ::stat(path.c_str(), &info) == 0 && !S_ISREG(info.st_mode);

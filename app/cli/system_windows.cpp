@@ -137,13 +137,6 @@ const char* PathSeparators() { return "/\\"; }
 
 unsigned ProcessId() { return static_cast<unsigned>(GetCurrentProcessId()); }
 
-std::string ResolvedLink(const std::string& path) {
-  std::error_code ec;
-  if (!std::filesystem::is_symlink(path, ec)) return path;
-  const std::filesystem::path target = std::filesystem::canonical(path, ec);
-  return ec ? std::string() : target.string();
-}
-
 bool ExistsAsOtherThanAFile(const std::string& path) {
   // Opened without access, only to ask: "NUL", a pipe or a folder.
   const HANDLE file = CreateFileA(path.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,

@@ -35,6 +35,13 @@ std::string Shown(char c) {
   return text;
 }
 
+// A piece of a header line as a refusal echoes it: unprintable bytes as
+// \xNN, and no more than 64 bytes of it.
+std::string Echoed(std::string_view text) {
+  constexpr std::size_t kLongest = 64;
+  return text.size() <= kLongest ? HexEscaped(text) : HexEscaped(text.substr(0, kLongest)) + "...";
+}
+
 bool IsBlank(std::string_view s) { return s.find_first_not_of(" \t") == std::string_view::npos; }
 
 // "NAME VALUE" as line `number`; the value's column in `value_column`.
@@ -44,7 +51,7 @@ bool Field(int number, std::string_view line, std::string_view name, std::string
   const std::size_t blank = line.find(' ');
   const std::string_view word = line.substr(0, blank);
   if (word != name) {
-    const std::string found = word.empty() ? "an empty line" : "\"" + std::string(word) + "\"";
+    const std::string found = word.empty() ? "an empty line" : "\"" + Echoed(word) + "\"";
     refusal = {number, 1, "header line " + expected + " expected here, found " + found};
     return false;
   }
@@ -74,7 +81,7 @@ bool Size(int number, std::string_view line, std::string_view name, bool ring, i
     return false;
   }
   if (ec == std::errc::result_out_of_range || size > limit) {
-    refusal = {number, column, std::string(name) + " " + std::string(value) + " is above " + range};
+    refusal = {number, column, std::string(name) + " " + Echoed(value) + " is above " + range};
     return false;
   }
   if (size == 0) {

@@ -10,6 +10,8 @@
 #include "app/cli/commands.h"
 #include "app/cli/exit_status.h"
 #include "app/cli/file_text.h"
+#include "app/cli/json_read.h"
+#include "app/cli/map_load_note.h"
 #include "app/cli/output.h"
 #include "app/map/grid_map_import.h"
 #include "app/map/map_files.h"
@@ -22,7 +24,7 @@ namespace vorlent {
 namespace {
 
 int CannotRead(const char* command, const std::string& path, const FileReadError& e) {
-  std::cerr << "ai_test map " << command << ": cannot read " << path << ": " << e.what() << "\n";
+  std::cerr << "ai_test map " << command << ": cannot read " << ShownPath(path) << ": " << e.what() << "\n";
   return kExitLoadFailed;
 }
 
@@ -40,7 +42,14 @@ int Pack(const std::string& src, const std::string& out_path) {
   } catch (const FileReadError& e) {
     return CannotRead("pack", src, e);
   } catch (const MapFormatError& e) {
-    std::cerr << "ai_test map pack: " << src << ": " << e.what() << "\n";
+    // A grid map text or a binary map given for a text map: the command that reads it.
+    std::string hint;
+    if (KindOfMapFile(src) == MapFileKind::kGridText) {
+      hint = "; it is a grid map text: `ai_test map import " + src + " " + out_path + "` reads it";
+    } else if (MapFileFault(src).empty()) {  // a whole binary map
+      hint = "; it is a binary map already: `ai_test map show " + src + "` prints it as text";
+    }
+    std::cerr << "ai_test map pack: " << src << ": " << e.what() << hint << "\n";
     return kExitLoadFailed;
   }
   // OUT is opened only once the source has packed, so a bad source leaves it.
@@ -118,7 +127,11 @@ int MapCommand(int argc, char** argv) {
   show->add_option("FILE", file, "the binary map")->required();
   GridImportOptions import_options;
   CLI::App* import = app.add_subcommand("import", "import a grid map SRC of the path-finding benchmark sets into OUT");
-  import->add_option("SRC", src, "the grid map text (type, height, width, map, rows)")->required();
+  import
+      ->add_option("SRC", src,
+                   "the grid map text (type, height, width, map, rows): '.', 'G' and 'S' become tile 0 (floor), "
+                   "'T' and 'W' tile 3 (wall), '@' and 'O' tile 4 (hard wall)")
+      ->required();
   import->add_option("OUT", out, "the binary map to write")->required();
   import->add_flag("--ring", import_options.ring,
                    "add a ring of hard walls (tile 4) around the map, so that no wave runs off it");

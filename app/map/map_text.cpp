@@ -229,7 +229,7 @@ std::vector<int> RowCodes(std::string_view line, bool chars, int line_no) {
   if (chars) {
     for (const char c : line) {
       const int code = CharTile(c);
-      if (code < 0) LineError(line_no, std::string("unknown tile character '") + c + "'");
+      if (code < 0) LineError(line_no, "unknown tile character '" + HexEscaped(std::string(1, c)) + "'");
       codes.push_back(code);
     }
     return codes;

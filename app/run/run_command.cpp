@@ -12,6 +12,7 @@
 #include "app/cli/commands.h"
 #include "app/cli/exit_status.h"
 #include "app/cli/file_text.h"
+#include "app/cli/json_read.h"
 #include "app/cli/map_load_note.h"
 #include "app/cli/output.h"
 #include "app/cli/tracer_option.h"
@@ -41,17 +42,38 @@ constexpr std::uint64_t kMaxStateBytes = 1024ull * 1024 * 1024;
 std::optional<nlohmann::json> ReadExpectedState(const std::string& path) {
   std::string text;
   if (!ReadInputFile("ai_test run", path, kMaxStateBytes, text)) return std::nullopt;
-  nlohmann::json state = nlohmann::json::parse(text, nullptr, false);
-  if (state.is_discarded() || !state.is_object()) {
-    std::cerr << "ai_test run: " << path << ": not a state as run prints it (a JSON object)\n";
+  nlohmann::json state;
+  try {
+    state = ReadJson(text, {.pack_byte_rows = true});
+  } catch (const JsonRefused& e) {
+    std::cerr << "ai_test run: " << EchoedInput(path, 200) << ": not a state as run prints it: " << e.what() << "\n";
+    return std::nullopt;
+  }
+  if (!state.is_object()) {
+    std::cerr << "ai_test run: " << EchoedInput(path, 200) << ": not a state as run prints it (a JSON object)\n";
     return std::nullopt;
   }
   return state;
 }
 
 // Lists the differences on stderr; true when there were none.
-bool MatchesExpected(const nlohmann::json& expected, const std::string& printed) {
-  const StateDifferences diff = CompareStates(expected, nlohmann::json::parse(printed), kListedDifferences);
+bool MatchesExpected(const nlohmann::json& expected, std::string& printed) {
+  nlohmann::json got = ReadJson(printed, {.pack_byte_rows = true});
+  std::string().swap(printed);
+  const StateDifferences diff = CompareStates(expected, got, kListedDifferences);
+  if (!diff.members.empty()) {
+    // The top-level members first, so that many differences in one cannot
+    // hide that another differs too.
+    constexpr std::size_t kNamesBytes = 160;
+    std::string names;
+    std::size_t named = 0;
+    for (; named < diff.members.size(); ++named) {
+      if (named != 0 && names.size() + diff.members[named].size() > kNamesBytes) break;
+      names += (named == 0 ? "" : ", ") + diff.members[named];
+    }
+    if (named < diff.members.size()) names += " and " + std::to_string(diff.members.size() - named) + " more";
+    std::cerr << "ai_test run: the state differs in " << names << "\n";
+  }
   for (const std::string& line : diff.lines) std::cerr << line << "\n";
   if (diff.count > diff.lines.size())
     std::cerr << "and " << diff.count - diff.lines.size() << " more differences (" << diff.count << " in all)\n";

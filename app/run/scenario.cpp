@@ -3,13 +3,11 @@
 #include <algorithm>
 #include <initializer_list>
 #include <limits>
-#include <memory>
 #include <nlohmann/json.hpp>
-#include <set>
 
+#include "app/cli/json_read.h"
 #include "app/run/scenario_fields.h"
 #include "world/column_major.h"
-#include "world/hex_escape.h"
 
 namespace vorlent {
 
@@ -60,8 +58,8 @@ const json& Array(const json& v, const std::string& path) {
 
 // A name from the scenario as it goes into a one-line message: bytes that
 // are not printable ASCII (line breaks, UTF-8) and the backslash become \xNN,
-// so that the message reads back unambiguously.
-std::string Printable(const std::string& name) { return HexEscaped(name, "\\"); }
+// so that the message reads back unambiguously, and a long name is cut.
+std::string Printable(const std::string& name) { return EchoedInput(name); }
 
 // A typo in a member name would otherwise be ignored without a word.
 template <class Known>
@@ -150,94 +148,44 @@ MapImage ReadTiles(const json& v) {
   return map;
 }
 
-void ReadKeys(const json& list, Scenario& scenario) {
-  for (std::size_t k = 0; k < Array(list, "keys").size(); ++k) {
-    const std::string path = Item("keys", k);
-    const json& v = list[k];
-    OnlyMembers(v, path, {"frame", "down"});
-    if (!v.contains("frame")) Refuse(Member(path, "frame"), "missing");
-    const auto frame = static_cast<std::int32_t>(
-        IntIn(v["frame"], Member(path, "frame"), 1, std::numeric_limits<std::int32_t>::max(), "frames 1..2147483647"));
-    // Entries for the same frame add up.
-    std::vector<std::int32_t>& held = scenario.keys[frame];
-    if (v.contains("down")) {
-      const std::string at = Member(path, "down");
-      const json& down = Array(v["down"], at);
-      for (std::size_t n = 0; n < down.size(); ++n) held.push_back(Int16(down[n], Item(at, n)));
-    }
-    std::sort(held.begin(), held.end());
-    held.erase(std::unique(held.begin(), held.end()), held.end());
+// Item k of "keys": {"frame", "down"}.
+void ReadKey(const json& v, std::size_t k, Scenario& scenario) {
+  const std::string path = Item("keys", k);
+  OnlyMembers(v, path, {"frame", "down"});
+  if (!v.contains("frame")) Refuse(Member(path, "frame"), "missing");
+  const auto frame = static_cast<std::int32_t>(
+      IntIn(v["frame"], Member(path, "frame"), 1, std::numeric_limits<std::int32_t>::max(), "frames 1..2147483647"));
+  // Entries for the same frame add up.
+  std::vector<std::int32_t>& held = scenario.keys[frame];
+  if (v.contains("down")) {
+    const std::string at = Member(path, "down");
+    const json& down = Array(v["down"], at);
+    for (std::size_t n = 0; n < down.size(); ++n) held.push_back(Int16(down[n], Item(at, n)));
   }
+  std::sort(held.begin(), held.end());
+  held.erase(std::unique(held.begin(), held.end()), held.end());
 }
 
-// A member given twice in one object would otherwise keep only its last
-// value without a word. The parser's callback sees each name as it is read.
-struct RepeatedMember {
-  std::string path;
-};
-
-json::parser_callback_t RefuseRepeatedMembers() {
-  // One entry per open object or array: the names seen so far (objects) and
-  // the path of the container, for the message.
-  struct Level {
-    bool object;
-    std::set<std::string> names;
-    std::string path;
-    std::size_t items = 0;
-  };
-  auto levels = std::make_shared<std::vector<Level>>();
-  auto pending = std::make_shared<std::string>();  // the member whose value comes next
-  return [levels, pending](int /*depth*/, json::parse_event_t event, json& parsed) {
-    // The path of the value that starts or ends now, inside the innermost level.
-    const auto here = [&]() -> std::string {
-      if (levels->empty()) return "";
-      Level& top = levels->back();
-      return top.object ? Member(top.path, *pending) : Item(top.path, top.items);
-    };
-    switch (event) {
-      case json::parse_event_t::key: {
-        Level& top = levels->back();
-        const std::string name = parsed.get<std::string>();
-        if (!top.names.insert(name).second) throw RepeatedMember{Member(top.path, Printable(name))};
-        *pending = Printable(name);
-        break;
-      }
-      case json::parse_event_t::object_start:
-      case json::parse_event_t::array_start:
-        levels->push_back(Level{event == json::parse_event_t::object_start, {}, here()});
-        break;
-      case json::parse_event_t::object_end:
-      case json::parse_event_t::array_end:
-        levels->pop_back();
-        if (!levels->empty() && !levels->back().object) ++levels->back().items;
-        break;
-      case json::parse_event_t::value:
-        if (!levels->empty() && !levels->back().object) ++levels->back().items;
-        break;
-    }
-    return true;
-  };
+void ReadKeys(const json& list, Scenario& scenario) {
+  for (std::size_t k = 0; k < Array(list, "keys").size(); ++k) ReadKey(list[k], k, scenario);
 }
 
 }  // namespace
 
 Scenario ParseScenario(std::string_view json_text) {
-  // The JSON reader takes a NUL byte for the end of the text and would
-  // accept the part before it.
-  if (const std::size_t nul = json_text.find('\0'); nul != std::string_view::npos)
-    Refuse("", "a NUL byte at offset " + std::to_string(nul));
+  Scenario scenario;
   json root;
   try {
-    root = json::parse(json_text, RefuseRepeatedMembers());
-  } catch (const RepeatedMember& repeated) {
-    Refuse(repeated.path, "given twice");
-  } catch (const json::exception& e) {  // a syntax error, or a number too large for a double (1e9999)
-    Refuse("", std::string("not valid JSON: ") + e.what());
+    // A recorded session is mostly keys, each read as it comes.
+    root = ReadJson(json_text, {.refuse_repeated_members = true,
+                                .streamed_member = "keys",
+                                .on_item = [&](std::size_t k, const json& item) { ReadKey(item, k, scenario); }});
+  } catch (const JsonRefused& e) {  // also a number too large for a double (1e9999)
+    Refuse(e.member(), e.reason());
   }
   if (!root.is_object()) Refuse("", "not a JSON object");
   OnlyMembers(root, "", {"map", "frames", "ownerImmune", "tanks", "players", "bullets", "keys"});
 
-  Scenario scenario;
   if (root.contains("map")) {
     const json& map = root["map"];
     if (map.is_string()) {

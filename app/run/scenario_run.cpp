@@ -2,6 +2,7 @@
 
 #include "ai/route_trace.h"
 #include "app/cli/file_text.h"
+#include "app/cli/json_read.h"
 #include "sim/frame_step.h"
 #include "world/map_loader.h"
 
@@ -44,7 +45,7 @@ void PlaceMap(World& world, const MapImage& map) {
 std::optional<Scenario> ReadScenarioFile(const std::string& path, std::string& refusal) {
   std::string text, reason;
   if (!ReadWholeFile(path, kMaxScenarioBytes, text, reason)) {
-    refusal = "cannot read " + path + ": " + reason;
+    refusal = "cannot read " + ShownPath(path) + ": " + reason;
     return std::nullopt;
   }
   try {

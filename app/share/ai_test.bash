@@ -13,9 +13,15 @@ _ai_test_listed() {
       for (i = 1; i <= NF; i++) {
         name = $i; sub(/,$/, "", name)
         if (name !~ /^-/) break
-        print name
+        if (!seen[name]++) print name  # "--version" and "--version --verbose" are two rows
       }
     }'
+}
+
+# The route tracers this build has, as a refused --tracer names them:
+# "unknown tracer '?' (auto, literal, frontier, plain or avx2)".
+_ai_test_tracers() {
+  "$1" trace --tracer '?' 2>&1 | sed -n "s/.*unknown tracer '?' (\(.*\)).*/\1/p" | sed 's/,/ /g; s/ or / /g'
 }
 
 _ai_test() {
@@ -32,7 +38,9 @@ _ai_test() {
     [ "${command[0]}" = map ] && [ ${#command[@]} -lt 2 ] || break
   done
   COMPREPLY=()
-  if [[ $cur == -* ]]; then
+  if [ "${COMP_WORDS[COMP_CWORD - 1]}" = --tracer ]; then
+    mapfile -t COMPREPLY < <(compgen -W "$(_ai_test_tracers "$program")" -- "$cur")
+  elif [[ $cur == -* ]]; then
     mapfile -t COMPREPLY < <(compgen -W "$("$program" "${command[@]}" --help 2>/dev/null | _ai_test_listed Options)" -- "$cur")
   elif [ "$COMP_CWORD" -eq 1 ] || { [ "${command[0]}" = map ] && [ "$COMP_CWORD" -eq 2 ]; }; then
     mapfile -t COMPREPLY < <(compgen -W "$("$program" "${command[@]}" --help 2>/dev/null | _ai_test_listed Commands)" -- "$cur")

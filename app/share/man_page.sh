@@ -6,6 +6,9 @@
 set -euo pipefail
 program=$1
 out=$2
+# The help pages are set as they are printed (.nf): narrow enough for the
+# page's own indent on an 80-column terminal.
+export COLUMNS=72
 
 # The names listed under "Commands:" in a help page.
 commands_of() { awk '/^Commands:$/ { listing = 1; next } /^$/ { listing = 0 } listing { print $1 }'; }
@@ -24,9 +27,46 @@ section() {
   echo ".fi"
 }
 
+# The rows under a heading of a help page ("Exit status:"), as roff
+# paragraphs: the term in bold, its text below.
+rows_of() {
+  awk -v heading="$1:" '
+    $0 == heading { listing = 1; next }
+    /^$/ { listing = 0 }
+    listing && /^  [^ ]/ { term = $1; sub(/^  [^ ]+ +/, ""); printf ".TP\n.B %s\n%s\n", term, $0; next }
+    listing { sub(/^ +/, ""); print }'
+}
+
 include=$(mktemp)
-trap 'rm -f "$include"' EXIT
+page=$(mktemp)
+trap 'rm -f "$include" "$page"' EXIT
 {
+  echo "[EXIT STATUS]"
+  "$program" --help | rows_of "Exit status"
+  echo ".PP"
+  echo "Each command's own statuses are listed in its section below."
+  echo "[FILES]"
+  echo ".TP"
+  echo ".I share/ai_test/maps"
+  echo "the maps that come with the program, under the installation prefix (beside the program, in"
+  echo ".IR maps ,"
+  echo "in a build folder); the default map of the window and the bench is"
+  echo ".IR death.map ."
+  echo ".TP"
+  echo ".I share/ai_test/examples"
+  echo "scenarios for"
+  echo ".BR \"ai_test run\" ,"
+  echo "each with what run prints for it"
+  echo ".RI ( NAME.out )"
+  echo "or the state it reaches"
+  echo ".RI ( NAME.state.json )."
+  echo ".TP"
+  echo ".I share/bash-completion/completions/ai_test"
+  echo "the bash completion of the commands, their options and the tracer names."
+  echo "[SEE ALSO]"
+  echo "Each command's"
+  echo ".B \-\-help"
+  echo "(the same text as its section here); the README and docs/ of the source tree."
   echo "[COMMANDS]"
   for command in $("$program" --help | commands_of); do
     section "$command"
@@ -34,4 +74,7 @@ trap 'rm -f "$include"' EXIT
   done
 } > "$include"
 help2man --no-info --section=1 --name="the test bench of a top-down tank battle game" \
-  --include="$include" --output="$out" "$program"
+  --include="$include" --output="$page" "$program"
+# The program's help lists its exit statuses after its examples, which
+# help2man keeps under EXAMPLES; the page has them in EXIT STATUS.
+awk '/^\.SS "Exit status:"$/ { skip = 1; next } /^\.S[HS] / { skip = 0 } !skip' "$page" > "$out"

@@ -7,6 +7,7 @@
 #include "app/cli/command_line.h"
 #include "app/cli/commands.h"
 #include "app/cli/exit_status.h"
+#include "app/cli/json_read.h"
 #include "app/cli/map_load_note.h"
 #include "app/cli/output.h"
 #include "app/cli/tracer_option.h"
@@ -59,10 +60,13 @@ int Sweep(const SweepOptions& options, PlotSize plot_size) {
     progress.Clear();  // stdout and stderr may share the terminal
     const SweepRow& row = rows.back();
     worst = std::max(worst, row.status);
-    if (!row.error.empty()) std::fprintf(stderr, "ai_test sweep: %s: %s\n", map.c_str(), OneLine(row.error).c_str());
-    // The line above names the file already; a source given for a map also gets its cure.
-    if (const std::string cure = row.status == kExitLoadFailed ? MapLoadCure(map) : ""; !cure.empty())
-      std::fprintf(stderr, "ai_test sweep: %s: %s\n", map.c_str(), cure.c_str());
+    const std::string shown = ShownPath(map);
+    if (!row.error.empty()) std::fprintf(stderr, "ai_test sweep: %s: %s\n", shown.c_str(), OneLine(row.error).c_str());
+    // The line above names the file already; a source given for a map also
+    // gets its cure, and a file that is no map the reason `map show` gives.
+    std::string cure;
+    if (row.status == kExitLoadFailed && (cure = MapLoadCure(map)).empty()) cure = MapFileFault(map);
+    if (!cure.empty()) std::fprintf(stderr, "ai_test sweep: %s: %s\n", shown.c_str(), cure.c_str());
     if (options.json) {
       out.Write(SweepJsonLine(row) + "\n");
       if (!out.Flush()) return out.Report("sweep");

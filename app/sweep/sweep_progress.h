@@ -9,7 +9,7 @@
 
 namespace vorlent {
 
-// "sweep: map I of N (NAME), second S of T, about X left": X the seconds
+// "ai_test sweep: map I of N (NAME), second S of T, about X left": X the seconds
 // of this map still to run and of the maps after it, as "12 s", "3 min 5 s"
 // or "2 h 4 min".
 std::string SweepProgressText(std::size_t map_index, std::size_t map_count, const std::string& map, std::size_t second,
@@ -26,7 +26,7 @@ class SweepProgress {
   SweepProgress& operator=(const SweepProgress&) = delete;
   ~SweepProgress() { Clear(); }
 
-  // Replaces the line shown with `text`.
+  // Replaces the line shown with `text`, cut to the terminal's width.
   void Show(const std::string& text);
   // Takes the line away, before anything else is written to the terminal.
   void Clear();

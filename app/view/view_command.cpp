@@ -11,6 +11,7 @@
 #include "app/cli/command_line.h"
 #include "app/cli/commands.h"
 #include "app/cli/exit_status.h"
+#include "app/cli/output.h"
 #include "app/cli/tracer_option.h"
 #include "app/run/scenario.h"
 #include "app/run/scenario_run.h"
@@ -109,6 +110,23 @@ int LoadStart(const std::string& path, ViewStart& start) {
   return kExitOk;
 }
 
+// A recording that cannot be written is said before the session is played,
+// not when the window closes: the temporary file it would be written to
+// is made and removed again (the recording itself is still written through
+// one at the end). A FIFO or a device is left alone, as opening it would
+// be its one use.
+bool RecordingCanBeWritten(const std::string& path) {
+  std::error_code ec;
+  const auto status = std::filesystem::status(path, ec);
+  if (std::filesystem::exists(status) && !std::filesystem::is_regular_file(status) &&
+      !std::filesystem::is_directory(status))
+    return true;
+  Output probe(path, "the recording ");
+  if (probe.ok()) return true;
+  probe.Report("view");
+  return false;
+}
+
 }  // namespace
 
 int ViewCommand(int argc, char** argv) {
@@ -135,6 +153,7 @@ int ViewCommand(int argc, char** argv) {
                         {kExitBadArguments, "bad arguments, a refused scenario, or no display to open a window on"},
                         {kExitOutputFailed, "--record: the recording could not be written (the reason on stderr)"}}});
   if (const auto status = ParseCommandLine(app, argc, argv)) return *status;
+  if (!args.record.empty() && !RecordingCanBeWritten(args.record)) return kExitOutputFailed;
   int qt_argc = 1;
   char* qt_argv[] = {argv[0], nullptr};
   // An unknown QT_QPA_PLATFORM or a display that cannot be reached would

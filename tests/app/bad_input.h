@@ -109,12 +109,15 @@ inline void ExpectResult(const BadInput& row, const ProgramResult& r) {
     const std::string note = err.substr(first.size() + 1);
     EXPECT_EQ(note.rfind("ai_test " + row.args[0] + ": cannot load the map ", 0), 0u) << err;
     EXPECT_EQ(note.find('\n'), note.size() - 1) << "more than one line after the loader's:\n" << err;
-  } else if (!tracer_report) {
-    EXPECT_TRUE(OnlyUsageAfterFirstLine(err)) << "more than the error and its usage:\n" << r.err;
+  } else if (!tracer_report && row.exit != 5) {  // 5: a line per difference follows
+    EXPECT_TRUE(OnlyUsageAfterFirstLine(err)) << "more than the error and its usage:\n" << r.err.substr(0, 2000);
     EXPECT_EQ(first.find('\r'), std::string::npos) << first;
   }
-  EXPECT_NE(first.find(row.says), std::string::npos) << "error line: " << first;
-  if (row.exit != 0 && row.exit != 3 && !row.options.stdout_reader_leaves) {
+  EXPECT_NE(first.find(row.says), std::string::npos) << "error line: " << first.substr(0, 400);
+  // However long the input it names, a refusal is a short line.
+  EXPECT_LE(first.size(), 300u) << first.substr(0, 400);
+  // A run that ends in an error or finds its state differs still prints it.
+  if (row.exit != 0 && row.exit != 3 && row.exit != 5 && !row.options.stdout_reader_leaves) {
     EXPECT_TRUE(r.out.empty()) << "stdout on a refusal:\n" << r.out.substr(0, 200);
   }
 }

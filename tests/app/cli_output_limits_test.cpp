@@ -171,6 +171,60 @@ TEST_F(OutputLimits, EndingSignalsLeaveOnlyWholeFiles) {
   }
 }
 
+// OUT a symbolic link to a file that does not exist yet (or a chain of
+// them): written through a temporary file like any other, so that a lost
+// write or an ending signal leaves the target absent, never cut short, and
+// the links stay links.
+TEST_F(OutputLimits, AnOutputThroughADanglingLinkIsCompleteOrAbsent) {
+  fx.WriteText("large.grid", GridText(1500, 1500, 'T'));
+  const auto whole = Folder("whole") / "out.map";
+  ASSERT_EQ(RunProgramWith({AiTest(), "map", "import", fx.Expand("@large.grid"), whole.string()}, {}).status, 0);
+  const std::string expected = ReadWhole(whole.string());
+  // A folder with out.map -> hop.map -> target.map, the last not there.
+  const auto linked = [&](const std::string& name) {
+    const auto dir = Folder(name);
+    std::filesystem::create_symlink("hop.map", dir / "out.map");
+    std::filesystem::create_symlink("target.map", dir / "hop.map");
+    return dir;
+  };
+  {
+    SCOPED_TRACE("a file-size limit");
+    const auto dir = linked("limited");
+    RunOptions options;
+    options.file_size_limit = 1 << 20;
+    const ProgramResult r =
+        RunProgramWith({AiTest(), "map", "import", fx.Expand("@large.grid"), (dir / "out.map").string()}, options);
+    EXPECT_EQ(r.status, kExitOutputFailed) << r.err;
+    EXPECT_FALSE(std::filesystem::exists(dir / "target.map")) << "a cut map left under the link's target";
+    EXPECT_EQ(TemporaryFiles(dir), std::vector<std::string>{});
+  }
+  {
+    SCOPED_TRACE("written whole");
+    const auto dir = linked("written");
+    const ProgramResult r =
+        RunProgramWith({AiTest(), "map", "import", fx.Expand("@large.grid"), (dir / "out.map").string()}, {});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_TRUE(std::filesystem::is_symlink(dir / "out.map"));
+    EXPECT_TRUE(std::filesystem::is_symlink(dir / "hop.map"));
+    EXPECT_EQ(ReadWhole((dir / "target.map").string()), expected);
+  }
+  for (const int after : {10, 30, 60, 100}) {
+    SCOPED_TRACE(after);
+    const auto dir = linked("signal-" + std::to_string(after));
+    RunOptions options;
+    options.signal = SIGTERM;
+    options.signal_after = std::chrono::milliseconds(after);
+    const ProgramResult r =
+        RunProgramWith({AiTest(), "map", "import", fx.Expand("@large.grid"), (dir / "out.map").string()}, options);
+    ASSERT_FALSE(r.timed_out);
+    EXPECT_TRUE(r.signal == SIGTERM || r.status == 0) << r.status << " " << r.err;
+    EXPECT_EQ(TemporaryFiles(dir), std::vector<std::string>{});
+    if (std::filesystem::exists(dir / "target.map")) {
+      EXPECT_EQ(ReadWhole((dir / "target.map").string()), expected);
+    }
+  }
+}
+
 // Two imports into one OUT at once: one of the two whole maps, never a mix
 // (written in place, the shorter map over the longer one's tail was one).
 TEST_F(OutputLimits, TwoWritersOfOneFileLeaveOneWholeFile) {

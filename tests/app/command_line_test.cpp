@@ -1,6 +1,7 @@
 // What every command's argument reader shares, through the real program:
 // the same --help, the same refusal of an option given twice, `--` before a
 // file whose name starts with a dash, and `ai_test --version`.
+#include <cstdlib>
 #include <filesystem>
 #include <future>
 #include <map>
@@ -75,7 +76,7 @@ TEST_F(CommandLine, EveryCommandHasTheSameReadableHelp) {
       for (const char* raw : kRawLabels) EXPECT_EQ(r.out.find(raw), std::string::npos) << raw << " in\n" << r.out;
       for (std::size_t at = 0, end; at < r.out.size(); at = end + 1) {
         end = r.out.find('\n', at);
-        EXPECT_LE(end - at, 100u) << r.out.substr(at, end - at);
+        EXPECT_LE(end - at, 80u) << r.out.substr(at, end - at);
       }
     }
   }
@@ -112,7 +113,8 @@ TEST_F(CommandLine, ASlipIsNamedWithTheNearestNameInOneLine) {
       {{"trace", "good.map", "--tank", "-16,-16", "--trget", "2,2"},
        "ai_test trace: unknown option '--trget'; did you mean '--target'?\n"},
       {{"map", "pakc", "a.txt", "b.map"}, "ai_test map: unknown command 'pakc'; did you mean 'pack'?\n"},
-      {{"map", "import", "a.txt", "b.map", "--rnig"}, "ai_test map: unknown option '--rnig'; did you mean '--ring'?\n"},
+      {{"map", "import", "a.txt", "b.map", "--rnig"},
+       "ai_test map import: unknown option '--rnig'; did you mean '--ring'?\n"},
       {{"sweep", "good.map", "--plot-siz", "100x100"},
        "ai_test sweep: unknown option '--plot-siz'; did you mean '--plot-size'?\n"},
       {{"compare", "a.json", "b.json", "--threshold", "200"}, "ai_test compare: --threshold: 200 is outside 0..100\n"},
@@ -159,7 +161,7 @@ TEST_F(CommandLine, EveryCommandRefusesARepeatedOptionAlike) {
       {{"trace", "good.map", "--tank", "48,48", "--target", "2,2", "--target=3,3"}, "--target"},
       {{"trace", "good.map", "--tank", "48,48", "--png", "a.png", "--png", "b.png"}, "--png"},
   };
-  std::string words;  // what follows "OPTION: " in the first row
+  std::string words;  // what follows "OPTION " in the first row
   for (const Row& row : rows) {
     SCOPED_TRACE(row.args[0] + " " + row.option);
     const ProgramResult r = RunHere(row.args);
@@ -168,13 +170,82 @@ TEST_F(CommandLine, EveryCommandRefusesARepeatedOptionAlike) {
     EXPECT_EQ(r.out, "");
     ASSERT_FALSE(r.err.empty());
     EXPECT_EQ(r.err.find('\n'), r.err.size() - 1) << r.err;
-    const std::string prefix = "ai_test " + row.args[0] + ": " + row.option + ": ";
+    const std::string command = row.args[0] == "map" ? "map " + row.args[1] : row.args[0];
+    const std::string prefix = "ai_test " + command + ": " + row.option + " ";
     ASSERT_EQ(r.err.rfind(prefix, 0), 0u) << r.err;
     const std::string rest = r.err.substr(prefix.size());
     if (words.empty()) words = rest;
     EXPECT_EQ(rest, words);
   }
+  EXPECT_EQ(words, "is given more than once; give it once\n");
   EXPECT_FALSE(std::filesystem::exists(fx.dir() / "a.png"));
+}
+
+// The argument reader's own words never reach the user: every refusal is
+// "ai_test CMD: ..." with what to do, the command named in full.
+TEST_F(CommandLine, RefusalsAreInTheProgramsOwnWords) {
+  const struct {
+    std::vector<std::string> args;
+    std::string err;
+  } rows[] = {
+      {{"bench", "--pin", "1", "--pin", "2"}, "ai_test bench: --pin is given more than once; give it once\n"},
+      {{"bench", "extra"}, "ai_test bench: unexpected argument 'extra' (ai_test bench --help)\n"},
+      {{"bench", "extra", "more"}, "ai_test bench: unexpected argument 'extra' and 1 more (ai_test bench --help)\n"},
+      {{"run", "good.json", "--png"}, "ai_test run: --png needs FILE after it (ai_test run --help)\n"},
+      {{"run", "good.json", "--every", "2"}, "ai_test run: --every needs --frames too (ai_test run --help)\n"},
+      {{"sweep"}, "ai_test sweep: missing MAP (ai_test sweep --help)\n"},
+      {{"map"}, "ai_test map: needs a command: pack, show or import (ai_test map --help)\n"},
+      {{"map", "pack", "a.txt"}, "ai_test map pack: missing OUT (ai_test map pack --help)\n"},
+      {{"bench", "--" + std::string(1000, 'x')},
+       "ai_test bench: unknown option '--" + std::string(62, 'x') + "...' (ai_test bench --help lists the options)\n"},
+      {{std::string(1000, 'x')},
+       "ai_test: unknown command '" + std::string(64, 'x') + "...' (ai_test --help lists the commands)\n"},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.args[0]);
+    const ProgramResult r = RunHere(row.args);
+    EXPECT_EQ(r.status, kExitBadArguments);
+    EXPECT_EQ(r.out, "");
+    EXPECT_EQ(r.err, row.err);
+  }
+  // A long value in a refusal of the command's own keeps its start and end.
+  const ProgramResult seconds = RunHere({"bench", "--seconds", std::string(5000, '1')});
+  EXPECT_EQ(seconds.status, kExitBadArguments);
+  EXPECT_LE(seconds.err.size(), 400u) << seconds.err.substr(0, 500);
+  EXPECT_TRUE(seconds.err.ends_with(" is outside 1..2147483647\n")) << seconds.err.substr(0, 500);
+  // --verbose goes with --version in either order.
+  EXPECT_EQ(RunHere({"--verbose", "--version"}).out, RunHere({"--version", "--verbose"}).out);
+  EXPECT_EQ(RunHere({"--verbose", "--version"}).status, 0);
+}
+
+// Help fits the terminal COLUMNS gives; a command line of an example that
+// does not fit goes on after a backslash, so it still pastes as one.
+TEST_F(CommandLine, HelpIsWrappedToColumns) {
+  for (const char* columns : {"50", "200"}) {
+    SCOPED_TRACE(columns);
+    ::setenv("COLUMNS", columns, 1);
+    const ProgramResult r = RunHere({"run", "--help"});
+    ::unsetenv("COLUMNS");
+    ASSERT_EQ(r.status, 0) << r.err;
+    const std::size_t width = std::stoul(columns);
+    std::size_t widest = 0;
+    for (std::size_t at = 0, end; at < r.out.size(); at = end + 1) {
+      end = r.out.find('\n', at);
+      const std::string line = r.out.substr(at, end - at);
+      // Only a single word longer than the page may overrun it.
+      if (line.find(' ', line.find_first_not_of(' ')) != std::string::npos) {
+        EXPECT_LE(line.size(), width) << line;
+      }
+      widest = std::max(widest, line.size());
+    }
+    if (width == 200) {
+      EXPECT_GT(widest, 80u) << "the page is as wide as COLUMNS allows";
+    }
+    if (width == 50) {
+      EXPECT_NE(r.out.find("  ai_test run examples/session-duel.json \\\n"), std::string::npos) << r.out;
+      EXPECT_NE(r.out.find("Usage: ai_test run SCENARIO.json [--png FILE]\n"), std::string::npos) << r.out;
+    }
+  }
 }
 
 // A file whose name starts with a dash follows `--`; without it the name

@@ -60,6 +60,12 @@ if [ "$with_man" = ON ]; then
     grep -q "^\.SS \"ai_test $command\"" "$page" || fail "the man page has no section for $command"
   done
   grep -q -- '--seconds S' "$page" || fail "the man page lacks bench's options"
+  for heading in '"EXIT STATUS"' FILES '"SEE ALSO"'; do
+    grep -q "^\.SH $heading" "$page" || fail "the man page has no $heading section"
+  done
+  grep -q '^\.B 5$' "$page" || fail "the man page's exit statuses lack 5"
+  ! grep -q '^\.SS "Exit status:"' "$page" || fail "exit statuses left under EXAMPLES"
+  grep -q 'share/ai_test/maps' "$page" || fail "the man page names no maps folder"
 fi
 
 # The completion lists the commands and a command's options, read from the
@@ -80,4 +86,9 @@ complete_words() {
 [ "$(complete_words ai_test ch)" = check ] || fail "completion of 'ch': $(complete_words ai_test ch)"
 [ "$(complete_words ai_test check examples --ti)" = --timeout ] || fail "completion of 'check --ti'"
 [ -z "$(complete_words ai_test trace m)" ] || fail "a file name was completed as something else"
+[ "$(complete_words ai_test --ver | tr '\n' ' ')" = "--version --verbose " ] ||
+  fail "completion of '--ver': $(complete_words ai_test --ver | tr '\n' ' ')"
+[ "$(complete_words ai_test bench --tracer "" | tr '\n' ' ')" = "auto literal frontier plain avx2 " ] ||
+  fail "completion of 'bench --tracer': $(complete_words ai_test bench --tracer "" | tr '\n' ' ')"
+[ "$(complete_words ai_test run a.json --tracer f)" = frontier ] || fail "completion of 'run --tracer f'"
 echo "install into $prefix: ok"

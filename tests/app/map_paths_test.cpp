@@ -135,5 +135,59 @@ TEST_F(MapPaths, AMissingMapIsNamedByEveryCommandThatLoadsOne) {
             "map to give instead\n");
 }
 
+// The loader says no more than "Error " of a file that is no map; every
+// command that loads one then gives the reason as `map show` does.
+TEST_F(MapPaths, AFileThatIsNoMapGetsItsReasonFromEveryCommand) {
+  // Signature, 2 x 2, and 200 name bytes without the terminator.
+  std::string bytes = "M";
+  bytes += std::string("\x02\x00\x02\x00", 4) + std::string(200, 'a');
+  Write("noname.map", bytes);
+  Write("bad-sign.map", std::string(20, 'x'));
+  Write("scenario.json", "{\"map\": \"noname.map\"}");
+  const std::string no_name = "no name terminator among the first 127 name bytes";
+  const struct {
+    std::vector<std::string> args;
+    std::string err;
+  } rows[] = {
+      {{"map", "show", "noname.map"}, "ai_test map show: noname.map: " + no_name + "\n"},
+      {{"trace", "noname.map", "--tank", "48,48"},
+       "Error \nai_test trace: cannot load the map noname.map: " + no_name + "\n"},
+      {{"bench", "--map", "noname.map", "--seconds", "1"},
+       "Error \nai_test bench: cannot load the map noname.map: " + no_name + "\n"},
+      {{"run", "scenario.json"}, "Error \nai_test run: cannot load the map noname.map: " + no_name + "\n"},
+      {{"trace", "bad-sign.map", "--tank", "48,48"},
+       "Error \nai_test trace: cannot load the map bad-sign.map: first byte is not the signature 0x4D\n"},
+      {{"sweep", "noname.map", "--seconds", "1", "--json"},
+       "ai_test sweep: noname.map: Error \nai_test sweep: noname.map: " + no_name + "\n"},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.args[0]);
+    const ProgramResult r = Run(row.args);
+    EXPECT_EQ(r.status, kExitLoadFailed);
+    EXPECT_EQ(r.err, row.err);
+  }
+}
+
+// `map pack` given what another command reads names that command; the
+// import's help lists which character becomes which tile.
+TEST_F(MapPaths, PackGivenAGridMapOrABinaryMapNamesTheCommandForIt) {
+  Write("open.txt", kOpenGrid);
+  const ProgramResult grid = Run({"map", "pack", "open.txt", "out.map"});
+  EXPECT_EQ(grid.status, kExitLoadFailed);
+  EXPECT_EQ(grid.err,
+            "ai_test map pack: open.txt: line 1: expected author, size or tiles; it is a grid map text: "
+            "`ai_test map import open.txt out.map` reads it\n");
+  ASSERT_EQ(Run({"map", "import", "open.txt", "open.map"}).status, 0);
+  const ProgramResult binary = Run({"map", "pack", "open.map", "out.map"});
+  EXPECT_EQ(binary.status, kExitLoadFailed);
+  EXPECT_NE(binary.err.find("; it is a binary map already: `ai_test map show open.map` prints it as text\n"),
+            std::string::npos)
+      << binary.err;
+  EXPECT_FALSE(std::filesystem::exists(dir.path() / "out.map"));
+  const ProgramResult help = Run({"map", "import", "--help"});
+  for (const char* row : {"'.', 'G' and 'S'", "tile 0 (floor)", "'T' and 'W' tile 3 (wall)", "'@' and 'O' tile 4"})
+    EXPECT_NE(help.out.find(row), std::string::npos) << row << " in\n" << help.out;
+}
+
 }  // namespace
 }  // namespace vorlent

@@ -45,7 +45,7 @@ TEST(CompareStates, ListsEachDifferingMemberByItsPath) {
        R"({"frames": 3, "error": null, "extra": true,
         "tanks": [{"index": 1, "x": 10, "timers": [0, 0, 0]}], "map": {}})",
        {"extra: expected nothing, got true", "map.tiles: expected [[0,1],[2,3]], got nothing",
-        "tanks length: expected 2, got 1"}},
+        "tanks length: expected 2, got 1", R"(tanks[1]: expected {"index":2,"x":48}, got nothing)"}},
       {"type",
        R"({"frames": "3", "error": null, "tanks": [{"index": 1, "x": 10, "timers": [0, 0, 0]},
         {"index": 2, "x": 48}], "map": {"tiles": [[0, 1], [2, 3]]}})",
@@ -111,6 +111,7 @@ TEST_F(RunExpect, ItsOwnPrintedStateMatchesAndAChangedOneDoesNot) {
   EXPECT_EQ(differs.out, plain.out);
   EXPECT_EQ(OutputLines(differs.err),
             (std::vector<std::string>{
+                "ai_test run: the state differs in frames, tanks",
                 "frames: expected " + changed["frames"].dump() + ", got " + json::parse(plain.out)["frames"].dump(),
                 "tanks[1].x: expected " + std::to_string(x + 3) + ", got " + std::to_string(x)}));
 
@@ -120,9 +121,10 @@ TEST_F(RunExpect, ItsOwnPrintedStateMatchesAndAChangedOneDoesNot) {
   const testing::ProgramResult many = testing::RunAiTest({"run", duel, "--expect", Write("moved.json", moved.dump())});
   EXPECT_EQ(many.status, 5);
   const std::vector<std::string> lines = OutputLines(many.err);
-  ASSERT_EQ(lines.size(), 21u) << many.err;
-  EXPECT_EQ(lines[0].rfind("bullets[0].y: expected 999, got ", 0), 0u) << lines[0];
-  EXPECT_EQ(lines[20], "and 80 more differences (100 in all)");
+  ASSERT_EQ(lines.size(), 22u) << many.err;
+  EXPECT_EQ(lines[0], "ai_test run: the state differs in bullets");
+  EXPECT_EQ(lines[1].rfind("bullets[0].y: expected 999, got ", 0), 0u) << lines[1];
+  EXPECT_EQ(lines[21], "and 80 more differences (100 in all)");
 }
 
 TEST_F(RunExpect, ARunTimeErrorInBothIsAMatch) {
@@ -164,6 +166,67 @@ TEST_F(RunExpect, AStateThatCannotBeReadIsRefused) {
     EXPECT_EQ(OutputLines(run.err).size(), 1u) << run.err;
     EXPECT_NE(run.err.find(c.reason), std::string::npos) << run.err;
   }
+}
+
+// A record left out of the expected state shifts no other: tanks and
+// bullets are matched by their index, and the members that differ are
+// named before the differences.
+TEST_F(RunExpect, RecordsAreMatchedByTheirIndexAndTheDifferingMembersNamedFirst) {
+  const std::string duel = VORLENT_EXAMPLES_DIR "/duel.json";
+  const testing::ProgramResult plain = testing::RunAiTest({"run", duel});
+  ASSERT_EQ(plain.status, 0) << plain.err;
+  json edited = json::parse(plain.out);
+  edited["bullets"].erase(edited["bullets"].begin() + 2);
+  edited["tanks"][1]["frags"] = 7;
+  const testing::ProgramResult run = testing::RunAiTest({"run", duel, "--expect", Write("edited.json", edited.dump())});
+  EXPECT_EQ(run.status, 5);
+  const std::size_t bullets = json::parse(plain.out)["bullets"].size();
+  EXPECT_EQ(OutputLines(run.err),
+            (std::vector<std::string>{
+                "ai_test run: the state differs in bullets, tanks",
+                "bullets length: expected " + std::to_string(bullets - 1) + ", got " + std::to_string(bullets),
+                "bullets[2]: expected nothing, got an object of 7 members", "tanks[1].frags: expected 7, got 0"}));
+}
+
+// States nested as deep as the reader allows, and deeper: refused in one
+// line naming the limit, never a crash in the difference printer; a state
+// as deep as allowed is compared as usual.
+TEST_F(RunExpect, ADeepStateIsRefusedInOneLineNamingTheLimit) {
+  const std::string duel = VORLENT_EXAMPLES_DIR "/duel.json";
+  const auto nested = [](std::size_t levels) {
+    return "{\"frames\": " + std::string(levels - 1, '[') + std::string(levels - 1, ']') + "}";
+  };
+  const struct {
+    const char* name;
+    std::size_t levels;
+    int status;
+    const char* says;
+  } cases[] = {
+      {"at the limit", 64, 5, "frames: expected an array of 1 items, got "},
+      {"one deeper", 65, 2, "nested deeper than 64 levels at line 1, column 75"},
+      {"10,000 deep", 10000, 2, "nested deeper than 64 levels"},
+      {"100,000 deep", 100000, 2, "nested deeper than 64 levels"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const testing::ProgramResult run =
+        testing::RunAiTest({"run", duel, "--expect", Write("deep.json", nested(c.levels))});
+    EXPECT_EQ(run.status, c.status) << run.err.substr(0, 300);
+    EXPECT_NE(run.err.find(c.says), std::string::npos) << run.err.substr(0, 300);
+    if (c.status == 2) {
+      EXPECT_EQ(OutputLines(run.err).size(), 1u) << run.err.substr(0, 300);
+    }
+  }
+}
+
+// A broken state file is named by the line and column at fault.
+TEST_F(RunExpect, ABrokenStateGetsItsPosition) {
+  const testing::ProgramResult run =
+      testing::RunAiTest({"run", VORLENT_EXAMPLES_DIR "/duel.json", "--expect",
+                          Write("broken.json", "{\n  \"frames\": 3,\n  \"error\": nul\n}")});
+  EXPECT_EQ(run.status, 2);
+  ASSERT_EQ(OutputLines(run.err).size(), 1u) << run.err;
+  EXPECT_NE(run.err.find("not valid JSON at line 3, column "), std::string::npos) << run.err;
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <poll.h>
 #include <spawn.h>
 #include <stdlib.h>
+#include <sys/ioctl.h>
 #include <sys/wait.h>
 
 #include <filesystem>
@@ -101,10 +102,14 @@ struct TerminalRun {
   std::string terminal, out;
 };
 
-TerminalRun RunOnTerminal(const std::vector<std::string>& args) {
+TerminalRun RunOnTerminal(const std::vector<std::string>& args, unsigned short columns = 120) {
   TerminalRun run;
   const int master = ::posix_openpt(O_RDWR | O_NOCTTY);
   if (master < 0 || ::grantpt(master) != 0 || ::unlockpt(master) != 0) return run;
+  winsize size{};
+  size.ws_col = columns;
+  size.ws_row = 24;
+  ::ioctl(master, TIOCSWINSZ, &size);
   const std::string slave = ::ptsname(master);
   TempDir dir;
   const std::string out_path = (dir.path() / "out").string();
@@ -144,10 +149,10 @@ TerminalRun RunOnTerminal(const std::vector<std::string>& args) {
 TEST_F(SweepCommand, ProgressOnATerminalOnlyAndNeverOnStdout) {
   const TerminalRun shown = RunOnTerminal({"sweep", ring_, ring_, "--seconds", "2", "--json"});
   ASSERT_EQ(shown.status, 0) << shown.terminal;
-  for (const char* piece : {"sweep: map 1 of 2 (ring.map), second 0 of 2, about 4 s left",
-                            "sweep: map 1 of 2 (ring.map), second 1 of 2, about 3 s left",
-                            "sweep: map 2 of 2 (ring.map), second 0 of 2, about 2 s left",
-                            "sweep: map 2 of 2 (ring.map), second 1 of 2, about 1 s left"}) {
+  for (const char* piece : {"ai_test sweep: map 1 of 2 (ring.map), second 0 of 2, about 4 s left",
+                            "ai_test sweep: map 1 of 2 (ring.map), second 1 of 2, about 3 s left",
+                            "ai_test sweep: map 2 of 2 (ring.map), second 0 of 2, about 2 s left",
+                            "ai_test sweep: map 2 of 2 (ring.map), second 1 of 2, about 1 s left"}) {
     EXPECT_NE(shown.terminal.find(piece), std::string::npos) << piece << " in " << shown.terminal;
   }
   EXPECT_TRUE(shown.terminal.ends_with("\r\033[K")) << "the line is taken away at the end";
@@ -160,13 +165,26 @@ TEST_F(SweepCommand, ProgressOnATerminalOnlyAndNeverOnStdout) {
   EXPECT_TRUE(logged.err.empty()) << logged.err;
 }
 
+// On a narrow terminal the line is cut to fit, never wrapped onto a second
+// line that the next second could not rewrite.
+TEST_F(SweepCommand, ProgressIsCutToTheTerminalsWidth) {
+  const TerminalRun shown = RunOnTerminal({"sweep", ring_, "--seconds", "1", "--json"}, 30);
+  ASSERT_EQ(shown.status, 0) << shown.terminal;
+  EXPECT_NE(shown.terminal.find("\rai_test sweep: map 1 of 1 (ri\033[K"), std::string::npos) << shown.terminal;
+  for (std::size_t at = shown.terminal.find('\r'); at != std::string::npos; at = shown.terminal.find('\r', at + 1)) {
+    const std::size_t end = shown.terminal.find('\033', at);
+    EXPECT_LT(end - at - 1, 30u) << shown.terminal.substr(at, end - at);
+  }
+}
+
 TEST(SweepProgress, TextCountsTheTimeLeftOverTheMapsToCome) {
   EXPECT_EQ(SweepProgressText(1, 3, "maps/den.map", 0, 3),
-            "sweep: map 1 of 3 (den.map), second 0 of 3, about 9 s left");
-  EXPECT_EQ(SweepProgressText(3, 3, "/a/b.map", 2, 3), "sweep: map 3 of 3 (b.map), second 2 of 3, about 1 s left");
+            "ai_test sweep: map 1 of 3 (den.map), second 0 of 3, about 9 s left");
+  EXPECT_EQ(SweepProgressText(3, 3, "/a/b.map", 2, 3),
+            "ai_test sweep: map 3 of 3 (b.map), second 2 of 3, about 1 s left");
   EXPECT_EQ(SweepProgressText(2, 10, "x.map", 0, 60),
-            "sweep: map 2 of 10 (x.map), second 0 of 60, about 9 min 0 s left");
-  EXPECT_EQ(SweepProgressText(1, 1, "x.map", 5, 3), "sweep: map 1 of 1 (x.map), second 5 of 3, about 0 s left")
+            "ai_test sweep: map 2 of 10 (x.map), second 0 of 60, about 9 min 0 s left");
+  EXPECT_EQ(SweepProgressText(1, 1, "x.map", 5, 3), "ai_test sweep: map 1 of 1 (x.map), second 5 of 3, about 0 s left")
       << "a late second never counts below nothing";
   EXPECT_EQ(DurationText(59), "59 s");
   EXPECT_EQ(DurationText(61), "1 min 1 s");

@@ -508,5 +508,36 @@ TEST(ViewCommand, AnEndingSignalClosesTheWindowSoTheRecordingIsWritten) {
   }
 }
 
+// A recording that cannot be written is refused before the window opens,
+// not after the session was played; the destination is left as it was.
+TEST(ViewCommand, AnUnwritableRecordingIsRefusedBeforeTheSessionStarts) {
+  if (testing::AiTest().empty()) GTEST_SKIP() << "VORLENT_AI_TEST is not set";
+  testing::TempDir dir;
+  std::filesystem::create_directory(dir.path() / "folder.json");
+  const struct {
+    const char* name;
+    std::string path;
+    const char* reason;
+  } cases[] = {
+      {"a folder that is not there", (dir.path() / "none" / "r.json").string(), "No such file or directory"},
+      {"a folder", (dir.path() / "folder.json").string(), "Is a directory"},
+      {"a name too long", (dir.path() / std::string(300, 'n')).string(), "File name too long"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    testing::RunOptions options;
+    options.timeout = std::chrono::seconds(10);  // the window would stay open until closed
+    options.env = {{"QT_QPA_PLATFORM", "offscreen"}};
+    const testing::ProgramResult r =
+        testing::RunProgramWith({testing::AiTest(), "view", VORLENT_DEFAULT_MAP, "--record", c.path}, options);
+    ASSERT_FALSE(r.timed_out) << "the view opened";
+    EXPECT_EQ(r.status, 4) << r.err;
+    EXPECT_EQ(r.err, "ai_test view: cannot write the recording " + c.path + ": " + c.reason + "\n");
+  }
+  std::vector<std::string> left;
+  for (const auto& entry : std::filesystem::directory_iterator(dir.path())) left.push_back(entry.path().filename());
+  EXPECT_EQ(left, std::vector<std::string>{"folder.json"}) << "no temporary file left";
+}
+
 }  // namespace
 }  // namespace vorlent
