@@ -1,8 +1,9 @@
 // ai_test compare OLD NEW [--threshold PCT] [--fail-slower PCT] [--json]
-// ai_test compare --run OLD_PROGRAM [--rounds N] [--seconds S] [--map FILE]... [--json]
+// ai_test compare --run OLD_PROGRAM [--rounds N] [--seconds S] [--map FILE]... [--pin CPU] [--tracer T] [--json]
 #include <cstdio>
 #include <filesystem>
 
+#include "ai/route_trace.h"
 #include "app/cli/app_path.h"
 #include "app/cli/command_help.h"
 #include "app/cli/command_line.h"
@@ -32,6 +33,7 @@ struct CompareOptions {
   bool json = false;
   std::string run_program;  // --run: measure instead of reading files
   BenchRounds rounds;
+  std::string old_name, new_name;  // the header's names of the two sides
 };
 
 bool ReadFigures(const std::string& path, FigureFile& file) {
@@ -63,7 +65,9 @@ void WarnOfOtherContexts(const FigureFile& old_file, const FigureFile& new_file)
     std::fprintf(stderr, "ai_test compare: warning: %s\n", difference.c_str());
 }
 
-int CompareFiles(const CompareOptions& options, const FigureFile& old_file, const FigureFile& new_file) {
+// With --run, each map's ratio comes from the rounds' pairs.
+int CompareFiles(const CompareOptions& options, const FigureFile& old_file, const FigureFile& new_file,
+                 const RoundRatios* ratios) {
   for (const FigureFile* file : {&old_file, &new_file})
     for (const std::string& note : file->notes) std::fprintf(stderr, "ai_test compare: %s\n", note.c_str());
   NoteMapsOnlyIn(old_file, new_file, "OLD");
@@ -75,8 +79,17 @@ int CompareFiles(const CompareOptions& options, const FigureFile& old_file, cons
   for (const MapFigures& old_map : old_file.maps) {
     const MapFigures* new_map = new_file.Find(old_map.key);
     if (new_map == nullptr) continue;
+    if (!compared && !options.json) out.Write("OLD " + options.old_name + "; NEW " + options.new_name + "\n");
     compared = true;
-    const Comparison c = CompareFigures(old_map.key, old_map.figures, new_map->figures, options.threshold_pct / 100);
+    const double threshold = options.threshold_pct / 100;
+    Comparison c;
+    if (ratios != nullptr) {
+      const auto pairs = ratios->find(old_map.key);
+      c = CompareRounds(old_map.key, old_map.figures, new_map->figures,
+                        pairs != ratios->end() ? pairs->second : std::vector<double>{}, threshold);
+    } else {
+      c = CompareFigures(old_map.key, old_map.figures, new_map->figures, threshold);
+    }
     out.Write((options.json ? ComparisonJson(c) : ComparisonLine(c)) + "\n");
     if (options.fail_slower && SlowerBeyond(c, options.fail_slower_pct / 100)) {
       std::fprintf(stderr, "ai_test compare: map %s: NEW is slower than OLD by more than %g%% (ratio %.3f, p %.3g)\n",
@@ -84,13 +97,14 @@ int CompareFiles(const CompareOptions& options, const FigureFile& old_file, cons
       status = kExitSlower;
     }
   }
-  if (!out.Finish()) return out.Report("compare");
   if (!compared) {
+    // Nothing but the header would be written: no output at all.
     std::fprintf(stderr, "ai_test compare: %s and %s have no map in common\n",
                  options.run_program.empty() ? options.old_path.c_str() : "OLD",
                  options.run_program.empty() ? options.new_path.c_str() : "NEW");
     return kExitBadArguments;
   }
+  if (!out.Finish()) return out.Report("compare");
   return status;
 }
 
@@ -102,11 +116,23 @@ int RunCompare(CompareOptions& options) {
     const std::string self = ProgramPath();
     options.rounds.new_program = self.empty() ? AppPath() + "ai_test" : self;
     if (options.rounds.maps.empty()) options.rounds.maps.push_back(DefaultMapPath(DataFolder()));
-    if (const int status = RunBenchRounds(options.rounds, old_file, new_file); status != kExitOk) return status;
-  } else if (!ReadFigures(options.old_path, old_file) || !ReadFigures(options.new_path, new_file)) {
-    return kExitBadArguments;
+    const ProgramBuild old_build = AskBuild(options.rounds.old_program);
+    const ProgramBuild new_build = AskBuild(options.rounds.new_program);
+    std::fprintf(stderr, "ai_test compare: OLD %s: %s\n", options.rounds.old_program.c_str(),
+                 BuildDescription(old_build).c_str());
+    std::fprintf(stderr, "ai_test compare: NEW %s: %s\n", options.rounds.new_program.c_str(),
+                 BuildDescription(new_build).c_str());
+    options.old_name = options.rounds.old_program + " (" + BuildDescription(old_build) + ")";
+    options.new_name = options.rounds.new_program + " (" + BuildDescription(new_build) + ")";
+    RoundRatios ratios;
+    if (const int status = RunBenchRounds(options.rounds, old_file, new_file, ratios); status != kExitOk)
+      return status;
+    return CompareFiles(options, old_file, new_file, &ratios);
   }
-  return CompareFiles(options, old_file, new_file);
+  if (!ReadFigures(options.old_path, old_file) || !ReadFigures(options.new_path, new_file)) return kExitBadArguments;
+  options.old_name = options.old_path == "-" ? "(standard input)" : options.old_path;
+  options.new_name = options.new_path == "-" ? "(standard input)" : options.new_path;
+  return CompareFiles(options, old_file, new_file, nullptr);
 }
 
 }  // namespace
@@ -131,15 +157,29 @@ int CompareCommand(int argc, char** argv) {
                          ->option_text("OLD_PROGRAM");
   CLI::Option* rounds = app.add_option("--rounds", options.rounds.rounds, "with --run: rounds (default 5)")
                             ->option_text("N")
-                            ->check(InRange(1LL, 1000LL));
+                            ->check(InRange(1LL, static_cast<long long>(kMaxRounds)));
   CLI::Option* seconds =
       app.add_option("--seconds", options.rounds.seconds, "with --run: seconds of each bench (default 3)")
           ->option_text("S")
-          ->check(InRange(2LL, 86400LL));
+          ->check(InRange(2LL, static_cast<long long>(kMaxRoundSeconds)));
   CLI::Option* maps = app.add_option("--map", options.rounds.maps,
                                      "with --run: a map to bench (default: the "
                                      "default map); may be given again");
   maps->option_text("FILE")->multi_option_policy(CLI::MultiOptionPolicy::TakeAll)->allow_extra_args(false);
+  int pin_cpu = 0;
+  CLI::Option* pin = app.add_option("--pin", pin_cpu, "with --run: both benches on this one CPU (0-based)")
+                         ->option_text("CPU")
+                         ->check(InRange(0LL, 4095LL));
+  CLI::Option* tracer =
+      app.add_option("--tracer", options.rounds.tracer,
+                     "with --run: the route tracer both benches run (auto, literal, frontier, plain, avx2)")
+          ->option_text("NAME")
+          ->check(CLI::Validator(
+              [](std::string& name) {
+                std::string refused = UseTracer(name);
+                return refused;
+              },
+              "NAME"));
   UseCommandHelp(
       app, {{"ai_test compare OLD NEW [--threshold PCT] [--fail-slower PCT] [--json]",
              "ai_test compare --run OLD_PROGRAM [--rounds N] [--seconds S] [--map FILE]... [--json]"},
@@ -155,12 +195,13 @@ int CompareCommand(int argc, char** argv) {
              StandardExit(kExitOutputFailed)}});
   if (const auto status = ParseCommandLine(app, argc, argv)) return *status;
   options.fail_slower = fail->count() > 0;
+  if (pin->count() > 0) options.rounds.pin_cpu = pin_cpu;
   if (run->count() > 0) {
     if (!options.old_path.empty()) return RefuseArguments(app, "--run measures both sides itself: no OLD or NEW file");
     if (options.run_program.empty()) return RefuseArguments(app, "--run needs a program");
   } else {
-    if (rounds->count() + seconds->count() + maps->count() > 0)
-      return RefuseArguments(app, "--rounds, --seconds and --map go with --run");
+    if (rounds->count() + seconds->count() + maps->count() + pin->count() + tracer->count() > 0)
+      return RefuseArguments(app, "--rounds, --seconds, --map, --pin and --tracer go with --run");
     if (options.old_path.empty() || options.new_path.empty())
       return RefuseArguments(app, "needs OLD and NEW, two files of bench --json or sweep --json output");
     if (options.old_path == "-" && options.new_path == "-")

@@ -63,6 +63,9 @@ const std::string kFigureRule = "whole numbers of frames 0 .. " + std::to_string
 void MergeContexts(RunContexts& into, const RunContexts& from) {
   for (const std::string& cpu : from.cpus) AddName(into.cpus, cpu);
   for (const std::string& governor : from.governors) AddName(into.governors, governor);
+  for (const std::string& type : from.build_types) AddName(into.build_types, type);
+  for (const std::string& tracer : from.tracers) AddName(into.tracers, tracer);
+  for (const std::string& commit : from.commits) AddName(into.commits, commit);
   if (from.load_low) into.load_low = into.load_low ? std::min(*into.load_low, *from.load_low) : *from.load_low;
   if (from.load_high) into.load_high = into.load_high ? std::max(*into.load_high, *from.load_high) : *from.load_high;
 }
@@ -148,6 +151,14 @@ bool FigureReader::ReadContext(const json& object, RunContexts& contexts) {
     if (member == context->end() || member->is_null()) continue;
     if (!member->is_string()) return false;
     AddName(name[0] == 'c' ? contexts.cpus : contexts.governors, member->get<std::string>());
+  }
+  // What names the build: told by newer files only, and never refused (a
+  // figure is no less a figure for an odd note of its build).
+  const std::pair<const char*, std::vector<std::string>*> builds[] = {
+      {"buildType", &contexts.build_types}, {"tracer", &contexts.tracers}, {"commit", &contexts.commits}};
+  for (const auto& [name, names] : builds) {
+    const auto member = context->find(name);
+    if (member != context->end() && member->is_string()) AddName(*names, member->get<std::string>());
   }
   const auto load = context->find("load");
   if (load != context->end() && !load->is_null()) {

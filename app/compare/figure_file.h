@@ -30,11 +30,14 @@
 namespace vorlent {
 
 // Where a map's figures were taken, as far as it moves the figures: the
-// distinct CPU models and governors the runs name, and the range of their
-// load averages.
+// distinct CPU models, governors, build types, tracers and commits the runs
+// name, and the range of their load averages.
 struct RunContexts {
   std::vector<std::string> cpus;
   std::vector<std::string> governors;
+  std::vector<std::string> build_types;
+  std::vector<std::string> tracers;
+  std::vector<std::string> commits;
   std::optional<double> load_low, load_high;
 };
 
