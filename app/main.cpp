@@ -51,7 +51,8 @@ vorlent::HelpPage ProgramHelp() {
       "Options",
       {{"-h, --help", "print this help and exit"},
        {"--version", "print the version, one line: ai_test X.Y.Z"},
-       {"--version --verbose", "then the route tracer `--tracer auto` runs on this CPU (tracer avx2 or tracer plain), the commit built "
+       {"--version --verbose",
+        "then the route tracer `--tracer auto` runs on this CPU (tracer avx2 or tracer plain), the commit built "
         "and the build type"}}};
   vorlent::HelpSection examples{
       "Examples",

@@ -98,13 +98,13 @@ class ScratchStream {
 // argument vector (no shell reads it), in a process group of its own, stdout
 // captured, the end of stderr kept for when the run fails.
 struct ChildRun {
-  bool started = false;  // false: `error` says why it could not start
-  int status = -1;       // exit status; -1 when a signal (or a crash) ended it
-  int signal = 0;        // the signal that ended it (Windows: the crash's code)
-  std::string out;       // stdout, up to the limit
-  std::string err;       // the end of stderr (see KeepTail); TailForMessage prints it
+  bool started = false;         // false: `error` says why it could not start
+  int status = -1;              // exit status; -1 when a signal (or a crash) ended it
+  int signal = 0;               // the signal that ended it (Windows: the crash's code)
+  std::string out;              // stdout, up to the limit
+  std::string err;              // the end of stderr (see KeepTail); TailForMessage prints it
   std::uint64_t err_bytes = 0;  // all of stderr's bytes
-  std::string error;     // why it could not start or be read
+  std::string error;            // why it could not start or be read
 };
 // Runs argv[0] (looked up on PATH when it names no folder) with argv,
 // stdin from the null device; waits for it (for it alone: not for what it

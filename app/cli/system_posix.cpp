@@ -1,7 +1,7 @@
 // The system seam on POSIX systems (Linux first).
 #include <fcntl.h>
-#include <poll.h>
 #include <limits.h>
+#include <poll.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/stat.h>
@@ -224,8 +224,8 @@ bool SetNonBlocking(int fd) {
 ChildRun RunChild(const std::vector<std::string>& argv, std::size_t max_out) {
   ChildRun run;
   Fds out_pipe, err_pipe;
-  if (::pipe2(out_pipe.fd, O_CLOEXEC) != 0 || ::pipe2(err_pipe.fd, O_CLOEXEC) != 0 ||
-      !SetNonBlocking(out_pipe.fd[0]) || !SetNonBlocking(err_pipe.fd[0])) {
+  if (::pipe2(out_pipe.fd, O_CLOEXEC) != 0 || ::pipe2(err_pipe.fd, O_CLOEXEC) != 0 || !SetNonBlocking(out_pipe.fd[0]) ||
+      !SetNonBlocking(err_pipe.fd[0])) {
     run.error = std::string("cannot make a pipe: ") + std::strerror(errno);
     return run;
   }

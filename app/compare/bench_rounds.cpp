@@ -160,8 +160,10 @@ ProgramBuild AskBuild(const std::string& program) {
     if (verbose) argv.push_back("--verbose");
     const ChildRun run = RunChild(argv, 64 * 1024);
     if (!run.started || !run.error.empty() || run.status != 0) continue;
+    // Every build of this program starts its version so; what else a
+    // program prints is not its version.
     const std::string first = run.out.substr(0, run.out.find('\n'));
-    if (first.empty()) continue;
+    if (!first.starts_with("ai_test ")) continue;
     build.version = Short(first);
     build.commit = Short(LineStarting(run.out, "commit "));
     build.build_type = Short(LineStarting(run.out, "build type "));
@@ -197,10 +199,9 @@ int RunBenchRounds(const BenchRounds& plan, FigureFile& old_file, FigureFile& ne
       std::optional<double> old_median, new_median;
       for (Side* side : order) {
         if (g_rounds_stop) break;
-        std::fprintf(stderr, "ai_test compare: %s\n",
-                     RoundProgress(round, plan.rounds, map, side == &old_side,
-                                   SecondsLeft(plan, round, done_in_round))
-                         .c_str());
+        std::fprintf(
+            stderr, "ai_test compare: %s\n",
+            RoundProgress(round, plan.rounds, map, side == &old_side, SecondsLeft(plan, round, done_in_round)).c_str());
         std::fflush(stderr);
         const OneBench bench = RunOne(plan, *side, map, keys[m]);
         if (bench.status != kExitOk) return bench.status;

@@ -44,7 +44,7 @@ std::int64_t SecondsLeft(const BenchRounds& plan, int round, std::size_t benches
 
 // What a program says of its build on `PROGRAM --version --verbose`
 // (`--version` alone for one that takes no --verbose): each part empty when
-// it does not tell.
+// it does not tell, the version too when the first line is no "ai_test ...".
 struct ProgramBuild {
   std::string version;     // "ai_test X.Y.Z", its first line
   std::string commit;      // "commit C"

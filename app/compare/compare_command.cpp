@@ -125,8 +125,7 @@ int RunCompare(CompareOptions& options) {
     options.old_name = options.rounds.old_program + " (" + BuildDescription(old_build) + ")";
     options.new_name = options.rounds.new_program + " (" + BuildDescription(new_build) + ")";
     RoundRatios ratios;
-    if (const int status = RunBenchRounds(options.rounds, old_file, new_file, ratios); status != kExitOk)
-      return status;
+    if (const int status = RunBenchRounds(options.rounds, old_file, new_file, ratios); status != kExitOk) return status;
     return CompareFiles(options, old_file, new_file, &ratios);
   }
   if (!ReadFigures(options.old_path, old_file) || !ReadFigures(options.new_path, new_file)) return kExitBadArguments;

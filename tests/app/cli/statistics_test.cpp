@@ -1,11 +1,12 @@
 #include "app/cli/statistics.h"
-#include "app/cli/student_t.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <map>
 #include <random>
+
+#include "app/cli/student_t.h"
 
 namespace vorlent {
 namespace {

@@ -169,9 +169,10 @@ TEST(Comparison, TextAndJsonLines) {
   EXPECT_DOUBLE_EQ(json["new"]["median"].get<double>(), 121.2);
   EXPECT_TRUE(json["needed"].is_null());
   const Comparison few = CompareFigures("4x3", {100}, {}, 0.02);
-  EXPECT_EQ(ComparisonLine(few),
-            "map 4x3 old 100.0 (1 s) new - (0 s) ratio - ci95 - no clear change p - unclear (too few figures; about 4 a "
-            "side needed)");
+  EXPECT_EQ(
+      ComparisonLine(few),
+      "map 4x3 old 100.0 (1 s) new - (0 s) ratio - ci95 - no clear change p - unclear (too few figures; about 4 a "
+      "side needed)");
   const nlohmann::json none = nlohmann::json::parse(ComparisonJson(few));
   for (const char* key : {"ratio", "change", "ci95", "p", "u"}) EXPECT_TRUE(none[key].is_null()) << key;
   EXPECT_EQ(none["verdict"], "unclear");
