@@ -109,7 +109,7 @@ struct ChildRun {
 // Runs argv[0] (looked up on PATH when it names no folder) with argv,
 // stdin from the null device; waits for it (for it alone: not for what it
 // left running with its output). Output beyond `max_out` bytes ends the
-// child with `error` set.
+// child with `error` set; a `max_out` of 0 reads its stdout and drops it.
 ChildRun RunChild(const std::vector<std::string>& argv, std::size_t max_out);
 // Hands `signal` on to the child RunChild is running, if any, and to its
 // process group; safe in a handler. On Windows the console's Ctrl-C reaches the child by itself.

@@ -336,6 +336,7 @@ ChildRun RunChild(const std::vector<std::string>& argv, std::size_t max_out) {
   }
   run.started = true;
   const auto keep_out = [&](const char* data, std::size_t n) {
+    if (max_out == 0) return true;  // read and dropped
     if (run.out.size() + n > max_out) {
       run.error = "it wrote more than " + std::to_string(max_out) + " bytes";
       return false;

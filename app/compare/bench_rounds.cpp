@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <sstream>
 
+#include "app/bench/instruction_count.h"
 #include "app/cli/exit_status.h"
 #include "app/cli/output_tail.h"
 #include "app/cli/statistics.h"
@@ -58,7 +59,7 @@ std::string MapName(const std::string& map) {
 void Pool(FigureFile& into, const FigureFile& run) {
   for (const MapFigures& map : run.maps) {
     const auto [at, added] = into.index.emplace(map.key, into.maps.size());
-    if (added) into.maps.push_back({map.key, {}, {}});
+    if (added) into.maps.push_back(NoFiguresOf(map.key));
     MapFigures& pooled = into.maps[at->second];
     pooled.figures.insert(pooled.figures.end(), map.figures.begin(), map.figures.end());
     MergeContexts(pooled.contexts, map.contexts);
@@ -177,6 +178,36 @@ std::string BuildDescription(const ProgramBuild& build) {
   for (const std::string* part : {&build.commit, &build.build_type})
     if (!part->empty()) text += (text.empty() ? "" : ", ") + *part;
   return text.empty() ? "no version told" : text;
+}
+
+int CountBothSides(const BenchRounds& plan, std::int64_t frames, FigureFile& old_file, FigureFile& new_file) {
+  old_file = {};
+  new_file = {};
+  const InterruptGuard guard;
+  for (const std::string& map : plan.maps) {
+    const std::string key = BenchedMapKey(map);
+    for (const bool old_side : {true, false}) {
+      if (g_rounds_stop) break;
+      const std::string& program = old_side ? plan.old_program : plan.new_program;
+      std::fprintf(stderr, "ai_test compare: map %s: %s instructions of %lld and %lld frames under valgrind\n",
+                   MapName(map).c_str(), old_side ? "OLD" : "NEW", static_cast<long long>(frames),
+                   static_cast<long long>(2 * frames));
+      std::fflush(stderr);
+      const InstructionCount count = CountInstructions(program, map, frames, plan.tracer);
+      if (!count.error.empty()) {
+        if (g_rounds_stop) break;
+        std::fprintf(stderr, "ai_test compare: --run: %s\n", count.error.c_str());
+        return kExitBadArguments;
+      }
+      FigureFile& file = old_side ? old_file : new_file;
+      const auto [at, added] = file.index.emplace(key.empty() ? map : key, file.maps.size());
+      if (added) file.maps.push_back(NoFiguresOf(at->first));
+      file.maps[at->second].instructions_per_frame = count.PerFrame();
+      if (!plan.tracer.empty()) file.maps[at->second].contexts.tracers = {plan.tracer};
+    }
+  }
+  if (g_rounds_stop) std::fprintf(stderr, "ai_test compare: --run: interrupted; comparing what was counted\n");
+  return kExitOk;
 }
 
 int RunBenchRounds(const BenchRounds& plan, FigureFile& old_file, FigureFile& new_file, RoundRatios& ratios) {

@@ -67,4 +67,10 @@ std::string BuildDescription(const ProgramBuild& build);
 // status (1: a map it could not load, 3: a run-time error).
 int RunBenchRounds(const BenchRounds& plan, FigureFile& old_file, FigureFile& new_file, RoundRatios& ratios);
 
+// compare --run --instructions: each map's instructions per frame, counted
+// for OLD and then NEW (app/bench/instruction_count.h), into each side's
+// file. An interrupt ends the counting; what was counted is kept. Returns 0,
+// or 2 after a line on stderr when a count cannot be made.
+int CountBothSides(const BenchRounds& plan, std::int64_t frames, FigureFile& old_file, FigureFile& new_file);
+
 }  // namespace vorlent

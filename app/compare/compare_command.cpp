@@ -1,9 +1,11 @@
 // ai_test compare OLD NEW [--threshold PCT] [--fail-slower PCT] [--json]
 // ai_test compare --run OLD_PROGRAM [--rounds N] [--seconds S] [--map FILE]... [--pin CPU] [--tracer T] [--json]
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 
 #include "ai/route_trace.h"
+#include "app/bench/instruction_count.h"
 #include "app/cli/app_path.h"
 #include "app/cli/command_help.h"
 #include "app/cli/command_line.h"
@@ -34,6 +36,8 @@ struct CompareOptions {
   std::string run_program;  // --run: measure instead of reading files
   BenchRounds rounds;
   std::string old_name, new_name;  // the header's names of the two sides
+  bool instructions = false;       // --run counts instructions instead of timing rounds
+  std::int64_t frames = kDefaultCountedFrames;
 };
 
 bool ReadFigures(const std::string& path, FigureFile& file) {
@@ -79,11 +83,21 @@ int CompareFiles(const CompareOptions& options, const FigureFile& old_file, cons
   for (const MapFigures& old_map : old_file.maps) {
     const MapFigures* new_map = new_file.Find(old_map.key);
     if (new_map == nullptr) continue;
+    const bool counts = old_map.instructions_per_frame && new_map->instructions_per_frame;
+    if (!counts && (old_map.figures.empty() || new_map->figures.empty()) &&
+        (old_map.instructions_per_frame || new_map->instructions_per_frame)) {
+      std::fprintf(stderr, "ai_test compare: map %s: %s holds an instruction count, %s timed figures: not compared\n",
+                   old_map.key.c_str(), old_map.instructions_per_frame ? "OLD" : "NEW",
+                   old_map.instructions_per_frame ? "NEW" : "OLD");
+      continue;
+    }
     if (!compared && !options.json) out.Write("OLD " + options.old_name + "; NEW " + options.new_name + "\n");
     compared = true;
     const double threshold = options.threshold_pct / 100;
     Comparison c;
-    if (ratios != nullptr) {
+    if (counts) {
+      c = CompareCounts(old_map.key, *old_map.instructions_per_frame, *new_map->instructions_per_frame, threshold);
+    } else if (ratios != nullptr) {
       const auto pairs = ratios->find(old_map.key);
       c = CompareRounds(old_map.key, old_map.figures, new_map->figures,
                         pairs != ratios->end() ? pairs->second : std::vector<double>{}, threshold);
@@ -92,8 +106,14 @@ int CompareFiles(const CompareOptions& options, const FigureFile& old_file, cons
     }
     out.Write((options.json ? ComparisonJson(c) : ComparisonLine(c)) + "\n");
     if (options.fail_slower && SlowerBeyond(c, options.fail_slower_pct / 100)) {
-      std::fprintf(stderr, "ai_test compare: map %s: NEW is slower than OLD by more than %g%% (ratio %.3f, p %.3g)\n",
-                   c.map.c_str(), options.fail_slower_pct, *c.ratio, c.test->p);
+      if (c.counted) {
+        std::fprintf(stderr,
+                     "ai_test compare: map %s: NEW runs more instructions than OLD by more than %g%% (ratio %.3f)\n",
+                     c.map.c_str(), options.fail_slower_pct, *c.ratio);
+      } else {
+        std::fprintf(stderr, "ai_test compare: map %s: NEW is slower than OLD by more than %g%% (ratio %.3f, p %.3g)\n",
+                     c.map.c_str(), options.fail_slower_pct, *c.ratio, c.test->p);
+      }
       status = kExitSlower;
     }
   }
@@ -124,6 +144,17 @@ int RunCompare(CompareOptions& options) {
                  BuildDescription(new_build).c_str());
     options.old_name = options.rounds.old_program + " (" + BuildDescription(old_build) + ")";
     options.new_name = options.rounds.new_program + " (" + BuildDescription(new_build) + ")";
+    if (options.instructions) {
+      if (const int status = CountBothSides(options.rounds, options.frames, old_file, new_file); status != kExitOk)
+        return status;
+      // Each side's build type, as its program tells it.
+      for (auto [file, build] : {std::pair{&old_file, &old_build}, std::pair{&new_file, &new_build}}) {
+        const std::string type = build->build_type.empty() ? "" : build->build_type.substr(std::strlen("build type "));
+        for (MapFigures& map : file->maps)
+          if (!type.empty()) map.contexts.build_types = {type};
+      }
+      return CompareFiles(options, old_file, new_file, nullptr);
+    }
     RoundRatios ratios;
     if (const int status = RunBenchRounds(options.rounds, old_file, new_file, ratios); status != kExitOk) return status;
     return CompareFiles(options, old_file, new_file, &ratios);
@@ -165,6 +196,14 @@ int CompareCommand(int argc, char** argv) {
                                      "with --run: a map to bench (default: the "
                                      "default map); may be given again");
   maps->option_text("FILE")->multi_option_policy(CLI::MultiOptionPolicy::TakeAll)->allow_extra_args(false);
+  CLI::Option* instructions =
+      app.add_flag("--instructions", options.instructions,
+                   "with --run: count both sides' instructions per frame under valgrind instead of timing rounds");
+  CLI::Option* frames =
+      app.add_option("--frames", options.frames, "with --run --instructions: frames counted (default 100000)")
+          ->option_text("N")
+          ->check(DecimalInteger())
+          ->check(InRange(1LL, static_cast<long long>(kMaxCountedFrames)));
   int pin_cpu = 0;
   CLI::Option* pin = app.add_option("--pin", pin_cpu, "with --run: both benches on this one CPU (0-based)")
                          ->option_text("CPU")
@@ -198,9 +237,15 @@ int CompareCommand(int argc, char** argv) {
   if (run->count() > 0) {
     if (!options.old_path.empty()) return RefuseArguments(app, "--run measures both sides itself: no OLD or NEW file");
     if (options.run_program.empty()) return RefuseArguments(app, "--run needs a program");
+    if (frames->count() > 0 && !options.instructions) return RefuseArguments(app, "--frames goes with --instructions");
+    if (options.instructions && rounds->count() + seconds->count() + pin->count() > 0)
+      return RefuseArguments(app, "--instructions counts frames exactly once: no --rounds, --seconds or --pin");
   } else {
-    if (rounds->count() + seconds->count() + maps->count() + pin->count() + tracer->count() > 0)
-      return RefuseArguments(app, "--rounds, --seconds, --map, --pin and --tracer go with --run");
+    if (rounds->count() + seconds->count() + maps->count() + pin->count() + tracer->count() + instructions->count() +
+            frames->count() >
+        0)
+      return RefuseArguments(app,
+                             "--rounds, --seconds, --map, --pin, --tracer, --instructions and --frames go with --run");
     if (options.old_path.empty() || options.new_path.empty())
       return RefuseArguments(app, "needs OLD and NEW, two files of bench --json or sweep --json output");
     if (options.old_path == "-" && options.new_path == "-")

@@ -29,11 +29,22 @@ std::string Side(const std::optional<double>& median, std::size_t count) {
 }  // namespace
 
 std::string ChangeWords(const Comparison& c) {
+  if (c.counted) {
+    const std::optional<double> change = ChangeOf(c);
+    const std::string percent = change ? Formatted("%.1f", std::fabs(*change) * 100) : "0.0";
+    if (!change || percent == "0.0") return "no change in instructions";
+    return "NEW " + percent + "% " + (*change < 0 ? "fewer" : "more") + " instructions";
+  }
   if (!c.ratio || (c.verdict != Verdict::kFaster && c.verdict != Verdict::kSlower)) return "no clear change";
   return "NEW " + Formatted("%.1f", std::fabs(*c.ratio - 1) * 100) + "% " + VerdictName(c.verdict);
 }
 
 std::string ComparisonLine(const Comparison& c) {
+  if (c.counted) {
+    return "map " + c.map + " old " + OrDash(c.old_median, "%.1f") + " instructions/frame new " +
+           OrDash(c.new_median, "%.1f") + " instructions/frame ratio " + OrDash(c.ratio, "%.3f") + " exact " +
+           ChangeWords(c) + " " + VerdictName(c.verdict) + " (a count of instructions, not a time)";
+  }
   std::string line = "map " + c.map + " old " + Side(c.old_median, c.old_count) + " new " +
                      Side(c.new_median, c.new_count) + " ratio " + OrDash(c.ratio, "%.3f") + " ci95 ";
   line += c.ci95 ? Formatted("%.3f", c.ci95->low) + " " + Formatted("%.3f", c.ci95->high) : "-";
@@ -55,6 +66,19 @@ std::string ComparisonLine(const Comparison& c) {
 std::string ComparisonJson(const Comparison& c) {
   ordered_json json;
   json["map"] = c.map;
+  if (c.counted) {
+    json["old"] = {{"instructionsPerFrame", OrNull(c.old_median)}};
+    json["new"] = {{"instructionsPerFrame", OrNull(c.new_median)}};
+    json["ratio"] = OrNull(c.ratio);
+    json["change"] = OrNull(ChangeOf(c));
+    json["ci95"] = nullptr;
+    json["p"] = nullptr;
+    json["u"] = nullptr;
+    json["verdict"] = VerdictName(c.verdict);
+    json["needed"] = nullptr;
+    json["counted"] = "instructions";
+    return json.dump();
+  }
   json["old"] = {{"median", OrNull(c.old_median)}, {"figures", c.old_count}};
   json["new"] = {{"median", OrNull(c.new_median)}, {"figures", c.new_count}};
   json["ratio"] = OrNull(c.ratio);

@@ -9,7 +9,8 @@ namespace vorlent {
 
 namespace {
 
-bool Significant(const Comparison& c) { return c.test && c.test->p < kSignificance; }
+// An exact count needs no test.
+bool Significant(const Comparison& c) { return c.counted || (c.test && c.test->p < kSignificance); }
 
 std::optional<double> Finite(double value) {
   return std::isfinite(value) ? std::optional<double>(value) : std::nullopt;
@@ -182,8 +183,29 @@ Comparison CompareRounds(const std::string& map, const std::vector<double>& old_
   return c;
 }
 
+Comparison CompareCounts(const std::string& map, double old_per_frame, double new_per_frame, double threshold) {
+  Comparison c;
+  c.map = map;
+  c.counted = true;
+  c.old_count = c.new_count = 1;
+  c.old_median = old_per_frame;
+  c.new_median = new_per_frame;
+  if (new_per_frame > 0) c.ratio = Finite(old_per_frame / new_per_frame);
+  if (!c.ratio) return c;
+  if (*c.ratio >= 1.0 + threshold) {
+    c.verdict = Verdict::kFaster;
+  } else if (*c.ratio <= 1.0 - threshold) {
+    c.verdict = Verdict::kSlower;
+  } else {
+    c.verdict = Verdict::kSame;
+  }
+  return c;
+}
+
 std::optional<double> ChangeOf(const Comparison& c) {
-  return c.ratio ? std::optional<double>(*c.ratio - 1) : std::nullopt;
+  if (!c.ratio) return std::nullopt;
+  if (c.counted) return *c.new_median / *c.old_median - 1;
+  return *c.ratio - 1;
 }
 
 bool SlowerBeyond(const Comparison& c, double fraction) {
@@ -191,6 +213,7 @@ bool SlowerBeyond(const Comparison& c, double fraction) {
 }
 
 bool TooFewFigures(const Comparison& c) {
+  if (c.counted) return false;
   if (c.paired) return c.rounds < kVerdictMinRounds;
   return c.old_count < kVerdictMinCount || c.new_count < kVerdictMinCount;
 }

@@ -33,6 +33,7 @@ struct Comparison {
   Verdict verdict = Verdict::kUnclear;
   std::size_t needed = 0;  // with "unclear": figures a side (rounds when paired) that would likely tell
   bool paired = false;     // the ratio comes from paired rounds, not from the pooled figures
+  bool counted = false;    // of instruction counts: the medians are instructions per frame, the ratio exact
   std::size_t rounds = 0;  // paired: the rounds it comes from
 };
 
@@ -63,8 +64,14 @@ Comparison CompareFigures(const std::string& map, const std::vector<double>& old
 Comparison CompareRounds(const std::string& map, const std::vector<double>& old_figures,
                          const std::vector<double>& new_figures, const std::vector<double>& ratios, double threshold);
 
-// The change NEW brings, ratio - 1 (above 0: NEW is faster); absent without a
-// ratio.
+// NEW against OLD from their instructions per frame: the ratio OLD/NEW
+// (above 1: NEW runs fewer), exact, with no interval or test; "faster" or
+// "slower" when it is at least `threshold` away from 1, "same" otherwise.
+Comparison CompareCounts(const std::string& map, double old_per_frame, double new_per_frame, double threshold);
+
+// The change NEW brings in what was measured: of frames per second, ratio - 1
+// (above 0: NEW is faster); of a count, NEW's instructions over OLD's - 1
+// (below 0: NEW runs fewer). Absent without a ratio.
 std::optional<double> ChangeOf(const Comparison& comparison);
 
 // True when the verdict is "slower" or "same" and NEW is significantly slower

@@ -83,6 +83,7 @@ bool FigureReader::Line(std::size_t number, const std::string& line) {
   if (!object.is_object()) return Refuse("not a JSON object");
   if (object.contains("second")) return Figure(object);
   const auto map = object.find("map");
+  if (object.contains("instructionsPerFrame") && map != object.end()) return Count(object, *map);
   if (map != object.end() && map->is_object()) return BenchSummary(object, *map);
   if (map != object.end() && map->is_string()) return SweepMap(object, map->get<std::string>());
   return Refuse("neither a bench figure, a bench summary nor a sweep object");
@@ -203,6 +204,29 @@ bool FigureReader::BenchSummary(const json& object, const json& map) {
   return true;
 }
 
+bool FigureReader::Count(const json& object, const json& map) {
+  if (!pending_.empty()) return Refuse("an instruction count among bench figures that have no summary yet");
+  std::string key = map_key_;
+  std::string path;
+  if (map.is_string()) path = map.get<std::string>();
+  if (map.is_object() && map.contains("path") && map.at("path").is_string()) path = map.at("path").get<std::string>();
+  const json& holder = map.is_object() ? map : object;
+  if (key.empty() && !MapKey(holder, path.empty() ? nullptr : &path, key)) {
+    return Refuse("the count's map needs whole \"width\" and \"height\" (and a hex \"digest\" if any)");
+  }
+  const json& count = object.at("instructionsPerFrame");
+  if (!count.is_number() || !std::isfinite(count.get<double>()) || count.get<double>() <= 0)
+    return Refuse("\"instructionsPerFrame\" must be a number above 0");
+  RunContexts contexts;
+  if (!ReadContext(object, contexts)) {
+    return Refuse(
+        "the count's \"context\" must be an object with text \"cpu\" and \"governor\" and a \"load\" of 0 or more");
+  }
+  Add(key, pending_.end(), pending_.end(), contexts);
+  out_.maps[out_.index.at(key)].instructions_per_frame = count.get<double>();
+  return true;
+}
+
 bool FigureReader::SweepMap(const json& object, const std::string& map_path) {
   if (!pending_.empty()) return Refuse("a sweep object among bench figures that have no summary yet");
   const auto error = object.find("error");
@@ -247,7 +271,7 @@ bool FigureReader::SweepMap(const json& object, const std::string& map_path) {
 void FigureReader::Add(const std::string& key, std::vector<double>::const_iterator first,
                        std::vector<double>::const_iterator last, const RunContexts& contexts) {
   const auto [it, added] = out_.index.try_emplace(key, out_.maps.size());
-  if (added) out_.maps.push_back({key, {}, {}});
+  if (added) out_.maps.push_back(NoFiguresOf(key));
   MapFigures& map = out_.maps[it->second];
   map.figures.insert(map.figures.end(), first, last);
   MergeContexts(map.contexts, contexts);
