@@ -1,8 +1,10 @@
 // ai_test compare OLD NEW [--threshold PCT] [--fail-slower PCT] [--json]
 // ai_test compare --run OLD_PROGRAM [--rounds N] [--seconds S] [--map FILE]... [--pin CPU] [--tracer T] [--json]
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <vector>
 
 #include "ai/route_trace.h"
 #include "app/bench/instruction_count.h"
@@ -69,6 +71,48 @@ void WarnOfOtherContexts(const FigureFile& old_file, const FigureFile& new_file)
     std::fprintf(stderr, "ai_test compare: warning: %s\n", difference.c_str());
 }
 
+// The "WxH" of a map key ("NAME WxH DIGEST", "NAME WxH" or "WxH"), and
+// whether a digest follows it.
+struct KeySize {
+  std::string size;
+  bool digest = false;
+};
+KeySize SizeOfKey(const std::string& key) {
+  std::vector<std::string> words;
+  for (std::size_t at = 0; at <= key.size();) {
+    const std::size_t space = std::min(key.find(' ', at), key.size());
+    words.push_back(key.substr(at, space - at));
+    at = space + 1;
+  }
+  const auto is_size = [](const std::string& word) {
+    const std::size_t x = word.find('x');
+    return x != std::string::npos && x > 0 && x + 1 < word.size() &&
+           word.find_first_not_of("0123456789x") == std::string::npos && word.find('x', x + 1) == std::string::npos;
+  };
+  if (!words.empty() && is_size(words.back())) return {words.back(), false};
+  if (words.size() >= 2 && is_size(words[words.size() - 2])) return {words[words.size() - 2], true};
+  return {};
+}
+
+// Two files of one map each, of one size, where one names no digest (an
+// older build's bench wrote none): most likely the same map, so NEW's is
+// named as OLD's, with a warning. True when it did so.
+bool MatchSingleMaps(const FigureFile& old_file, FigureFile& new_file) {
+  if (old_file.maps.size() != 1 || new_file.maps.size() != 1) return false;
+  const std::string& old_key = old_file.maps[0].key;
+  const std::string new_key = new_file.maps[0].key;
+  const KeySize old_size = SizeOfKey(old_key), new_size = SizeOfKey(new_key);
+  if (old_size.size.empty() || old_size.size != new_size.size || (old_size.digest && new_size.digest)) return false;
+  std::fprintf(stderr,
+               "ai_test compare: warning: taking OLD's map %s and NEW's map %s for one map: they are of one size, "
+               "and a file without a digest cannot tell more (compare --run names both sides' map alike)\n",
+               old_key.c_str(), new_key.c_str());
+  new_file.maps[0].key = old_key;
+  new_file.index.clear();
+  new_file.index.emplace(old_key, 0);
+  return true;
+}
+
 // With --run, each map's ratio comes from the rounds' pairs.
 int CompareFiles(const CompareOptions& options, const FigureFile& old_file, const FigureFile& new_file,
                  const RoundRatios* ratios) {
@@ -119,9 +163,12 @@ int CompareFiles(const CompareOptions& options, const FigureFile& old_file, cons
   }
   if (!compared) {
     // Nothing but the header would be written: no output at all.
-    std::fprintf(stderr, "ai_test compare: %s and %s have no map in common\n",
+    std::fprintf(stderr, "ai_test compare: %s and %s have no map in common%s\n",
                  options.run_program.empty() ? options.old_path.c_str() : "OLD",
-                 options.run_program.empty() ? options.new_path.c_str() : "NEW");
+                 options.run_program.empty() ? options.new_path.c_str() : "NEW",
+                 options.run_program.empty()
+                     ? "; to bench an older build against this one on the same maps, use compare --run OLD_PROGRAM"
+                     : "");
     return kExitBadArguments;
   }
   if (!out.Finish()) return out.Report("compare");
@@ -160,6 +207,7 @@ int RunCompare(CompareOptions& options) {
     return CompareFiles(options, old_file, new_file, &ratios);
   }
   if (!ReadFigures(options.old_path, old_file) || !ReadFigures(options.new_path, new_file)) return kExitBadArguments;
+  if (old_file.maps.size() == 1 && new_file.Find(old_file.maps[0].key) == nullptr) MatchSingleMaps(old_file, new_file);
   options.old_name = options.old_path == "-" ? "(standard input)" : options.old_path;
   options.new_name = options.new_path == "-" ? "(standard input)" : options.new_path;
   return CompareFiles(options, old_file, new_file, nullptr);

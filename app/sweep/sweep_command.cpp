@@ -3,7 +3,6 @@
 #include <charconv>
 #include <cstdio>
 
-#include "app/bench/bench_report.h"
 #include "app/cli/command_help.h"
 #include "app/cli/command_line.h"
 #include "app/cli/commands.h"
@@ -11,7 +10,6 @@
 #include "app/cli/map_load_note.h"
 #include "app/cli/output.h"
 #include "app/cli/tracer_option.h"
-#include "app/compare/comparison.h"
 #include "app/sweep/sweep_plot.h"
 #include "app/sweep/sweep_progress.h"
 #include "app/sweep/sweep_report.h"
@@ -46,21 +44,7 @@ bool ParsePlotSize(std::string_view text, PlotSize& size) {
   return true;
 }
 
-// Figures for compare with too few steady seconds a map to tell anything:
-// said before the sweep starts, with what would do.
-void WarnOfTooFewFigures(const SweepOptions& options) {
-  const auto steady =
-      static_cast<std::size_t>(options.seconds) - std::min<std::size_t>(options.seconds, kWarmupSeconds);
-  if (!options.json || steady >= kVerdictMinCount) return;
-  std::fprintf(
-      stderr,
-      "ai_test sweep: warning: --seconds %d leaves %zu steady figure%s a map, and compare needs %zu a side for "
-      "a verdict: give --seconds %zu or more\n",
-      options.seconds, steady, steady == 1 ? "" : "s", kVerdictMinCount, kVerdictMinCount + kWarmupSeconds);
-}
-
 int Sweep(const SweepOptions& options, PlotSize plot_size) {
-  WarnOfTooFewFigures(options);
   std::vector<SweepRow> rows;
   int worst = kExitOk;
   Output out;
@@ -106,7 +90,9 @@ int SweepCommand(int argc, char** argv) {
       ->option_text("S")
       ->check(DecimalInteger())
       ->check(InRange(1LL, 86400LL));
-  app.add_flag("--json", options.json, "one JSON object per map instead of the table");
+  app.add_flag("--json", options.json,
+               "one JSON object per map instead of the table (for compare, which needs 4 steady figures a map "
+               "a side: --seconds 5 or more)");
   app.add_option("--plot", options.plot, "also draw frame cost against grid cells into this PNG file")
       ->option_text("FILE.png");
   app.add_option("--plot-size", options.plot_size, "the plot's size in pixels, each 100..8192 (default 960x640)")

@@ -280,13 +280,26 @@ TEST_F(ComparePaths, RunNamesBothSidesByTheMapItPassedThem) {
     EXPECT_EQ(object.at("new").at("figures"), 2);
     EXPECT_EQ(result.err.find(" only in "), std::string::npos) << result.err;
   }
-  // Read from files, the older output still names no digest, so it is no
-  // map of the newer file.
+  // Read from files, the older output still names no digest; with one map
+  // of one size in each file, they are taken for one, with a warning.
   const ProgramResult old_run = RunProgram({old_bench_writing("{\"width\":6,\"height\":5}"), "bench", "--json"});
   ASSERT_EQ(old_run.status, 0) << old_run.err;
-  const ProgramResult files = RunAiTest({"compare", Save("old.jsonl", old_run.out), bench});
-  EXPECT_EQ(files.status, 2);
-  EXPECT_NE(files.err.find("have no map in common"), std::string::npos) << files.err;
+  const std::string old_file = Save("old.jsonl", old_run.out);
+  const ProgramResult files = RunAiTest({"compare", old_file, bench});
+  EXPECT_EQ(files.status, 0) << files.err;
+  EXPECT_NE(files.err.find("warning: taking OLD's map 6x5 and NEW's map ring.map 6x5 " + digest + " for one map"),
+            std::string::npos)
+      << files.err;
+  ASSERT_EQ(MapLines(files.out).size(), 1u) << files.out;
+  EXPECT_EQ(MapLines(files.out)[0].rfind("map 6x5 old ", 0), 0u) << files.out;
+  // Of another size they stay two, and the refusal names compare --run.
+  const ProgramResult other_size = RunProgram({old_bench_writing("{\"width\":7,\"height\":5}"), "bench", "--json"});
+  const ProgramResult apart = RunAiTest({"compare", Save("old7.jsonl", other_size.out), bench});
+  EXPECT_EQ(apart.status, 2);
+  EXPECT_NE(apart.err.find("have no map in common; to bench an older build against this one on the same maps, use "
+                           "compare --run OLD_PROGRAM"),
+            std::string::npos)
+      << apart.err;
 #endif
 }
 
