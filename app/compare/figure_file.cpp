@@ -222,6 +222,9 @@ bool FigureReader::Count(const json& object, const json& map) {
     return Refuse(
         "the count's \"context\" must be an object with text \"cpu\" and \"governor\" and a \"load\" of 0 or more");
   }
+  // A count does not move with the machine's load.
+  contexts.load_low.reset();
+  contexts.load_high.reset();
   Add(key, pending_.end(), pending_.end(), contexts);
   out_.maps[out_.index.at(key)].instructions_per_frame = count.get<double>();
   return true;

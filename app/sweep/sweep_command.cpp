@@ -1,4 +1,5 @@
 // ai_test sweep MAP... [--seconds S] [--json] [--plot FILE.png] [--plot-size WxH]
+// ai_test sweep MAP... --instructions [--frames N] [--json]
 #include <algorithm>
 #include <charconv>
 #include <cstdio>
@@ -10,6 +11,7 @@
 #include "app/cli/map_load_note.h"
 #include "app/cli/output.h"
 #include "app/cli/tracer_option.h"
+#include "app/sweep/sweep_count.h"
 #include "app/sweep/sweep_plot.h"
 #include "app/sweep/sweep_progress.h"
 #include "app/sweep/sweep_report.h"
@@ -25,6 +27,8 @@ struct SweepOptions {
   bool json = false;
   std::string plot;
   std::string plot_size = "960x640";
+  bool instructions = false;  // count under valgrind instead of timing
+  std::int64_t frames = kDefaultCountedFrames;
 };
 
 // One side of WxH: decimal digits only, as every number on the command line
@@ -42,6 +46,30 @@ bool ParsePlotSize(std::string_view text, PlotSize& size) {
   if (!ParsePlotSide(text.substr(0, x), width) || !ParsePlotSide(text.substr(x + 1), height)) return false;
   size = {width, height};
   return true;
+}
+
+// sweep --instructions: a count per map, in the maps' order.
+int SweepInstructions(const SweepOptions& options) {
+  std::vector<SweepCountRow> rows;
+  int worst = kExitOk;
+  Output out;
+  for (std::size_t i = 0; i < options.maps.size(); ++i) {
+    const std::string& map = options.maps[i];
+    std::fprintf(stderr, "ai_test sweep: map %zu of %zu, %s: instructions of %lld and %lld frames under valgrind\n",
+                 i + 1, options.maps.size(), map.c_str(), static_cast<long long>(options.frames),
+                 static_cast<long long>(2 * options.frames));
+    rows.push_back(CountMap(map, options.frames));
+    const SweepCountRow& row = rows.back();
+    worst = std::max(worst, row.status);
+    if (!row.error.empty()) std::fprintf(stderr, "ai_test sweep: %s: %s\n", map.c_str(), OneLine(row.error).c_str());
+    if (options.json) {
+      out.Write(SweepCountJson(row) + "\n");
+      if (!out.Flush()) return out.Report("sweep");
+    }
+  }
+  if (!options.json) out.Write(SweepCountTable(rows));
+  if (!out.Finish()) return out.Report("sweep");
+  return worst;
 }
 
 int Sweep(const SweepOptions& options, PlotSize plot_size) {
@@ -98,8 +126,16 @@ int SweepCommand(int argc, char** argv) {
   app.add_option("--plot-size", options.plot_size, "the plot's size in pixels, each 100..8192 (default 960x640)")
       ->option_text("WxH");
   AddTracerOption(app);
+  CLI::Option* instructions = app.add_flag("--instructions", options.instructions,
+                                           "count each map's instructions per frame under valgrind instead of timing");
+  CLI::Option* frames =
+      app.add_option("--frames", options.frames, "with --instructions: frames counted (default 100000)")
+          ->option_text("N")
+          ->check(DecimalInteger())
+          ->check(InRange(1LL, static_cast<long long>(kMaxCountedFrames)));
   UseCommandHelp(app,
-                 {{"ai_test sweep MAP... [--seconds S] [--json] [--plot FILE.png] [--plot-size WxH]"},
+                 {{"ai_test sweep MAP... [--seconds S] [--json] [--plot FILE.png] [--plot-size WxH]",
+                   "ai_test sweep MAP... --instructions [--frames N] [--json]"},
                   {},
                   {{"ai_test sweep maps/*.map --seconds 1", "one row per map: size, open cells, frame and trace costs"},
                    {"ai_test sweep maps/*.map --json --plot /tmp/sweep.png",
@@ -110,6 +146,12 @@ int SweepCommand(int argc, char** argv) {
                    {kExitRunError, "a map's run ended with a run-time error (its row holds the report)"},
                    StandardExit(kExitOutputFailed)}});
   if (const auto status = ParseCommandLine(app, argc, argv)) return *status;
+  if (instructions->count() > 0) {
+    if (app.count("--seconds") + app.count("--plot") + app.count("--plot-size") > 0)
+      return RefuseArguments(app, "--instructions counts frames, not time: no --seconds, --plot or --plot-size");
+    return SweepInstructions(options);
+  }
+  if (frames->count() > 0) return RefuseArguments(app, "--frames goes with --instructions");
   PlotSize plot_size;
   if (!ParsePlotSize(options.plot_size, plot_size))
     return RefuseArguments(app, "--plot-size must be WxH, each 100..8192");

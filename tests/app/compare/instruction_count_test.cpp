@@ -75,26 +75,53 @@ TEST_F(InstructionCounts, TheSameBinaryCountsTheSameInEveryRun) {
 }
 
 TEST_F(InstructionCounts, TracersDifferInTheirCountsAndCompareSaysBy) {
-  const ProgramResult literal = RunProgram(
-      {AiTest(), "bench", "--instructions", "--frames", "1000", "--json", "--map", map_, "--tracer", "literal"},
+  const ProgramResult frontier = RunProgram(
+      {AiTest(), "bench", "--instructions", "--frames", "500", "--json", "--map", map_, "--tracer", "frontier"},
       std::chrono::seconds(120));
-  const ProgramResult plain = RunProgram(
-      {AiTest(), "bench", "--instructions", "--frames", "1000", "--json", "--map", map_, "--tracer", "plain"},
-      std::chrono::seconds(120));
-  ASSERT_EQ(literal.status, 0) << literal.err;
+  const ProgramResult plain =
+      RunProgram({AiTest(), "bench", "--instructions", "--frames", "500", "--json", "--map", map_, "--tracer", "plain"},
+                 std::chrono::seconds(120));
+  ASSERT_EQ(frontier.status, 0) << frontier.err;
   ASSERT_EQ(plain.status, 0) << plain.err;
   const ProgramResult result =
-      RunAiTest({"compare", Save("literal.jsonl", literal.out), Save("plain.jsonl", plain.out), "--json"});
+      RunAiTest({"compare", Save("frontier.jsonl", frontier.out), Save("plain.jsonl", plain.out), "--json"});
   ASSERT_EQ(result.status, 0) << result.err;
   const nlohmann::json object = nlohmann::json::parse(result.out);
-  const double old_count = nlohmann::json::parse(literal.out).at("instructionsPerFrame");
+  const double old_count = nlohmann::json::parse(frontier.out).at("instructionsPerFrame");
   const double new_count = nlohmann::json::parse(plain.out).at("instructionsPerFrame");
   ASSERT_NE(old_count, new_count);
   EXPECT_DOUBLE_EQ(object.at("ratio").get<double>(), old_count / new_count);
   EXPECT_DOUBLE_EQ(object.at("change").get<double>(), new_count / old_count - 1);
   EXPECT_TRUE(object.at("ci95").is_null());
   EXPECT_EQ(object.at("counted"), "instructions");
-  EXPECT_NE(result.err.find("warning: OLD ran the tracer \"literal\", NEW \"plain\""), std::string::npos) << result.err;
+  EXPECT_NE(result.err.find("warning: OLD ran the tracer \"frontier\", NEW \"plain\""), std::string::npos)
+      << result.err;
+}
+
+TEST_F(InstructionCounts, SweepCountsEachMap) {
+  const ProgramResult table =
+      RunProgram({AiTest(), "sweep", map_, (dir_.path() / "gone.map").string(), "--instructions", "--frames", "500"},
+                 std::chrono::seconds(120));
+  EXPECT_EQ(table.status, 1) << table.err;
+  const std::vector<std::string> lines = OutputLines(table.out);
+  ASSERT_EQ(lines.size(), 3u) << table.out;
+  EXPECT_NE(lines[0].find("instructions/frame"), std::string::npos) << lines[0];
+  EXPECT_NE(lines[1].find("6x5"), std::string::npos) << lines[1];
+  EXPECT_NE(lines[2].find("error: "), std::string::npos) << lines[2];
+  // Its JSON and bench's count of the map are one map's, and alike.
+  const ProgramResult swept =
+      RunProgram({AiTest(), "sweep", map_, "--instructions", "--frames", "500", "--json"}, std::chrono::seconds(120));
+  const ProgramResult benched = RunProgram(
+      {AiTest(), "bench", "--instructions", "--frames", "500", "--json", "--map", map_}, std::chrono::seconds(120));
+  ASSERT_EQ(swept.status, 0) << swept.err;
+  const nlohmann::json row = nlohmann::json::parse(swept.out);
+  EXPECT_EQ(row.at("instructions"), nlohmann::json::parse(benched.out).at("instructions"));
+  EXPECT_EQ(row.at("openCells"), 11);
+  const ProgramResult result =
+      RunAiTest({"compare", Save("swept.jsonl", swept.out), Save("benched.jsonl", benched.out)});
+  ASSERT_EQ(result.status, 0) << result.err;
+  EXPECT_NE(result.out.find(" no change in instructions same "), std::string::npos) << result.out;
+  EXPECT_EQ(result.err.find("warning"), std::string::npos) << "a count does not move with the load: " << result.err;
 }
 
 TEST_F(InstructionCounts, RunCountsBothSides) {
