@@ -159,11 +159,7 @@ int BenchCommand(int argc, char** argv) {
   AddTracerOption(app);
   app.add_flag("--instructions", options.instructions,
                "count the instructions per frame under valgrind instead of timing: the same count in every run");
-  CLI::Option* frames =
-      app.add_option("--frames", options.frames, "with --instructions: frames counted (default 100000)")
-          ->option_text("N")
-          ->check(DecimalInteger())
-          ->check(InRange(1LL, static_cast<long long>(kMaxCountedFrames)));
+  CLI::Option* frames = AddFramesOption(app, options.frames, "with --instructions: frames counted (default 100000)");
   UseCommandHelp(app, {{"ai_test bench [--map FILE] [--seconds S] [--phases] [--json] [--pin CPU]",
                         "ai_test bench --instructions [--frames N] [--map FILE] [--json]"},
                        {},

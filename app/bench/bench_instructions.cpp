@@ -7,6 +7,7 @@
 #include "ai/route_trace.h"
 #include "app/bench/machine_check.h"
 #include "app/cli/app_path.h"
+#include "app/cli/command_line.h"
 #include "app/cli/exit_status.h"
 #include "app/cli/map_load_note.h"
 #include "app/cli/output.h"
@@ -33,6 +34,13 @@ std::string CountSummaryJson(const CountSummary& s) {
   json["map"] = {{"width", s.map_width}, {"height", s.map_height}, {"path", s.map_path}, {"digest", s.map_digest}};
   json["context"] = FigureContextJson(s.context);
   return json.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
+}
+
+CLI::Option* AddFramesOption(CLI::App& app, std::int64_t& frames, const std::string& help) {
+  return app.add_option("--frames", frames, help)
+      ->option_text("N")
+      ->check(DecimalInteger())
+      ->check(InRange(1LL, static_cast<long long>(kMaxCountedFrames)));
 }
 
 int BenchInstructions(const std::string& map, std::int64_t frames, bool json) {

@@ -2,6 +2,7 @@
 // counted under valgrind (app/bench/instruction_count.h), instead of timed.
 #pragma once
 
+#include <CLI/CLI.hpp>
 #include <cstdint>
 #include <string>
 
@@ -24,6 +25,10 @@ std::string CountSummaryLine(const CountSummary& summary);
 // {"instructionsPerFrame", "frames", "instructions", "valgrind", "map":
 // {"width", "height", "path", "digest"}, "context"}, one line.
 std::string CountSummaryJson(const CountSummary& summary);
+
+// `--frames N` of the commands that count (bench, sweep, compare --run):
+// 1..kMaxCountedFrames, into `frames`, with `help` saying what it goes with.
+CLI::Option* AddFramesOption(CLI::App& app, std::int64_t& frames, const std::string& help);
 
 // Counts `frames` frames of this program on `map`, with the tracer this
 // process was given; prints the summary (JSON with `json`). Returns the exit

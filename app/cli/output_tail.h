@@ -7,6 +7,8 @@
 #include <cstdint>
 #include <string>
 
+#include "app/cli/system.h"
+
 namespace vorlent {
 
 // The most of a child's stderr kept: its last lines.
@@ -33,6 +35,23 @@ inline std::string TailForMessage(const std::string& tail, std::uint64_t total) 
   const std::size_t line_start = text.find('\n');
   if (line_start != std::string::npos && line_start + 1 < text.size()) text.erase(0, line_start + 1);
   return "[" + std::to_string(total - text.size()) + " bytes of its stderr before these left out]\n" + text;
+}
+
+// What both systems' RunChild do with a child's output as it comes: stdout
+// kept up to `max_out` bytes (false, with run.error set, beyond it; 0 drops
+// it all), stderr's tail.
+inline bool KeepChildOut(ChildRun& run, const char* data, std::size_t n, std::size_t max_out) {
+  if (max_out == 0) return true;  // read and dropped
+  if (run.out.size() + n > max_out) {
+    run.error = "it wrote more than " + std::to_string(max_out) + " bytes";
+    return false;
+  }
+  run.out.append(data, n);
+  return true;
+}
+inline bool KeepChildErr(ChildRun& run, const char* data, std::size_t n) {
+  KeepTail(run.err, run.err_bytes, data, n);
+  return true;
 }
 
 }  // namespace vorlent

@@ -258,19 +258,8 @@ ChildRun RunChild(const std::vector<std::string>& argv, std::size_t max_out) {
   }
   run.started = true;
   g_child_group = pid;
-  const auto keep_out = [&](const char* data, std::size_t n) {
-    if (max_out == 0) return true;  // read and dropped
-    if (run.out.size() + n > max_out) {
-      run.error = "it wrote more than " + std::to_string(max_out) + " bytes";
-      return false;
-    }
-    run.out.append(data, n);
-    return true;
-  };
-  const auto keep_err = [&](const char* data, std::size_t n) {
-    KeepTail(run.err, run.err_bytes, data, n);
-    return true;
-  };
+  const auto keep_out = [&](const char* data, std::size_t n) { return KeepChildOut(run, data, n, max_out); };
+  const auto keep_err = [&](const char* data, std::size_t n) { return KeepChildErr(run, data, n); };
   bool out_open = true, err_open = true, ended = false;
   int wstatus = 0;
   // The child itself is waited for, not the end of its pipes: a program it

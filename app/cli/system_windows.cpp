@@ -335,19 +335,8 @@ ChildRun RunChild(const std::vector<std::string>& argv, std::size_t max_out) {
     return run;
   }
   run.started = true;
-  const auto keep_out = [&](const char* data, std::size_t n) {
-    if (max_out == 0) return true;  // read and dropped
-    if (run.out.size() + n > max_out) {
-      run.error = "it wrote more than " + std::to_string(max_out) + " bytes";
-      return false;
-    }
-    run.out.append(data, n);
-    return true;
-  };
-  const auto keep_err = [&](const char* data, std::size_t n) {
-    KeepTail(run.err, run.err_bytes, data, n);
-    return true;
-  };
+  const auto keep_out = [&](const char* data, std::size_t n) { return KeepChildOut(run, data, n, max_out); };
+  const auto keep_err = [&](const char* data, std::size_t n) { return KeepChildErr(run, data, n); };
   // The child itself is waited for, not the end of its pipes: a program it
   // started may hold them open for as long as it likes. Once the child has
   // ended, what its pipes hold is read and no more.

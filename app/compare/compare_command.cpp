@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "ai/route_trace.h"
+#include "app/bench/bench_instructions.h"
 #include "app/bench/instruction_count.h"
 #include "app/cli/app_path.h"
 #include "app/cli/command_help.h"
@@ -248,10 +249,7 @@ int CompareCommand(int argc, char** argv) {
       app.add_flag("--instructions", options.instructions,
                    "with --run: count both sides' instructions per frame under valgrind instead of timing rounds");
   CLI::Option* frames =
-      app.add_option("--frames", options.frames, "with --run --instructions: frames counted (default 100000)")
-          ->option_text("N")
-          ->check(DecimalInteger())
-          ->check(InRange(1LL, static_cast<long long>(kMaxCountedFrames)));
+      AddFramesOption(app, options.frames, "with --run --instructions: frames counted (default 100000)");
   int pin_cpu = 0;
   CLI::Option* pin = app.add_option("--pin", pin_cpu, "with --run: both benches on this one CPU (0-based)")
                          ->option_text("CPU")

@@ -80,6 +80,18 @@ std::size_t FiguresNeeded(const Comparison& c, const std::vector<double>& old_fi
   });
 }
 
+// The map, and each side's count and median of its figures.
+Comparison WithMedians(const std::string& map, const std::vector<double>& old_figures,
+                       const std::vector<double>& new_figures) {
+  Comparison c;
+  c.map = map;
+  c.old_count = old_figures.size();
+  c.new_count = new_figures.size();
+  if (!old_figures.empty()) c.old_median = Finite(Median(old_figures));
+  if (!new_figures.empty()) c.new_median = Finite(Median(new_figures));
+  return c;
+}
+
 Verdict VerdictOf(const Comparison& c, double threshold) {
   if (TooFewFigures(c) || !c.ratio) return Verdict::kUnclear;
   if (Significant(c) && *c.ratio >= 1.0 + threshold) return Verdict::kFaster;
@@ -141,12 +153,7 @@ const char* VerdictName(Verdict verdict) {
 
 Comparison CompareFigures(const std::string& map, const std::vector<double>& old_figures,
                           const std::vector<double>& new_figures, double threshold) {
-  Comparison c;
-  c.map = map;
-  c.old_count = old_figures.size();
-  c.new_count = new_figures.size();
-  if (!old_figures.empty()) c.old_median = Finite(Median(old_figures));
-  if (!new_figures.empty()) c.new_median = Finite(Median(new_figures));
+  Comparison c = WithMedians(map, old_figures, new_figures);
   if (c.old_median && c.new_median) {
     c.test = MannWhitney(new_figures, old_figures);
     // No ratio to a build that ran no frames.
@@ -160,12 +167,7 @@ Comparison CompareFigures(const std::string& map, const std::vector<double>& old
 
 Comparison CompareRounds(const std::string& map, const std::vector<double>& old_figures,
                          const std::vector<double>& new_figures, const std::vector<double>& ratios, double threshold) {
-  Comparison c;
-  c.map = map;
-  c.old_count = old_figures.size();
-  c.new_count = new_figures.size();
-  if (!old_figures.empty()) c.old_median = Finite(Median(old_figures));
-  if (!new_figures.empty()) c.new_median = Finite(Median(new_figures));
+  Comparison c = WithMedians(map, old_figures, new_figures);
   const LogRatios l = LogRatiosOf(ratios);
   c.paired = true;
   c.rounds = l.count;

@@ -4,6 +4,7 @@
 #include <charconv>
 #include <cstdio>
 
+#include "app/bench/bench_instructions.h"
 #include "app/cli/command_help.h"
 #include "app/cli/command_line.h"
 #include "app/cli/commands.h"
@@ -128,11 +129,7 @@ int SweepCommand(int argc, char** argv) {
   AddTracerOption(app);
   CLI::Option* instructions = app.add_flag("--instructions", options.instructions,
                                            "count each map's instructions per frame under valgrind instead of timing");
-  CLI::Option* frames =
-      app.add_option("--frames", options.frames, "with --instructions: frames counted (default 100000)")
-          ->option_text("N")
-          ->check(DecimalInteger())
-          ->check(InRange(1LL, static_cast<long long>(kMaxCountedFrames)));
+  CLI::Option* frames = AddFramesOption(app, options.frames, "with --instructions: frames counted (default 100000)");
   UseCommandHelp(app,
                  {{"ai_test sweep MAP... [--seconds S] [--json] [--plot FILE.png] [--plot-size WxH]",
                    "ai_test sweep MAP... --instructions [--frames N] [--json]"},
