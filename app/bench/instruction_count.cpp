@@ -66,9 +66,17 @@ std::int64_t CountedRun(const std::string& program, const fs::path& folder, cons
                         const std::string& tracer, std::string& error) {
   const fs::path scenario = folder / ("frames-" + std::to_string(frames) + ".json");
   const fs::path log = folder / ("valgrind-" + std::to_string(frames) + ".log");
+  std::string text;
+  try {
+    text = nlohmann::json{{"map", map}, {"frames", frames}}.dump() + "\n";
+  } catch (const nlohmann::json::exception&) {
+    // JSON holds text only: a path of other bytes cannot be named in it.
+    error = "the map's path is not UTF-8 text, which a scenario cannot name";
+    return -1;
+  }
   {
     std::ofstream out(scenario, std::ios::binary);
-    out << nlohmann::json{{"map", map}, {"frames", frames}}.dump() << "\n";
+    out << text;
     if (!out.flush()) {
       error = "cannot write the scenario " + scenario.string();
       return -1;

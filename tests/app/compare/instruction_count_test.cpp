@@ -140,6 +140,12 @@ TEST_F(InstructionCounts, RunCountsBothSides) {
   EXPECT_EQ(refused.status, 2);
   EXPECT_NE(refused.err.find("--instructions counts frames exactly once"), std::string::npos) << refused.err;
   EXPECT_EQ(RunAiTest({"bench", "--frames", "10"}).status, 2) << "--frames goes with --instructions";
+  // A map whose path is no UTF-8 text loads, but no scenario can name it.
+  const std::string odd = (dir_.path() / "odd\xff.map").string();
+  std::filesystem::copy_file(map_, odd);
+  const ProgramResult unnamed = RunAiTest({"bench", "--instructions", "--frames", "10", "--map", odd});
+  EXPECT_EQ(unnamed.status, 2);
+  EXPECT_NE(unnamed.err.find("not UTF-8 text"), std::string::npos) << unnamed.err;
   EXPECT_EQ(RunAiTest({"bench", "--instructions", "--seconds", "3"}).status, 2);
 }
 
