@@ -19,11 +19,9 @@ namespace {
 volatile std::sig_atomic_t g_rounds_stop = 0;
 InterruptHandler g_before_rounds = nullptr;
 
+// Every interrupt the seam hands on (SIGINT, SIGTERM, SIGHUP; on Windows
+// Ctrl-C, Ctrl-Break and the console's closing) ends the rounds.
 void PassOnAndStop(int signal) {
-  if (signal != SIGINT && signal != SIGTERM && signal != SIGHUP) {
-    if (g_before_rounds != nullptr) g_before_rounds(signal);
-    return;
-  }
   g_rounds_stop = 1;
   PassInterruptToChild(signal);
 }
