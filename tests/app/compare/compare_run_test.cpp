@@ -96,11 +96,16 @@ MeasuredRun RunMeasured(const std::vector<std::string>& argv, std::chrono::secon
 // 256 MiB on stderr before a bench that succeeds: compare keeps the end of
 // what a failing bench said, never the whole.
 TEST_F(CompareRun, AnOldProgramsStderrCostsNoMemory) {
+  // The same rounds with a quiet older bench are the baseline: the noise
+  // would cost 256 MB more.
+  const std::vector<std::string> args = {"--rounds", "1", "--seconds", "2"};
+  const MeasuredRun quiet = RunMeasured(Compare(Script("quiet.sh", OldBench("")), args), std::chrono::seconds(120));
   const std::string noisy = Script("noisy.sh", OldBench("head -c 268435456 /dev/zero >&2"));
-  const MeasuredRun run = RunMeasured(Compare(noisy, {"--rounds", "1", "--seconds", "2"}), std::chrono::seconds(120));
+  const MeasuredRun run = RunMeasured(Compare(noisy, args), std::chrono::seconds(120));
+  EXPECT_EQ(quiet.status, 0);
   EXPECT_EQ(run.status, 0);
-  // The program itself needs some 10 MB; the noise would be 256 MB more.
-  EXPECT_LT(run.peak_kb, 100 * 1024) << "peak " << run.peak_kb << " KB";
+  EXPECT_LT(run.peak_kb, quiet.peak_kb + 64 * 1024)
+      << "peak " << run.peak_kb << " KB, quiet " << quiet.peak_kb << " KB";
   // And when the noisy bench fails, its last lines are said, bounded.
   const std::string failing = Script("failing.sh",
                                      "#!/bin/sh\nhead -c 10000000 /dev/zero | tr '\\0' 'x' >&2\n"
@@ -134,16 +139,17 @@ TEST_F(CompareRun, AnInterruptComparesWhatWasMeasured) {
     RunOptions options;
     options.timeout = std::chrono::seconds(60);
     options.signal = signal;
-    // In round 1's second bench, after its warm-up second.
-    options.signal_after = std::chrono::milliseconds(6500);
+    // In round 1's second bench, this program's, a few seconds in: the
+    // older bench before it is a script that ends at once.
+    options.signal_after = std::chrono::milliseconds(4500);
     const ProgramResult result =
-        RunProgramWith(Compare(AiTest(), {"--rounds", "3", "--seconds", "4", "--json"}), options);
+        RunProgramWith(Compare(Script("old.sh", OldBench("")), {"--rounds", "3", "--seconds", "8", "--json"}), options);
     EXPECT_EQ(result.status, 0) << result.err;
     EXPECT_NE(result.err.find("interrupted; comparing what was measured"), std::string::npos) << result.err;
     const std::vector<std::string> lines = OutputLines(result.out);
     ASSERT_EQ(lines.size(), 1u) << result.out;
     const nlohmann::json object = nlohmann::json::parse(lines[0]);
-    EXPECT_EQ(object.at("old").at("figures"), 3);
+    EXPECT_EQ(object.at("old").at("figures"), 2) << "the script's steady seconds";
     EXPECT_GE(object.at("new").at("figures"), 1);
     EXPECT_EQ(object.at("rounds"), 1) << "round 1's pair, cut short";
   }
