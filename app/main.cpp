@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "ai/route_trace.h"
+#include "app/bench/figure_context.h"
 #include "app/cli/command_help.h"
 #include "app/cli/commands.h"
 #include "app/cli/exit_status.h"
@@ -51,7 +52,9 @@ vorlent::HelpPage ProgramHelp() {
       "Options",
       {{"-h, --help", "print this help and exit"},
        {"--version", "print the version, one line: ai_test X.Y.Z"},
-       {"--version --verbose", "then the route tracer `--tracer auto` runs on this CPU: tracer avx2 or tracer plain"}}};
+       {"--version --verbose",
+        "then the route tracer `--tracer auto` runs on this CPU (tracer avx2 or tracer plain), the commit built "
+        "and the build type"}}};
   vorlent::HelpSection examples{
       "Examples",
       {{"ai_test bench --seconds 3", "three seconds of the headless bench on the default map"},
@@ -111,8 +114,10 @@ int Dispatch(int argc, char** argv) {
     }
     std::printf("ai_test %s\n", kVersion);
     // The route tracer `--tracer auto` runs on this CPU.
-    if (verbose)
+    if (verbose) {
       std::printf("tracer %.*s\n", static_cast<int>(vorlent::AutoTracer().size()), vorlent::AutoTracer().data());
+      std::fputs(vorlent::BuildLines().c_str(), stdout);
+    }
     return vorlent::kExitOk;
   }
   RefuseUnknown(sub);

@@ -10,11 +10,11 @@ cd "$(dirname "$0")/.."
 # read its JUnit XML back (tests/app/check/check_split_test.sh).
 packages=(cmake make g++ pkg-config qt6-base-dev qt6-qpa-plugins libqt6test6 qt6-charts-dev libqt6charts6
           libqt6opengl6-dev nlohmann-json3-dev libcli11-dev libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth openbox x11-utils xdotool fonts-dejavu-core
-          help2man parallel python3)
+          help2man parallel python3 valgrind)
 scripts/install_packages.sh "${packages[@]}"
 
 build_dir=${1:-build}
 shift || true
 jobs=$(nproc)
-cmake -S . -B "$build_dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo "$@" >/dev/null
+cmake -S . -B "$build_dir" -DCMAKE_BUILD_TYPE=Release "$@" >/dev/null
 cmake --build "$build_dir" -j "$jobs"

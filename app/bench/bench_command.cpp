@@ -1,4 +1,5 @@
 // ai_test bench [--map FILE] [--seconds S] [--phases] [--json] [--pin CPU]
+// ai_test bench --instructions [--frames N] [--map FILE] [--json]
 #include <cerrno>
 #include <chrono>
 #include <csignal>
@@ -9,6 +10,7 @@
 #include <numeric>
 #include <optional>
 
+#include "app/bench/bench_instructions.h"
 #include "app/bench/bench_platform.h"
 #include "app/bench/bench_report.h"
 #include "app/bench/cpu_pin.h"
@@ -36,6 +38,8 @@ struct BenchOptions {
   bool phases = false;
   bool json = false;
   std::optional<int> pin_cpu;
+  bool instructions = false;  // count under valgrind instead of timing
+  std::int64_t frames = kDefaultCountedFrames;
 };
 
 void RequestStop(int /*signal*/) { g_bench_stop_requested = 1; }
@@ -153,15 +157,28 @@ int BenchCommand(int argc, char** argv) {
   CLI::Option* pin =
       app.add_option("--pin", pin_cpu, "run on this one CPU (0-based), for steadier figures")->option_text("CPU");
   AddTracerOption(app);
-  UseCommandHelp(app, {{"ai_test bench [--map FILE] [--seconds S] [--phases] [--json] [--pin CPU]"},
+  app.add_flag("--instructions", options.instructions,
+               "count the instructions per frame under valgrind instead of timing: the same count in every run");
+  CLI::Option* frames = AddFramesOption(app, options.frames, "with --instructions: frames counted (default 100000)");
+  UseCommandHelp(app, {{"ai_test bench [--map FILE] [--seconds S] [--phases] [--json] [--pin CPU]",
+                        "ai_test bench --instructions [--frames N] [--map FILE] [--json]"},
                        {},
                        {{"ai_test bench --seconds 10", "ten figures, one a second, then the summary line"},
                         {"ai_test bench --seconds 8 --json --pin 2 > new.jsonl",
-                         "figure lines on CPU 2, for `ai_test compare old.jsonl new.jsonl`"}},
+                         "figure lines on CPU 2, for `ai_test compare old.jsonl new.jsonl`"},
+                        {"ai_test bench --instructions --frames 20000 --json > new.jsonl",
+                         "instructions per frame, exact, for `ai_test compare`"}},
                        {StandardExit(kExitOk), StandardExit(kExitLoadFailed), StandardExit(kExitBadArguments),
                         StandardExit(kExitRunError), StandardExit(kExitOutputFailed)}});
   if (const auto status = ParseCommandLine(app, argc, argv)) return *status;
   if (pin->count() > 0) options.pin_cpu = pin_cpu;
+  if (options.instructions) {
+    if (options.pin_cpu || options.phases || options.seconds != 0)
+      return RefuseArguments(app, "--instructions counts frames, not time: no --seconds, --phases or --pin");
+    return BenchInstructions(options.map.empty() ? DefaultMapPath(DataFolder()) : options.map, options.frames,
+                             options.json);
+  }
+  if (frames->count() > 0) return RefuseArguments(app, "--frames goes with --instructions");
   return RunBench(options);
 }
 

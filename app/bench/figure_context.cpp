@@ -59,6 +59,12 @@ FigureContext FigureContextOf(const MachineFacts& facts, std::optional<int> pinn
   return context;
 }
 
+std::string BuildLines() {
+  const char* commit = VORLENT_COMMIT;
+  return std::string("commit ") + (commit != nullptr ? commit : "unknown") + "\nbuild type " + VORLENT_BUILD_TYPE +
+         "\n";
+}
+
 ordered_json FigureContextJson(const FigureContext& c) {
   ordered_json json;
   json["version"] = c.version;

@@ -29,6 +29,10 @@ struct FigureContext {
 // The context of a run starting now, from what `facts` read of the machine.
 FigureContext FigureContextOf(const MachineFacts& facts, std::optional<int> pinned_cpu, std::time_t now);
 
+// The build's own lines of `ai_test --version --verbose` after the tracer:
+// "commit C" (or "commit unknown") and "build type T", each with its "\n".
+std::string BuildLines();
+
 // {"version", "commit", "buildType", "tracer", "cpu", "governor", "load",
 // "pinned", "date"}; what is absent is null.
 nlohmann::ordered_json FigureContextJson(const FigureContext& context);

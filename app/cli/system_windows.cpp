@@ -10,6 +10,7 @@
 #include <cstring>
 #include <filesystem>
 
+#include "app/cli/output_tail.h"
 #include "app/cli/system.h"
 
 namespace vorlent {
@@ -255,30 +256,54 @@ std::string WindowsError(const char* what, DWORD code) {
 
 }  // namespace
 
+namespace {
+
+// The pipes' buffer: a child's output need not wait for each read.
+constexpr DWORD kPipeBytes = 1 << 20;
+
+// Reads what the pipe `from` holds now, without waiting: false once it has
+// been closed by every writer or on an error (then `error` holds the code).
+template <typename Keep>
+bool ReadAvailable(HANDLE from, Keep&& keep, DWORD& error) {
+  char buffer[65536];
+  for (;;) {
+    DWORD available = 0;
+    if (!PeekNamedPipe(from, nullptr, 0, nullptr, &available, nullptr)) {
+      const DWORD code = GetLastError();
+      if (code != ERROR_BROKEN_PIPE) error = code;
+      return false;
+    }
+    if (available == 0) return true;
+    DWORD n = 0;
+    if (!ReadFile(from, buffer, available < sizeof buffer ? available : sizeof buffer, &n, nullptr)) {
+      const DWORD code = GetLastError();
+      if (code != ERROR_BROKEN_PIPE) error = code;
+      return false;
+    }
+    if (!keep(buffer, static_cast<std::size_t>(n))) return false;
+  }
+}
+
+}  // namespace
+
 ChildRun RunChild(const std::vector<std::string>& argv, std::size_t max_out) {
   ChildRun run;
   SECURITY_ATTRIBUTES inherit{sizeof(SECURITY_ATTRIBUTES), nullptr, TRUE};
-  HANDLE out_read = nullptr, out_write = nullptr;
-  if (!CreatePipe(&out_read, &out_write, &inherit, 0)) {
+  HANDLE out_read = nullptr, out_write = nullptr, err_read = nullptr, err_write = nullptr;
+  if (!CreatePipe(&out_read, &out_write, &inherit, kPipeBytes)) {
     run.error = WindowsError("cannot make a pipe", GetLastError());
     return run;
   }
-  SetHandleInformation(out_read, HANDLE_FLAG_INHERIT, 0);
-  // stderr into a temporary file, read once the child has ended, so that
-  // one pipe alone is read while it runs.
-  ScratchStream err;
-  const HANDLE in =
-      CreateFileA("NUL", GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, &inherit, OPEN_EXISTING, 0, nullptr);
-  const HANDLE err_handle =
-      err.file() != nullptr ? reinterpret_cast<HANDLE>(_get_osfhandle(_fileno(err.file()))) : INVALID_HANDLE_VALUE;
-  if (err_handle == INVALID_HANDLE_VALUE) {
+  if (!CreatePipe(&err_read, &err_write, &inherit, kPipeBytes)) {
+    run.error = WindowsError("cannot make a pipe", GetLastError());
     CloseHandle(out_read);
     CloseHandle(out_write);
-    if (in != INVALID_HANDLE_VALUE) CloseHandle(in);
-    run.error = "cannot make a temporary file";
     return run;
   }
-  SetHandleInformation(err_handle, HANDLE_FLAG_INHERIT, HANDLE_FLAG_INHERIT);
+  SetHandleInformation(out_read, HANDLE_FLAG_INHERIT, 0);
+  SetHandleInformation(err_read, HANDLE_FLAG_INHERIT, 0);
+  const HANDLE in =
+      CreateFileA("NUL", GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, &inherit, OPEN_EXISTING, 0, nullptr);
   std::string line;
   for (const std::string& a : argv) line += (line.empty() ? "" : " ") + QuotedArgument(a);
   STARTUPINFOA startup{};
@@ -286,43 +311,48 @@ ChildRun RunChild(const std::vector<std::string>& argv, std::size_t max_out) {
   startup.dwFlags = STARTF_USESTDHANDLES;
   startup.hStdInput = in;
   startup.hStdOutput = out_write;
-  startup.hStdError = err_handle;
+  startup.hStdError = err_write;
   PROCESS_INFORMATION child{};
   // No application name: the system looks argv[0] up as a command line's
   // first word is looked up, on PATH and with ".exe" added.
   const BOOL started =
       CreateProcessA(nullptr, line.data(), nullptr, nullptr, TRUE, 0, nullptr, nullptr, &startup, &child);
   const DWORD start_error = GetLastError();
-  SetHandleInformation(err_handle, HANDLE_FLAG_INHERIT, 0);
   CloseHandle(out_write);
+  CloseHandle(err_write);
   if (in != INVALID_HANDLE_VALUE) CloseHandle(in);
   if (!started) {
     CloseHandle(out_read);
+    CloseHandle(err_read);
     run.error = WindowsError(("cannot start " + argv[0]).c_str(), start_error);
     return run;
   }
   run.started = true;
-  char buffer[4096];
-  for (;;) {
-    DWORD n = 0;
-    if (!ReadFile(out_read, buffer, sizeof buffer, &n, nullptr)) {
-      const DWORD code = GetLastError();
-      if (code != ERROR_BROKEN_PIPE) {
-        run.error = WindowsError("cannot read its output", code);
-        TerminateProcess(child.hProcess, 1);
-      }
-      break;
-    }
-    if (n == 0) break;
-    if (run.out.size() + n > max_out) {
-      run.error = "it wrote more than " + std::to_string(max_out) + " bytes";
+  const auto keep_out = [&](const char* data, std::size_t n) { return KeepChildOut(run, data, n, max_out); };
+  const auto keep_err = [&](const char* data, std::size_t n) { return KeepChildErr(run, data, n); };
+  // The child itself is waited for, not the end of its pipes: a program it
+  // started may hold them open for as long as it likes. Once the child has
+  // ended, what its pipes hold is read and no more.
+  bool out_open = true, err_open = true, ended = false;
+  for (std::uint64_t read_before = 0; !ended;) {
+    // No wait while output keeps coming: a child blocked on a full pipe
+    // would otherwise idle for every wait.
+    const std::uint64_t read_now = run.out.size() + run.err_bytes;
+    ended = WaitForSingleObject(child.hProcess, read_now != read_before ? 0 : 10) == WAIT_OBJECT_0;
+    read_before = read_now;
+    DWORD error = 0;
+    if (out_open) out_open = ReadAvailable(out_read, keep_out, error);
+    if (error != 0) run.error = WindowsError("cannot read its output", error);
+    if (!run.error.empty()) {
       TerminateProcess(child.hProcess, 1);
+      WaitForSingleObject(child.hProcess, INFINITE);
       break;
     }
-    run.out.append(buffer, n);
+    DWORD err_error = 0;
+    if (err_open) err_open = ReadAvailable(err_read, keep_err, err_error);
   }
   CloseHandle(out_read);
-  WaitForSingleObject(child.hProcess, INFINITE);
+  CloseHandle(err_read);
   DWORD code = 0;
   GetExitCodeProcess(child.hProcess, &code);
   CloseHandle(child.hThread);
@@ -332,7 +362,6 @@ ChildRun RunChild(const std::vector<std::string>& argv, std::size_t max_out) {
   } else {
     run.status = static_cast<int>(code);
   }
-  run.err = err.Text();
   return run;
 }
 

@@ -8,16 +8,29 @@
 
 namespace vorlent {
 
-// "map KEY old M (N s) new M (N s) ratio R ci95 L H p P VERDICT"; what
-// there are too few figures for is "-". "unclear" goes on with why and the
-// figures a side that would tell: "(too few figures; about N a side
-// needed)" or "(too much spread; about N figures a side needed)", "over N"
-// at the cap.
+// The change in words: "NEW 3.6% faster", "NEW 2.1% slower", or "no clear
+// change" for "same" and "unclear"; of a count, "NEW 3.6% fewer
+// instructions", "NEW 2.1% more instructions" or "no change in
+// instructions".
+std::string ChangeWords(const Comparison& comparison);
+
+// Of a count: "map KEY old I instructions/frame new I instructions/frame
+// ratio R exact CHANGE VERDICT (a count of instructions, not a time)".
+// Otherwise "map KEY old M (N s) new M (N s) ratio R ci95 L H CHANGE p P VERDICT",
+// with "rounds N" before "p" when paired; what there are too few figures
+// for is "-". "unclear" goes on with why and the figures a side that would
+// tell: "(too few figures; about N a side needed)" or "(too much spread;
+// about N figures a side needed)", "over N" at the cap; when paired "(too
+// few rounds; about N rounds needed)" or "(too much spread between rounds;
+// about N rounds needed)".
 std::string ComparisonLine(const Comparison& comparison);
 
-// {"map", "old": {"median", "figures"}, "new": {...}, "ratio", "ci95":
-// [low, high], "p", "u", "verdict", "needed"}; null where there are too few
-// figures, "needed" (figures a side) null unless the verdict is "unclear".
+// {"map", "old": {"median", "figures"}, "new": {...}, "ratio", "change"
+// (ratio - 1), "ci95": [low, high], "p", "u", "verdict", "needed"}, and
+// "rounds" when paired; null where there are too few figures, "u" null when
+// paired, "needed" (figures a side, or rounds) null unless the verdict is
+// "unclear". Of a count: "old" and "new" hold {"instructionsPerFrame"},
+// "ci95", "p", "u" and "needed" are null, and "counted": "instructions".
 std::string ComparisonJson(const Comparison& comparison);
 
 }  // namespace vorlent

@@ -3,11 +3,14 @@
 #include <algorithm>
 #include <cmath>
 
+#include "app/cli/student_t.h"
+
 namespace vorlent {
 
 namespace {
 
-bool Significant(const Comparison& c) { return c.test && c.test->p < kSignificance; }
+// An exact count needs no test.
+bool Significant(const Comparison& c) { return c.counted || (c.test && c.test->p < kSignificance); }
 
 std::optional<double> Finite(double value) {
   return std::isfinite(value) ? std::optional<double>(value) : std::nullopt;
@@ -77,12 +80,63 @@ std::size_t FiguresNeeded(const Comparison& c, const std::vector<double>& old_fi
   });
 }
 
+// The map, and each side's count and median of its figures.
+Comparison WithMedians(const std::string& map, const std::vector<double>& old_figures,
+                       const std::vector<double>& new_figures) {
+  Comparison c;
+  c.map = map;
+  c.old_count = old_figures.size();
+  c.new_count = new_figures.size();
+  if (!old_figures.empty()) c.old_median = Finite(Median(old_figures));
+  if (!new_figures.empty()) c.new_median = Finite(Median(new_figures));
+  return c;
+}
+
 Verdict VerdictOf(const Comparison& c, double threshold) {
   if (TooFewFigures(c) || !c.ratio) return Verdict::kUnclear;
   if (Significant(c) && *c.ratio >= 1.0 + threshold) return Verdict::kFaster;
   if (Significant(c) && *c.ratio <= 1.0 - threshold) return Verdict::kSlower;
   if (c.ci95 && c.ci95->low >= 1.0 - threshold && c.ci95->high <= 1.0 + threshold) return Verdict::kSame;
   return Verdict::kUnclear;
+}
+
+// The mean, standard error and count of the log ratios.
+struct LogRatios {
+  double mean = 0, error = 0;
+  std::size_t count = 0;
+};
+
+LogRatios LogRatiosOf(const std::vector<double>& ratios) {
+  LogRatios l;
+  for (const double r : ratios) {
+    if (!(r > 0) || !std::isfinite(r)) continue;
+    l.mean += std::log(r);
+    ++l.count;
+  }
+  if (l.count == 0) return l;
+  l.mean /= static_cast<double>(l.count);
+  double squares = 0;
+  for (const double r : ratios)
+    if (r > 0 && std::isfinite(r)) squares += (std::log(r) - l.mean) * (std::log(r) - l.mean);
+  if (l.count > 1) l.error = std::sqrt(squares / static_cast<double>(l.count - 1) / static_cast<double>(l.count));
+  return l;
+}
+
+// Rounds for a paired comparison to tell, with the spread of these rounds:
+// the interval's half-width t(n - 1) * sd / sqrt(n) must leave 1 out (a
+// ratio beyond the threshold) or fit within 1 +- threshold.
+std::size_t RoundsNeeded(const LogRatios& l, double threshold) {
+  const std::size_t at_least = std::max(kVerdictMinRounds, l.count + 1);
+  if (l.count < 2) return at_least;
+  const double sd = l.error * std::sqrt(static_cast<double>(l.count));
+  const double up = std::log1p(threshold), down = std::log1p(-std::min(threshold, 0.999999));
+  const bool beyond = l.mean >= up || l.mean <= down;
+  const double room = beyond ? std::fabs(l.mean) : std::min(up - l.mean, l.mean - down);
+  for (std::size_t n = at_least; n <= kMaxRoundsNeeded; ++n) {
+    const double half = StudentT95(static_cast<double>(n - 1)) * sd / std::sqrt(static_cast<double>(n));
+    if (half < room) return n;
+  }
+  return kMaxRoundsNeeded;
 }
 
 }  // namespace
@@ -99,12 +153,7 @@ const char* VerdictName(Verdict verdict) {
 
 Comparison CompareFigures(const std::string& map, const std::vector<double>& old_figures,
                           const std::vector<double>& new_figures, double threshold) {
-  Comparison c;
-  c.map = map;
-  c.old_count = old_figures.size();
-  c.new_count = new_figures.size();
-  if (!old_figures.empty()) c.old_median = Finite(Median(old_figures));
-  if (!new_figures.empty()) c.new_median = Finite(Median(new_figures));
+  Comparison c = WithMedians(map, old_figures, new_figures);
   if (c.old_median && c.new_median) {
     c.test = MannWhitney(new_figures, old_figures);
     // No ratio to a build that ran no frames.
@@ -116,10 +165,59 @@ Comparison CompareFigures(const std::string& map, const std::vector<double>& old
   return c;
 }
 
+Comparison CompareRounds(const std::string& map, const std::vector<double>& old_figures,
+                         const std::vector<double>& new_figures, const std::vector<double>& ratios, double threshold) {
+  Comparison c = WithMedians(map, old_figures, new_figures);
+  const LogRatios l = LogRatiosOf(ratios);
+  c.paired = true;
+  c.rounds = l.count;
+  if (l.count > 0) c.ratio = Finite(std::exp(l.mean));
+  if (l.count >= 2) {
+    const double df = static_cast<double>(l.count - 1);
+    const double half = StudentT95(df) * l.error;
+    c.ci95 = Interval{std::exp(l.mean - half), std::exp(l.mean + half)};
+    MannWhitneyResult test;  // only its p: Student's t of the log ratios
+    test.p = l.error > 0 ? StudentTTwoSidedP(l.mean / l.error, df) : (l.mean != 0 ? 0.0 : 1.0);
+    c.test = test;
+  }
+  c.verdict = VerdictOf(c, threshold);
+  if (c.verdict == Verdict::kUnclear) c.needed = RoundsNeeded(l, threshold);
+  return c;
+}
+
+Comparison CompareCounts(const std::string& map, double old_per_frame, double new_per_frame, double threshold) {
+  Comparison c;
+  c.map = map;
+  c.counted = true;
+  c.old_count = c.new_count = 1;
+  c.old_median = old_per_frame;
+  c.new_median = new_per_frame;
+  if (new_per_frame > 0) c.ratio = Finite(old_per_frame / new_per_frame);
+  if (!c.ratio) return c;
+  if (*c.ratio >= 1.0 + threshold) {
+    c.verdict = Verdict::kFaster;
+  } else if (*c.ratio <= 1.0 - threshold) {
+    c.verdict = Verdict::kSlower;
+  } else {
+    c.verdict = Verdict::kSame;
+  }
+  return c;
+}
+
+std::optional<double> ChangeOf(const Comparison& c) {
+  if (!c.ratio) return std::nullopt;
+  if (c.counted) return *c.new_median / *c.old_median - 1;
+  return *c.ratio - 1;
+}
+
 bool SlowerBeyond(const Comparison& c, double fraction) {
   return c.verdict != Verdict::kUnclear && Significant(c) && c.ratio && *c.ratio < 1 - fraction;
 }
 
-bool TooFewFigures(const Comparison& c) { return c.old_count < kVerdictMinCount || c.new_count < kVerdictMinCount; }
+bool TooFewFigures(const Comparison& c) {
+  if (c.counted) return false;
+  if (c.paired) return c.rounds < kVerdictMinRounds;
+  return c.old_count < kVerdictMinCount || c.new_count < kVerdictMinCount;
+}
 
 }  // namespace vorlent

@@ -1,6 +1,7 @@
-// Whether two sides' figures were taken on machines alike enough to compare:
-// another CPU model, another frequency governor or a busier machine moves
-// the figures as much as a change of the code does.
+// Whether two sides' figures were taken on machines and builds alike enough
+// to compare: another CPU model, frequency governor, build type or tracer,
+// or a busier machine, moves the figures as much as a change of the code
+// does.
 #pragma once
 
 #include <string>
@@ -14,8 +15,9 @@ namespace vorlent {
 inline constexpr double kLoadDifference = 1.0;
 
 // One sentence per way in which OLD's and NEW's contexts differ (the CPU
-// model, the governor, the highest load average at a run's start); none
-// when they agree or a side does not tell.
+// model, the governor, the build type, the tracer, one side's commit with
+// changes not committed and the other's without, the highest load average
+// at a run's start); none when they agree or a side does not tell.
 std::vector<std::string> ContextDifferences(const RunContexts& old_side, const RunContexts& new_side);
 
 }  // namespace vorlent

@@ -63,6 +63,9 @@ const std::string kFigureRule = "whole numbers of frames 0 .. " + std::to_string
 void MergeContexts(RunContexts& into, const RunContexts& from) {
   for (const std::string& cpu : from.cpus) AddName(into.cpus, cpu);
   for (const std::string& governor : from.governors) AddName(into.governors, governor);
+  for (const std::string& type : from.build_types) AddName(into.build_types, type);
+  for (const std::string& tracer : from.tracers) AddName(into.tracers, tracer);
+  for (const std::string& commit : from.commits) AddName(into.commits, commit);
   if (from.load_low) into.load_low = into.load_low ? std::min(*into.load_low, *from.load_low) : *from.load_low;
   if (from.load_high) into.load_high = into.load_high ? std::max(*into.load_high, *from.load_high) : *from.load_high;
 }
@@ -80,6 +83,7 @@ bool FigureReader::Line(std::size_t number, const std::string& line) {
   if (!object.is_object()) return Refuse("not a JSON object");
   if (object.contains("second")) return Figure(object);
   const auto map = object.find("map");
+  if (object.contains("instructionsPerFrame") && map != object.end()) return Count(object, *map);
   if (map != object.end() && map->is_object()) return BenchSummary(object, *map);
   if (map != object.end() && map->is_string()) return SweepMap(object, map->get<std::string>());
   return Refuse("neither a bench figure, a bench summary nor a sweep object");
@@ -149,6 +153,14 @@ bool FigureReader::ReadContext(const json& object, RunContexts& contexts) {
     if (!member->is_string()) return false;
     AddName(name[0] == 'c' ? contexts.cpus : contexts.governors, member->get<std::string>());
   }
+  // What names the build: told by newer files only, and never refused (a
+  // figure is no less a figure for an odd note of its build).
+  const std::pair<const char*, std::vector<std::string>*> builds[] = {
+      {"buildType", &contexts.build_types}, {"tracer", &contexts.tracers}, {"commit", &contexts.commits}};
+  for (const auto& [name, names] : builds) {
+    const auto member = context->find(name);
+    if (member != context->end() && member->is_string()) AddName(*names, member->get<std::string>());
+  }
   const auto load = context->find("load");
   if (load != context->end() && !load->is_null()) {
     if (!load->is_number() || !std::isfinite(load->get<double>()) || load->get<double>() < 0) return false;
@@ -189,6 +201,32 @@ bool FigureReader::BenchSummary(const json& object, const json& map) {
   }
   Add(key, pending_.begin() + static_cast<std::ptrdiff_t>(warmup), pending_.end(), contexts);
   pending_.clear();
+  return true;
+}
+
+bool FigureReader::Count(const json& object, const json& map) {
+  if (!pending_.empty()) return Refuse("an instruction count among bench figures that have no summary yet");
+  std::string key = map_key_;
+  std::string path;
+  if (map.is_string()) path = map.get<std::string>();
+  if (map.is_object() && map.contains("path") && map.at("path").is_string()) path = map.at("path").get<std::string>();
+  const json& holder = map.is_object() ? map : object;
+  if (key.empty() && !MapKey(holder, path.empty() ? nullptr : &path, key)) {
+    return Refuse("the count's map needs whole \"width\" and \"height\" (and a hex \"digest\" if any)");
+  }
+  const json& count = object.at("instructionsPerFrame");
+  if (!count.is_number() || !std::isfinite(count.get<double>()) || count.get<double>() <= 0)
+    return Refuse("\"instructionsPerFrame\" must be a number above 0");
+  RunContexts contexts;
+  if (!ReadContext(object, contexts)) {
+    return Refuse(
+        "the count's \"context\" must be an object with text \"cpu\" and \"governor\" and a \"load\" of 0 or more");
+  }
+  // A count does not move with the machine's load.
+  contexts.load_low.reset();
+  contexts.load_high.reset();
+  Add(key, pending_.end(), pending_.end(), contexts);
+  out_.maps[out_.index.at(key)].instructions_per_frame = count.get<double>();
   return true;
 }
 
@@ -236,7 +274,7 @@ bool FigureReader::SweepMap(const json& object, const std::string& map_path) {
 void FigureReader::Add(const std::string& key, std::vector<double>::const_iterator first,
                        std::vector<double>::const_iterator last, const RunContexts& contexts) {
   const auto [it, added] = out_.index.try_emplace(key, out_.maps.size());
-  if (added) out_.maps.push_back({key, {}, {}});
+  if (added) out_.maps.push_back(NoFiguresOf(key));
   MapFigures& map = out_.maps[it->second];
   map.figures.insert(map.figures.end(), first, last);
   MergeContexts(map.contexts, contexts);

@@ -11,6 +11,10 @@
 // "digest" and the per-second "figures": [f, ...], of which the first
 // "warmup" (default 0) are left out. An object with an "error" is a map that
 // failed and is skipped.
+// bench --instructions and sweep --instructions: one object per map with
+// "instructionsPerFrame" (a positive number), "frames", "map" (bench: an
+// object as in its summary; sweep: the path, with "width", "height" and
+// "digest" beside it) and "context".
 // A map is named "NAME WxH DIGEST": the base name of its path, its size and
 // the digest of its tiles, so that one map given by two paths is one map and
 // two maps of one size are two; older files without a path or a digest name
@@ -30,11 +34,14 @@
 namespace vorlent {
 
 // Where a map's figures were taken, as far as it moves the figures: the
-// distinct CPU models and governors the runs name, and the range of their
-// load averages.
+// distinct CPU models, governors, build types, tracers and commits the runs
+// name, and the range of their load averages.
 struct RunContexts {
   std::vector<std::string> cpus;
   std::vector<std::string> governors;
+  std::vector<std::string> build_types;
+  std::vector<std::string> tracers;
+  std::vector<std::string> commits;
   std::optional<double> load_low, load_high;
 };
 
@@ -45,7 +52,17 @@ struct MapFigures {
   std::string key;  // "NAME WxH DIGEST", or what an older file tells of the map
   std::vector<double> figures;
   RunContexts contexts;
+  // From `bench --instructions` or `sweep --instructions`: the count, the
+  // last one a file gives of the map.
+  std::optional<double> instructions_per_frame;
 };
+
+// A map of that key with nothing measured yet.
+inline MapFigures NoFiguresOf(std::string key) {
+  MapFigures map;
+  map.key = std::move(key);
+  return map;
+}
 
 struct FigureFile {
   std::vector<MapFigures> maps;                        // in the order each map first appears
@@ -84,6 +101,7 @@ class FigureReader {
   bool Figure(const nlohmann::json& object);
   bool BenchSummary(const nlohmann::json& object, const nlohmann::json& map);
   bool SweepMap(const nlohmann::json& object, const std::string& map_path);
+  bool Count(const nlohmann::json& object, const nlohmann::json& map);
   bool ReadContext(const nlohmann::json& object, RunContexts& contexts);
   bool MapKey(const nlohmann::json& holder, const std::string* path, std::string& key);
   void Add(const std::string& key, std::vector<double>::const_iterator first, std::vector<double>::const_iterator last,

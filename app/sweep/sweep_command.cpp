@@ -1,8 +1,10 @@
 // ai_test sweep MAP... [--seconds S] [--json] [--plot FILE.png] [--plot-size WxH]
+// ai_test sweep MAP... --instructions [--frames N] [--json]
 #include <algorithm>
 #include <charconv>
 #include <cstdio>
 
+#include "app/bench/bench_instructions.h"
 #include "app/cli/command_help.h"
 #include "app/cli/command_line.h"
 #include "app/cli/commands.h"
@@ -11,6 +13,7 @@
 #include "app/cli/map_load_note.h"
 #include "app/cli/output.h"
 #include "app/cli/tracer_option.h"
+#include "app/sweep/sweep_count.h"
 #include "app/sweep/sweep_plot.h"
 #include "app/sweep/sweep_progress.h"
 #include "app/sweep/sweep_report.h"
@@ -26,6 +29,8 @@ struct SweepOptions {
   bool json = false;
   std::string plot;
   std::string plot_size = "960x640";
+  bool instructions = false;  // count under valgrind instead of timing
+  std::int64_t frames = kDefaultCountedFrames;
 };
 
 // One side of WxH: decimal digits only, as every number on the command line
@@ -43,6 +48,30 @@ bool ParsePlotSize(std::string_view text, PlotSize& size) {
   if (!ParsePlotSide(text.substr(0, x), width) || !ParsePlotSide(text.substr(x + 1), height)) return false;
   size = {width, height};
   return true;
+}
+
+// sweep --instructions: a count per map, in the maps' order.
+int SweepInstructions(const SweepOptions& options) {
+  std::vector<SweepCountRow> rows;
+  int worst = kExitOk;
+  Output out;
+  for (std::size_t i = 0; i < options.maps.size(); ++i) {
+    const std::string& map = options.maps[i];
+    std::fprintf(stderr, "ai_test sweep: map %zu of %zu, %s: instructions of %lld and %lld frames under valgrind\n",
+                 i + 1, options.maps.size(), map.c_str(), static_cast<long long>(options.frames),
+                 static_cast<long long>(2 * options.frames));
+    rows.push_back(CountMap(map, options.frames));
+    const SweepCountRow& row = rows.back();
+    worst = std::max(worst, row.status);
+    if (!row.error.empty()) std::fprintf(stderr, "ai_test sweep: %s: %s\n", map.c_str(), OneLine(row.error).c_str());
+    if (options.json) {
+      out.Write(SweepCountJson(row) + "\n");
+      if (!out.Flush()) return out.Report("sweep");
+    }
+  }
+  if (!options.json) out.Write(SweepCountTable(rows));
+  if (!out.Finish()) return out.Report("sweep");
+  return worst;
 }
 
 int Sweep(const SweepOptions& options, PlotSize plot_size) {
@@ -94,14 +123,20 @@ int SweepCommand(int argc, char** argv) {
       ->option_text("S")
       ->check(DecimalInteger())
       ->check(InRange(1LL, 86400LL));
-  app.add_flag("--json", options.json, "one JSON object per map instead of the table");
+  app.add_flag("--json", options.json,
+               "one JSON object per map instead of the table (for compare, which needs 4 steady figures a map "
+               "a side: --seconds 5 or more)");
   app.add_option("--plot", options.plot, "also draw frame cost against grid cells into this PNG file")
       ->option_text("FILE.png");
   app.add_option("--plot-size", options.plot_size, "the plot's size in pixels, each 100..8192 (default 960x640)")
       ->option_text("WxH");
   AddTracerOption(app);
+  CLI::Option* instructions = app.add_flag("--instructions", options.instructions,
+                                           "count each map's instructions per frame under valgrind instead of timing");
+  CLI::Option* frames = AddFramesOption(app, options.frames, "with --instructions: frames counted (default 100000)");
   UseCommandHelp(app,
-                 {{"ai_test sweep MAP... [--seconds S] [--json] [--plot FILE.png] [--plot-size WxH]"},
+                 {{"ai_test sweep MAP... [--seconds S] [--json] [--plot FILE.png] [--plot-size WxH]",
+                   "ai_test sweep MAP... --instructions [--frames N] [--json]"},
                   {},
                   {{"ai_test sweep maps/*.map --seconds 1", "one row per map: size, open cells, frame and trace costs"},
                    {"ai_test sweep maps/*.map --json --plot /tmp/sweep.png",
@@ -112,6 +147,12 @@ int SweepCommand(int argc, char** argv) {
                    {kExitRunError, "a map's run ended with a run-time error (its row holds the report)"},
                    StandardExit(kExitOutputFailed)}});
   if (const auto status = ParseCommandLine(app, argc, argv)) return *status;
+  if (instructions->count() > 0) {
+    if (app.count("--seconds") + app.count("--plot") + app.count("--plot-size") > 0)
+      return RefuseArguments(app, "--instructions counts frames, not time: no --seconds, --plot or --plot-size");
+    return SweepInstructions(options);
+  }
+  if (frames->count() > 0) return RefuseArguments(app, "--frames goes with --instructions");
   PlotSize plot_size;
   if (!ParsePlotSize(options.plot_size, plot_size))
     return RefuseArguments(app, "--plot-size must be WxH, each 100..8192");

@@ -14,7 +14,8 @@ namespace {
 
 constexpr int kColumns = 7;
 constexpr std::array<const char*, kColumns> kHeaders = {
-    "map", "width x height", "open cells", "median frames/s", "ns per frame", "ns per trace", "ns per reached cell"};
+    "map",          "width x height", "open cells",         "steady median frames/s",
+    "ns per frame", "ns per trace",   "ns per reached cell"};
 
 std::string Fixed(const std::optional<double>& value, const char* format) {
   if (!value) return "-";
@@ -28,7 +29,7 @@ std::array<std::string, kColumns> Cells(const SweepRow& row) {
   return {row.map,
           std::to_string(row.width) + "x" + std::to_string(row.height),
           std::to_string(row.open_cells),
-          Fixed(figures.median, "%.1f"),
+          Fixed(figures.steady_median, "%.1f"),
           Fixed(figures.frame_ns, "%.1f"),
           Fixed(figures.trace_ns, "%.1f"),
           Fixed(figures.ns_per_reached_cell, "%.3f")};
@@ -101,6 +102,7 @@ std::string SweepJsonLine(const SweepRow& row) {
   json["digest"] = row.loaded ? nlohmann::ordered_json(row.digest) : nullptr;
   json["openCells"] = row.loaded ? nlohmann::ordered_json(row.open_cells) : nullptr;
   json["median"] = measured ? nlohmann::ordered_json(figures.median) : nullptr;
+  json["steadyMedian"] = measured ? OrNull(figures.steady_median) : nullptr;
   json["frameNs"] = measured ? OrNull(figures.frame_ns) : nullptr;
   json["traceNs"] = measured ? OrNull(figures.trace_ns) : nullptr;
   json["nsPerReachedCell"] = measured ? OrNull(figures.ns_per_reached_cell) : nullptr;

@@ -39,6 +39,7 @@ double PerUnit(double total, double units) { return total / units; }
 SweepFigures FiguresOf(const SweepCounts& counts) {
   SweepFigures figures;
   figures.median = MedianFigure(counts.figures);
+  figures.steady_median = SteadyFiguresOf(counts.figures).median;
   if (counts.frames > 0) figures.frame_ns = PerUnit(counts.elapsed_ns, static_cast<double>(counts.frames));
   if (counts.route_frames > 0) {
     const double route_ns = PerUnit(static_cast<double>(counts.route_ns), static_cast<double>(counts.route_frames));

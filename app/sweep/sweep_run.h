@@ -39,7 +39,8 @@ struct SweepRow {
 
 // The figures of a row; absent where there is nothing to divide by.
 struct SweepFigures {
-  double median = 0;  // frames per second, as the bench's summary gives it
+  double median = 0;                    // frames per second over every figure, as the bench's summary "median" gives it
+  std::optional<double> steady_median;  // after the warm-up, as the bench's "steadyMedian"
   std::optional<double> frame_ns;
   std::optional<double> trace_ns;  // one of the ten traces of a frame
   std::optional<double> ns_per_reached_cell;

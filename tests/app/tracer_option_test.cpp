@@ -30,7 +30,14 @@ class TracerOption : public ::testing::Test {
 TEST_F(TracerOption, VersionVerboseNamesTheTracerAutoRunsHere) {
   const auto r = RunAiTest({"--version", "--verbose"});
   EXPECT_EQ(r.status, kExitOk) << r.err;
-  EXPECT_EQ(r.out, std::string("ai_test ") + VORLENT_VERSION + "\ntracer " + (CpuHasAvx2() ? "avx2" : "plain") + "\n");
+  // Then the commit and the build type, which compare --run prints of each side.
+  EXPECT_EQ(
+      r.out.rfind(
+          std::string("ai_test ") + VORLENT_VERSION + "\ntracer " + (CpuHasAvx2() ? "avx2" : "plain") + "\ncommit ", 0),
+      0u)
+      << r.out;
+  EXPECT_NE(r.out.find("\nbuild type "), std::string::npos) << r.out;
+  EXPECT_TRUE(r.out.ends_with("\n")) << r.out;
   EXPECT_EQ(RunAiTest({"--version", "--verbos"}).status, kExitBadArguments);
 }
 

@@ -6,6 +6,8 @@
 #include <map>
 #include <random>
 
+#include "app/cli/student_t.h"
+
 namespace vorlent {
 namespace {
 
@@ -189,6 +191,22 @@ TEST(Statistics, BootstrapMediansOfLargerResamplesNarrow) {
   };
   EXPECT_NEAR(spread(400) / spread(100), 0.5, 0.1);
   EXPECT_NEAR(spread(0) / spread(101), 1.0, 0.1) << "0: the values' own count";
+}
+
+// Against the printed tables of Student's t.
+TEST(Statistics, StudentTAgainstItsTables) {
+  const struct {
+    double df, t95;
+  } rows[] = {{1, 12.706}, {2, 4.303}, {4, 2.776}, {9, 2.262}, {30, 2.042}, {1000, 1.962}};
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.df);
+    EXPECT_NEAR(StudentT95(row.df), row.t95, 0.001);
+    EXPECT_NEAR(StudentTTwoSidedP(row.t95, row.df), 0.05, 0.0005);
+  }
+  EXPECT_NEAR(StudentTTwoSidedP(0, 4), 1.0, 1e-12);
+  EXPECT_NEAR(StudentTTwoSidedP(-2.776, 4), 0.05, 0.0005) << "two-sided";
+  EXPECT_NEAR(StudentTTwoSidedP(4.604, 4), 0.01, 0.0002);
+  EXPECT_EQ(StudentTTwoSidedP(INFINITY, 3), 0.0);
 }
 
 }  // namespace

@@ -87,11 +87,13 @@ TEST_F(CompareCommand, TextLinesPerMapInTheOrderOfOld) {
   const ProgramResult result = RunAiTest({"compare", old_file, new_file});
   ASSERT_EQ(result.status, 0) << result.err;
   const std::vector<std::string> lines = OutputLines(result.out);
-  ASSERT_EQ(lines.size(), 2u) << result.out;
-  EXPECT_EQ(lines[0].rfind("map 40x30 old 1010.0 (7 s) new 2020.0 (7 s) ratio 2.000 ci95 ", 0), 0u) << lines[0];
-  EXPECT_TRUE(lines[0].ends_with(" faster")) << lines[0];
-  EXPECT_EQ(lines[1].rfind("map 20x15 old 101000.0 (7 s) new 101000.0 (7 s) ratio 1.000 ci95 ", 0), 0u) << lines[1];
-  EXPECT_NE(lines[1].find(" p 1 unclear (too much spread; about "), std::string::npos) << lines[1];
+  ASSERT_EQ(lines.size(), 3u) << result.out;
+  EXPECT_EQ(lines[0], "OLD " + old_file + "; NEW " + new_file) << "a header naming the two sides";
+  EXPECT_EQ(lines[1].rfind("map 40x30 old 1010.0 (7 s) new 2020.0 (7 s) ratio 2.000 ci95 ", 0), 0u) << lines[1];
+  EXPECT_NE(lines[1].find(" NEW 100.0% faster p "), std::string::npos) << lines[1];
+  EXPECT_TRUE(lines[1].ends_with(" faster")) << lines[1];
+  EXPECT_EQ(lines[2].rfind("map 20x15 old 101000.0 (7 s) new 101000.0 (7 s) ratio 1.000 ci95 ", 0), 0u) << lines[2];
+  EXPECT_NE(lines[2].find(" no clear change p 1 unclear (too much spread; about "), std::string::npos) << lines[2];
   EXPECT_NE(result.err.find("map 8x8 only in OLD"), std::string::npos) << result.err;
 }
 

@@ -54,12 +54,23 @@ std::string MapOf(const std::string& line) {
   return match[1];
 }
 
+// The map lines of compare's text output, after its header "OLD ...; NEW
+// ...".
+std::vector<std::string> MapLines(const std::string& out) {
+  std::vector<std::string> lines = OutputLines(out);
+  EXPECT_FALSE(lines.empty());
+  if (lines.empty()) return lines;
+  EXPECT_TRUE(lines[0].starts_with("OLD ") && lines[0].find("; NEW ") != std::string::npos) << lines[0];
+  lines.erase(lines.begin());
+  return lines;
+}
+
 TEST_F(ComparePaths, BenchTwiceIntoCompare) {
   const std::string old_file = Into("old.jsonl", {"bench", "--seconds", "3", "--json", "--map", map_});
   const std::string new_file = Into("new.jsonl", {"bench", "--seconds", "3", "--json", "--map", map_});
   const ProgramResult text = RunAiTest({"compare", old_file, new_file});
   ASSERT_EQ(text.status, 0) << text.err;
-  const std::vector<std::string> lines = OutputLines(text.out);
+  const std::vector<std::string> lines = MapLines(text.out);
   ASSERT_EQ(lines.size(), 1u) << text.out;
   EXPECT_TRUE(std::regex_match(MapOf(lines[0]), std::regex("ring\\.map 6x5 [0-9a-f]{8}"))) << lines[0];
   // Two steady seconds a side cannot tell: unclear, and how many would.
@@ -103,7 +114,7 @@ TEST_F(ComparePaths, SweepIntoCompareAndOneMapByTwoPaths) {
   EXPECT_TRUE(row.at("context").is_object());
   const ProgramResult result = RunAiTest({"compare", sweep, bench});
   ASSERT_EQ(result.status, 0) << result.err;
-  const std::vector<std::string> lines = OutputLines(result.out);
+  const std::vector<std::string> lines = MapLines(result.out);
   ASSERT_EQ(lines.size(), 1u) << result.out;
   EXPECT_EQ(MapOf(lines[0]), "ring.map 6x5 " + row.at("digest").get<std::string>()) << lines[0];
   EXPECT_EQ(result.err.find("only in"), std::string::npos) << result.err;
@@ -123,7 +134,7 @@ TEST_F(ComparePaths, ASweepPipedIntoCompare) {
   ASSERT_EQ(sweep.status, 0) << sweep.err;
   const ProgramResult piped = RunWithInput({"compare", old_file, "-"}, sweep.out);
   ASSERT_EQ(piped.status, 0) << piped.err;
-  const std::vector<std::string> lines = OutputLines(piped.out);
+  const std::vector<std::string> lines = MapLines(piped.out);
   ASSERT_EQ(lines.size(), 2u) << piped.out;
   EXPECT_NE(MapOf(lines[0]), MapOf(lines[1])) << "two maps of one size and name, told apart";
   const ProgramResult refused = RunWithInput({"compare", old_file, "-"}, "{\"second\": 1, \"frames\": 1e308}\n");
@@ -164,7 +175,7 @@ TEST_F(ComparePaths, ContextsThatDifferAreSaidOnStderr) {
   const ProgramResult result =
       RunAiTest({"compare", here, edited("elsewhere.jsonl", "Some Other CPU", "powersave", 5.5)});
   ASSERT_EQ(result.status, 0) << result.err;
-  EXPECT_EQ(OutputLines(result.out).size(), 1u) << "the warnings stay off stdout: " << result.out;
+  EXPECT_EQ(MapLines(result.out).size(), 1u) << "the warnings stay off stdout: " << result.out;
   EXPECT_NE(result.err.find("warning: OLD ran on \""), std::string::npos) << result.err;
   EXPECT_NE(result.err.find("NEW on \"Some Other CPU\""), std::string::npos) << result.err;
   EXPECT_NE(result.err.find("\"powersave\" for NEW"), std::string::npos) << result.err;
@@ -269,13 +280,26 @@ TEST_F(ComparePaths, RunNamesBothSidesByTheMapItPassedThem) {
     EXPECT_EQ(object.at("new").at("figures"), 2);
     EXPECT_EQ(result.err.find(" only in "), std::string::npos) << result.err;
   }
-  // Read from files, the older output still names no digest, so it is no
-  // map of the newer file.
+  // Read from files, the older output still names no digest; with one map
+  // of one size in each file, they are taken for one, with a warning.
   const ProgramResult old_run = RunProgram({old_bench_writing("{\"width\":6,\"height\":5}"), "bench", "--json"});
   ASSERT_EQ(old_run.status, 0) << old_run.err;
-  const ProgramResult files = RunAiTest({"compare", Save("old.jsonl", old_run.out), bench});
-  EXPECT_EQ(files.status, 2);
-  EXPECT_NE(files.err.find("have no map in common"), std::string::npos) << files.err;
+  const std::string old_file = Save("old.jsonl", old_run.out);
+  const ProgramResult files = RunAiTest({"compare", old_file, bench});
+  EXPECT_EQ(files.status, 0) << files.err;
+  EXPECT_NE(files.err.find("warning: taking OLD's map 6x5 and NEW's map ring.map 6x5 " + digest + " for one map"),
+            std::string::npos)
+      << files.err;
+  ASSERT_EQ(MapLines(files.out).size(), 1u) << files.out;
+  EXPECT_EQ(MapLines(files.out)[0].rfind("map 6x5 old ", 0), 0u) << files.out;
+  // Of another size they stay two, and the refusal names compare --run.
+  const ProgramResult other_size = RunProgram({old_bench_writing("{\"width\":7,\"height\":5}"), "bench", "--json"});
+  const ProgramResult apart = RunAiTest({"compare", Save("old7.jsonl", other_size.out), bench});
+  EXPECT_EQ(apart.status, 2);
+  EXPECT_NE(apart.err.find("have no map in common; to bench an older build against this one on the same maps, use "
+                           "compare --run OLD_PROGRAM"),
+            std::string::npos)
+      << apart.err;
 #endif
 }
 

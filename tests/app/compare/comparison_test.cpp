@@ -158,20 +158,23 @@ TEST(Comparison, TextAndJsonLines) {
   const Comparison faster = CompareFigures("20x15", kOld, Scaled(kOld, 1.2), 0.02);
   const std::string line = ComparisonLine(faster);
   EXPECT_EQ(line.rfind("map 20x15 old 101.0 (7 s) new 121.2 (7 s) ratio 1.200 ci95 ", 0), 0u) << line;
-  EXPECT_NE(line.find(" p 0.000583 faster"), std::string::npos) << line;
+  EXPECT_NE(line.find(" NEW 20.0% faster p 0.000583 faster"), std::string::npos) << line;
   const nlohmann::json json = nlohmann::json::parse(ComparisonJson(faster));
   EXPECT_EQ(json["map"], "20x15");
   EXPECT_EQ(json["verdict"], "faster");
   EXPECT_DOUBLE_EQ(json["ratio"].get<double>(), 1.2);
+  EXPECT_NEAR(json["change"].get<double>(), 0.2, 1e-12);
   EXPECT_EQ(json["ci95"].size(), 2u);
   EXPECT_EQ(json["old"]["figures"], 7);
   EXPECT_DOUBLE_EQ(json["new"]["median"].get<double>(), 121.2);
   EXPECT_TRUE(json["needed"].is_null());
   const Comparison few = CompareFigures("4x3", {100}, {}, 0.02);
-  EXPECT_EQ(ComparisonLine(few),
-            "map 4x3 old 100.0 (1 s) new - (0 s) ratio - ci95 - p - unclear (too few figures; about 4 a side needed)");
+  EXPECT_EQ(
+      ComparisonLine(few),
+      "map 4x3 old 100.0 (1 s) new - (0 s) ratio - ci95 - no clear change p - unclear (too few figures; about 4 a "
+      "side needed)");
   const nlohmann::json none = nlohmann::json::parse(ComparisonJson(few));
-  for (const char* key : {"ratio", "ci95", "p", "u"}) EXPECT_TRUE(none[key].is_null()) << key;
+  for (const char* key : {"ratio", "change", "ci95", "p", "u"}) EXPECT_TRUE(none[key].is_null()) << key;
   EXPECT_EQ(none["verdict"], "unclear");
   EXPECT_EQ(none["needed"], 4);
   const Comparison spread = CompareFigures("4x3", kOld, kOld, 0.02);
@@ -183,6 +186,57 @@ TEST(Comparison, TextAndJsonLines) {
   Comparison capped = spread;
   capped.needed = kMaxFiguresNeeded;
   EXPECT_NE(ComparisonLine(capped).find("(too much spread; over 1000000 figures a side needed)"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace vorlent
+
+namespace vorlent {
+namespace {
+
+// compare --run's paired rounds: the ratio of each round is the unit, so a
+// drift between rounds widens the interval instead of narrowing it.
+TEST(Comparison, PairedRounds) {
+  const struct {
+    const char* what;
+    std::vector<double> ratios;
+    Verdict verdict;
+    const char* change;
+  } cases[] = {
+      {"3% faster in every round", {1.030, 1.031, 1.029, 1.030, 1.032}, Verdict::kFaster, "NEW 3.0% faster"},
+      {"5% slower in every round", {0.950, 0.951, 0.949, 0.952, 0.950}, Verdict::kSlower, "NEW 5.0% slower"},
+      {"no change, steady", {1.000, 1.001, 0.999, 1.000, 1.002}, Verdict::kSame, "no clear change"},
+      // Three runs of one build pair against another: 7%, 2% and 2.4%.
+      {"rounds that drift", {1.072, 1.022, 1.024}, Verdict::kUnclear, "no clear change"},
+      {"two rounds", {1.03, 1.03}, Verdict::kUnclear, "no clear change"},
+      {"no round with both sides", {}, Verdict::kUnclear, "no clear change"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const Comparison paired = CompareRounds("m", kOld, Scaled(kOld, 1.03), c.ratios, 0.02);
+    EXPECT_EQ(paired.verdict, c.verdict) << ComparisonLine(paired);
+    EXPECT_EQ(ChangeWords(paired), c.change);
+    EXPECT_EQ(paired.rounds, c.ratios.size());
+    const nlohmann::json json = nlohmann::json::parse(ComparisonJson(paired));
+    EXPECT_EQ(json["rounds"], c.ratios.size());
+    EXPECT_TRUE(json["u"].is_null()) << "no U test over rounds";
+    if (paired.ci95) {
+      // The interval holds the geometric mean.
+      EXPECT_LE(paired.ci95->low, *paired.ratio);
+      EXPECT_GE(paired.ci95->high, *paired.ratio);
+    }
+  }
+  const Comparison drift = CompareRounds("m", kOld, kOld, {1.072, 1.022, 1.024}, 0.02);
+  ASSERT_TRUE(drift.ci95);
+  EXPECT_LT(drift.ci95->low, 1.022);
+  EXPECT_GT(drift.ci95->high, 1.072);
+  EXPECT_GT(drift.needed, 3u) << "more rounds than were run";
+  EXPECT_NE(ComparisonLine(drift).find(" rounds 3 p "), std::string::npos) << ComparisonLine(drift);
+  EXPECT_NE(ComparisonLine(drift).find("(too much spread between rounds; about "), std::string::npos);
+  const Comparison two = CompareRounds("m", kOld, kOld, {1.03, 1.03}, 0.02);
+  EXPECT_TRUE(ComparisonLine(two).ends_with(" unclear (too few rounds; about 3 rounds needed)")) << ComparisonLine(two);
+  const Comparison faster = CompareRounds("m", kOld, kOld, {1.030, 1.031, 1.029, 1.030, 1.032}, 0.02);
+  EXPECT_NEAR(*ChangeOf(faster), 0.0304, 0.0005);
 }
 
 }  // namespace

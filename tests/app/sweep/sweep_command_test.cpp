@@ -67,6 +67,7 @@ TEST_F(SweepCommand, JsonLinesCarryEveryMemberAndABrokenMapDoesNotStopTheSweep) 
     ASSERT_EQ(row["figures"].size(), 1u);
     EXPECT_GT(row["figures"][0].get<double>(), 0);
     EXPECT_EQ(row["median"].get<double>(), row["figures"][0].get<double>());
+    EXPECT_TRUE(row["steadyMedian"].is_null()) << "one second is all warm-up";
     for (const char* member : {"frameNs", "traceNs", "nsPerReachedCell"}) {
       ASSERT_TRUE(row[member].is_number()) << member;
       EXPECT_GT(row[member].get<double>(), 0) << member;

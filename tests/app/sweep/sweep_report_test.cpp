@@ -90,7 +90,8 @@ TEST(SweepJson, MeasuredRowCarriesEveryMember) {
   EXPECT_EQ(json["width"], 6);
   EXPECT_EQ(json["height"], 5);
   EXPECT_EQ(json["openCells"], 11);
-  EXPECT_EQ(json["median"], 1000.0);
+  EXPECT_EQ(json["median"], 1000.0) << "every figure, as bench's median";
+  EXPECT_EQ(json["steadyMedian"], 1050.0) << "the warm-up second left out";
   EXPECT_DOUBLE_EQ(json["frameNs"].get<double>(), 1e6);
   EXPECT_DOUBLE_EQ(json["traceNs"].get<double>(), 80'000);
   EXPECT_DOUBLE_EQ(json["nsPerReachedCell"].get<double>(), 2'000);
@@ -105,7 +106,8 @@ TEST(SweepJson, FailedRowsCarryTheErrorAndNullsForWhatWasNotMeasured) {
       nlohmann::json::parse(SweepJsonLine(Failed("gone.map", 1, "Error No such file or directory")));
   EXPECT_EQ(missing["error"], "Error No such file or directory");
   EXPECT_EQ(missing["status"], 1);
-  for (const char* member : {"width", "height", "openCells", "median", "frameNs", "traceNs", "nsPerReachedCell"}) {
+  for (const char* member :
+       {"width", "height", "openCells", "median", "steadyMedian", "frameNs", "traceNs", "nsPerReachedCell"}) {
     ASSERT_TRUE(missing.contains(member)) << member;
     EXPECT_TRUE(missing[member].is_null()) << member;
   }
@@ -132,8 +134,8 @@ TEST(SweepTable, ColumnsLineUpAndFailedMapsShowTheirErrorOnOneLine) {
   const std::vector<std::string> lines = testing::OutputLines(SweepTable(rows));
   ASSERT_EQ(lines.size(), 5u);
   EXPECT_EQ(lines[0].find("map "), 0u);
-  for (const char* header :
-       {"width x height", "open cells", "median frames/s", "ns per frame", "ns per trace", "ns per reached cell"}) {
+  for (const char* header : {"width x height", "open cells", "steady median frames/s", "ns per frame", "ns per trace",
+                             "ns per reached cell"}) {
     EXPECT_NE(lines[0].find(header), std::string::npos) << header;
   }
   // Numbers are right-aligned under their headers: every measured line ends
@@ -141,7 +143,8 @@ TEST(SweepTable, ColumnsLineUpAndFailedMapsShowTheirErrorOnOneLine) {
   EXPECT_EQ(lines[1].size(), lines[0].size());
   EXPECT_EQ(lines[4].size(), lines[0].size());
   EXPECT_NE(lines[1].find("6x5"), std::string::npos);
-  EXPECT_NE(lines[1].find("1000.0"), std::string::npos);
+  // The steady median: the warm-up second (900) left out, as bench's steadyMedian.
+  EXPECT_NE(lines[1].find("1050.0"), std::string::npos) << lines[1];
   EXPECT_NE(lines[1].find("2000.000"), std::string::npos);
   EXPECT_NE(lines[4].find("1024x1024"), std::string::npos);
   EXPECT_EQ(lines[2], "missing-and-long-name.map  error: Error No such file or directory");

@@ -1,0 +1,75 @@
+#include "app/bench/bench_instructions.h"
+
+#include <cstdio>
+#include <ctime>
+#include <memory>
+
+#include "ai/route_trace.h"
+#include "app/bench/machine_check.h"
+#include "app/cli/app_path.h"
+#include "app/cli/command_line.h"
+#include "app/cli/exit_status.h"
+#include "app/cli/map_load_note.h"
+#include "app/cli/output.h"
+#include "app/cli/system.h"
+#include "world/headless_platform.h"
+#include "world/map_loader.h"
+
+namespace vorlent {
+
+std::string CountSummaryLine(const CountSummary& s) {
+  char per_frame[64];
+  std::snprintf(per_frame, sizeof per_frame, "%.1f", s.count.PerFrame());
+  return std::string("instructionsPerFrame ") + per_frame + " frames " + std::to_string(s.count.frames) +
+         " instructions " + std::to_string(s.count.instructions) + " valgrind " + s.count.valgrind + " map " +
+         std::to_string(s.map_width) + "x" + std::to_string(s.map_height) + " tracer " + s.context.tracer;
+}
+
+std::string CountSummaryJson(const CountSummary& s) {
+  nlohmann::ordered_json json;
+  json["instructionsPerFrame"] = s.count.PerFrame();
+  json["frames"] = s.count.frames;
+  json["instructions"] = s.count.instructions;
+  json["valgrind"] = s.count.valgrind;
+  json["map"] = {{"width", s.map_width}, {"height", s.map_height}, {"path", s.map_path}, {"digest", s.map_digest}};
+  json["context"] = FigureContextJson(s.context);
+  return json.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
+}
+
+CLI::Option* AddFramesOption(CLI::App& app, std::int64_t& frames, const std::string& help) {
+  return app.add_option("--frames", frames, help)
+      ->option_text("N")
+      ->check(DecimalInteger())
+      ->check(InRange(1LL, static_cast<long long>(kMaxCountedFrames)));
+}
+
+int BenchInstructions(const std::string& map, std::int64_t frames, bool json) {
+  CountSummary summary;
+  summary.map_path = map;
+  {
+    auto world = std::make_unique<World>();
+    HeadlessPlatform platform(stderr);
+    if (!LoadMap(*world, platform, map)) {
+      PrintMapLoadNote("ai_test bench", map);
+      return kExitLoadFailed;
+    }
+    summary.map_width = world->MapWidth;
+    summary.map_height = world->MapHeight;
+    summary.map_digest = MapDigest(*world);
+  }
+  summary.context = FigureContextOf(CurrentMachineFacts(std::nullopt), std::nullopt, std::time(nullptr));
+  const std::string self = ProgramPath();
+  // The tracer this process was given, so that the counted runs take the
+  // same one ("auto" picks the same on this CPU).
+  summary.count =
+      CountInstructions(self.empty() ? AppPath() + "ai_test" : self, map, frames, std::string(TracerInUse()));
+  if (!summary.count.error.empty()) {
+    std::fprintf(stderr, "ai_test bench: --instructions: %s\n", summary.count.error.c_str());
+    return kExitBadArguments;
+  }
+  Output out;
+  out.Write((json ? CountSummaryJson(summary) : CountSummaryLine(summary)) + "\n");
+  return out.Finish() ? kExitOk : out.Report("bench");
+}
+
+}  // namespace vorlent

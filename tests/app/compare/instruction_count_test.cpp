@@ -1,0 +1,153 @@
+// Instruction counts through the real program: bench --instructions, its
+// figures into compare, and compare --run --instructions. They need
+// valgrind (in the set-up's packages), which cannot run a sanitized build.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <nlohmann/json.hpp>
+
+#include "app/map/map_text.h"
+#include "tests/app/run_ai_test.h"
+#include "tests/support/output_lines.h"
+
+namespace vorlent::testing {
+namespace {
+
+const char* const kRing = "author \"t\"\nsize 6 5\ntiles chars\n######\n#....#\n#.#..#\n#....#\n######\n";
+
+class InstructionCounts : public ::testing::Test {
+ protected:
+  void SetUp() override {
+#if defined(_WIN32)
+    GTEST_SKIP() << "valgrind runs on Linux";
+#elif defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "valgrind cannot run a program built with AddressSanitizer";
+#endif
+    if (AiTest().empty()) GTEST_SKIP() << "VORLENT_AI_TEST not set";
+    if (!std::filesystem::exists("/usr/bin/valgrind")) GTEST_SKIP() << "valgrind is not installed (scripts/setup.sh)";
+    map_ = dir_.Write("ring.map", EncodeMapFile(ParseMapText(kRing)));
+  }
+  std::string Save(const std::string& name, const std::string& text) {
+    return dir_.Write(name, std::vector<std::uint8_t>(text.begin(), text.end()));
+  }
+  TempDir dir_;
+  std::string map_;
+};
+
+TEST_F(InstructionCounts, TheSameBinaryCountsTheSameInEveryRun) {
+  const std::vector<std::string> argv = {AiTest(), "bench",  "--instructions", "--frames",
+                                         "1500",   "--json", "--map",          map_};
+  const ProgramResult first = RunProgram(argv, std::chrono::seconds(120));
+  ASSERT_EQ(first.status, 0) << first.err;
+  const ProgramResult second = RunProgram(argv, std::chrono::seconds(120));
+  ASSERT_EQ(second.status, 0) << second.err;
+  const nlohmann::json one = nlohmann::json::parse(first.out), two = nlohmann::json::parse(second.out);
+  EXPECT_EQ(one.at("instructions"), two.at("instructions")) << "an exact count";
+  EXPECT_GT(one.at("instructionsPerFrame").get<double>(), 100.0);
+  EXPECT_EQ(one.at("frames"), 1500);
+  EXPECT_EQ(one.at("valgrind").get<std::string>().rfind("valgrind-", 0), 0u) << one.dump();
+  EXPECT_TRUE(one.at("context").at("tracer").is_string());
+  EXPECT_EQ(one.at("map").at("width"), 6);
+  // The text summary names the same.
+  const ProgramResult text =
+      RunProgram({AiTest(), "bench", "--instructions", "--frames", "1500", "--map", map_}, std::chrono::seconds(120));
+  ASSERT_EQ(text.status, 0) << text.err;
+  EXPECT_EQ(text.out.rfind("instructionsPerFrame ", 0), 0u) << text.out;
+  EXPECT_NE(text.out.find(" frames 1500 instructions " + one.at("instructions").dump() + " valgrind valgrind-"),
+            std::string::npos)
+      << text.out;
+  // Into compare: the same count is no change, exactly.
+  const std::string file = Save("count.jsonl", first.out);
+  const ProgramResult same = RunAiTest({"compare", file, Save("again.jsonl", second.out)});
+  ASSERT_EQ(same.status, 0) << same.err;
+  const std::vector<std::string> lines = OutputLines(same.out);
+  ASSERT_EQ(lines.size(), 2u) << same.out;
+  EXPECT_NE(lines[1].find(" ratio 1.000 exact no change in instructions same (a count of instructions, not a time)"),
+            std::string::npos)
+      << lines[1];
+  // A count against timed figures of the map: not compared.
+  const ProgramResult timed =
+      RunProgram({AiTest(), "bench", "--seconds", "2", "--json", "--map", map_}, std::chrono::seconds(30));
+  const ProgramResult mixed = RunAiTest({"compare", file, Save("timed.jsonl", timed.out)});
+  EXPECT_EQ(mixed.status, 2);
+  EXPECT_NE(mixed.err.find("OLD holds an instruction count, NEW timed figures: not compared"), std::string::npos)
+      << mixed.err;
+}
+
+TEST_F(InstructionCounts, TracersDifferInTheirCountsAndCompareSaysBy) {
+  const ProgramResult frontier = RunProgram(
+      {AiTest(), "bench", "--instructions", "--frames", "500", "--json", "--map", map_, "--tracer", "frontier"},
+      std::chrono::seconds(120));
+  const ProgramResult plain =
+      RunProgram({AiTest(), "bench", "--instructions", "--frames", "500", "--json", "--map", map_, "--tracer", "plain"},
+                 std::chrono::seconds(120));
+  ASSERT_EQ(frontier.status, 0) << frontier.err;
+  ASSERT_EQ(plain.status, 0) << plain.err;
+  const ProgramResult result =
+      RunAiTest({"compare", Save("frontier.jsonl", frontier.out), Save("plain.jsonl", plain.out), "--json"});
+  ASSERT_EQ(result.status, 0) << result.err;
+  const nlohmann::json object = nlohmann::json::parse(result.out);
+  const double old_count = nlohmann::json::parse(frontier.out).at("instructionsPerFrame");
+  const double new_count = nlohmann::json::parse(plain.out).at("instructionsPerFrame");
+  ASSERT_NE(old_count, new_count);
+  EXPECT_DOUBLE_EQ(object.at("ratio").get<double>(), old_count / new_count);
+  EXPECT_DOUBLE_EQ(object.at("change").get<double>(), new_count / old_count - 1);
+  EXPECT_TRUE(object.at("ci95").is_null());
+  EXPECT_EQ(object.at("counted"), "instructions");
+  EXPECT_NE(result.err.find("warning: OLD ran the tracer \"frontier\", NEW \"plain\""), std::string::npos)
+      << result.err;
+}
+
+TEST_F(InstructionCounts, SweepCountsEachMap) {
+  const ProgramResult table =
+      RunProgram({AiTest(), "sweep", map_, (dir_.path() / "gone.map").string(), "--instructions", "--frames", "500"},
+                 std::chrono::seconds(120));
+  EXPECT_EQ(table.status, 1) << table.err;
+  const std::vector<std::string> lines = OutputLines(table.out);
+  ASSERT_EQ(lines.size(), 3u) << table.out;
+  EXPECT_NE(lines[0].find("instructions/frame"), std::string::npos) << lines[0];
+  EXPECT_NE(lines[1].find("6x5"), std::string::npos) << lines[1];
+  EXPECT_NE(lines[2].find("error: "), std::string::npos) << lines[2];
+  // Its JSON and bench's count of the map are one map's, and alike.
+  const ProgramResult swept =
+      RunProgram({AiTest(), "sweep", map_, "--instructions", "--frames", "500", "--json"}, std::chrono::seconds(120));
+  const ProgramResult benched = RunProgram(
+      {AiTest(), "bench", "--instructions", "--frames", "500", "--json", "--map", map_}, std::chrono::seconds(120));
+  ASSERT_EQ(swept.status, 0) << swept.err;
+  const nlohmann::json row = nlohmann::json::parse(swept.out);
+  EXPECT_EQ(row.at("instructions"), nlohmann::json::parse(benched.out).at("instructions"));
+  EXPECT_EQ(row.at("openCells"), 11);
+  const ProgramResult result =
+      RunAiTest({"compare", Save("swept.jsonl", swept.out), Save("benched.jsonl", benched.out)});
+  ASSERT_EQ(result.status, 0) << result.err;
+  EXPECT_NE(result.out.find(" no change in instructions same "), std::string::npos) << result.out;
+  EXPECT_EQ(result.err.find("warning"), std::string::npos) << "a count does not move with the load: " << result.err;
+}
+
+TEST_F(InstructionCounts, RunCountsBothSides) {
+  // This program stands for the older one: the same count on both sides.
+  const ProgramResult result = RunProgram(
+      {AiTest(), "compare", "--run", AiTest(), "--instructions", "--frames", "1000", "--map", map_, "--json"},
+      std::chrono::seconds(180));
+  ASSERT_EQ(result.status, 0) << result.err;
+  const nlohmann::json object = nlohmann::json::parse(result.out);
+  EXPECT_EQ(object.at("ratio"), 1.0);
+  EXPECT_EQ(object.at("change"), 0.0);
+  EXPECT_EQ(object.at("verdict"), "same");
+  EXPECT_NE(result.err.find("map ring.map: OLD instructions of 1000 and 2000 frames under valgrind"), std::string::npos)
+      << result.err;
+  const ProgramResult refused = RunAiTest({"compare", "--run", AiTest(), "--instructions", "--rounds", "3"});
+  EXPECT_EQ(refused.status, 2);
+  EXPECT_NE(refused.err.find("--instructions counts frames exactly once"), std::string::npos) << refused.err;
+  EXPECT_EQ(RunAiTest({"bench", "--frames", "10"}).status, 2) << "--frames goes with --instructions";
+  // A map whose path is no UTF-8 text loads, but no scenario can name it.
+  const std::string odd = (dir_.path() / "odd\xff.map").string();
+  std::filesystem::copy_file(map_, odd);
+  const ProgramResult unnamed = RunAiTest({"bench", "--instructions", "--frames", "10", "--map", odd});
+  EXPECT_EQ(unnamed.status, 2);
+  EXPECT_NE(unnamed.err.find("not UTF-8 text"), std::string::npos) << unnamed.err;
+  EXPECT_EQ(RunAiTest({"bench", "--instructions", "--seconds", "3"}).status, 2);
+}
+
+}  // namespace
+}  // namespace vorlent::testing
