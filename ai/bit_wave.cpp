@@ -38,9 +38,10 @@ bool RefreshMasks(const MarkedMap& marked, BitWaveState& s) {
   m.height = marked.height;
   m.stride = marked.height + 1;
   m.columns = marked.width + 1;
+  m.edge_open = marked.far_edge_open;
   const std::int32_t words = WholeRegisters((static_cast<std::int64_t>(marked.cells.size()) + 63) / 64);
-  m.words = words <= kRegisterBitWords ? words : 0;
-  m.column_words = m.height >= 32 && m.height <= 64 ? WholeRegisters(m.columns) : 0;
+  m.words = words <= kRegisterBitWords && m.stride <= bounds::kMaxRegisterStride ? words : 0;
+  m.column_words = bounds::IsColumnHeight(m.height) ? WholeRegisters(m.columns) : 0;
   const std::size_t bit_span = static_cast<std::size_t>(m.words) + 2 * kPad;
   const std::size_t column_span = static_cast<std::size_t>(m.column_words) + 2 * kPad;
   try {
@@ -71,8 +72,7 @@ bool RefreshMasks(const MarkedMap& marked, BitWaveState& s) {
     if (marked.cells[i] != kGridOpen) continue;
     const auto col = static_cast<std::int32_t>(i / static_cast<std::size_t>(m.stride));
     const auto row = static_cast<std::int32_t>(i % static_cast<std::size_t>(m.stride));
-    const bool far_edge = col == m.width || row == m.height;
-    m.edge_open |= far_edge;
+    const bool far_edge = IsFarEdge(m.width, m.height, col, row);
     if (m.words > 0) {
       SetBit(open, static_cast<std::int64_t>(i));
       if (far_edge) SetBit(edge, static_cast<std::int64_t>(i));

@@ -18,15 +18,18 @@
 
 #include <algorithm>
 #include <bit>
+#include <concepts>
 #include <cstddef>
 #include <cstdint>
 #include <utility>
+
+#include "ai/wave_bounds.h"
 
 namespace vorlent {
 
 inline constexpr int kPlanes = 8;  // distances up to 129 take eight bits
 // The most words of a map whose wave is held in registers (1,536 grid cells).
-inline constexpr std::int32_t kRegisterBitWords = 24;
+inline constexpr std::int32_t kRegisterBitWords = bounds::kRegisterWords;
 
 // Consecutive distances differ in one bit of their Gray code, the lowest set
 // bit of the larger one, so scan j XORs its unreached cells into one plane.
@@ -48,8 +51,8 @@ struct GridBytes {
 // A map of 15 rows and up to 31 columns as a chessboard: cell (c, r) is white
 // when c + r is even. Each colour is two 16-byte masks, its even and its odd
 // columns: column c is byte c / 2 of its mask, row r bit r / 2 of that byte.
-inline constexpr std::int32_t kChessboardStride = 16;
-inline constexpr std::int32_t kChessboardColumns = 32;
+using bounds::kChessboardColumns;
+using bounds::kChessboardStride;
 struct ChessboardMasks {
   alignas(16) std::uint8_t open[2][2][16] = {};  // [white, black][even, odd columns][byte]
   alignas(16) std::uint8_t edge[2][2][16] = {};  // open cells of column MapWidth and row MapHeight
@@ -114,16 +117,40 @@ WaveEnd BitOrderWaveAvx2(const WaveTrace& wave);
 WaveEnd ColumnWaveAvx2(const WaveTrace& wave);
 #endif
 
-// Calls run.template operator()<N>() with N = n for n in 1..kMax, kMax for
-// larger n: a count of words as a template argument.
-template <int kMax, typename Run>
+// A layout of the bits as the scan loop (RunWave, register_wave.h) runs it:
+// Scan<phase>(j) runs scan j, phase j % 4 or -1 for one known at run time
+// only; Ends<phase>(j) whether a cell of scan j ends the trace (asked only
+// with kEnding); Empty() whether the last scan set no cell;
+// CutAtFirstEnd(j) keeps the cells of scan j before its first ending cell
+// and returns that cell; Write(j) writes the grid after j scans.
+template <typename W>
+concept WaveLayout = requires(W& wave, const W& done, std::int32_t j) {
+  { W::kEnding } -> std::convertible_to<bool>;
+  wave.template Scan<0>(j);
+  wave.template Scan<1>(j);
+  wave.template Scan<2>(j);
+  wave.template Scan<3>(j);
+  wave.template Scan<-1>(j);
+  { done.template Ends<0>(j) } -> std::same_as<bool>;
+  { done.template Ends<-1>(j) } -> std::same_as<bool>;
+  { done.Empty() } -> std::same_as<bool>;
+  { wave.CutAtFirstEnd(j) } -> std::same_as<WaveEnd>;
+  wave.Write(j);
+};
+
+// Calls run.template operator()<N>() with N = n clamped to kMin..kMax: a
+// count of words as a template argument. kMin is the least count the map
+// sizes of a kernel's form give, so that no copy is compiled that no map
+// reaches.
+template <int kMin, int kMax, typename Run>
 auto WithCount(int n, Run run) {
+  static_assert(kMin >= 1 && kMin <= kMax);
   return [&]<int... k>(std::integer_sequence<int, k...>) {
-    decltype(run.template operator()<1>()) result{};
-    (void)((n <= k + 1 || k + 1 == kMax ? (result = run.template operator()<k + 1>(), true) : false) || ...);
+    decltype(run.template operator()<kMin>()) result{};
+    (void)((n <= k + kMin || k + kMin == kMax ? (result = run.template operator()<k + kMin>(), true) : false) || ...);
     return result;
   }
-  (std::make_integer_sequence<int, kMax>{});
+  (std::make_integer_sequence<int, kMax - kMin + 1>{});
 }
 
 }  // namespace vorlent

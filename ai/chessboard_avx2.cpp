@@ -141,20 +141,6 @@ VORLENT_AVX2 WaveEnd CutAtFirstEnd(Colour& f, const Colour& ending, bool black, 
   return end;
 }
 
-// Columns `column` and `column` + 1 of the grid, or the first alone when
-// it is the last.
-VORLENT_AVX2 void XorColumns(const GridBytes& grid, std::size_t column, __m256i flip) {
-  const std::size_t at = column * kChessboardStride;
-  if (at + 2 * kChessboardStride <= grid.size) {
-    _mm256_storeu_si256(reinterpret_cast<__m256i*>(grid.cells + at),
-                        _mm256_xor_si256(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(grid.marked + at)), flip));
-  } else if (at + kChessboardStride <= grid.size) {
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(grid.cells + at),
-                     _mm_xor_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(grid.marked + at)),
-                                   _mm256_castsi256_si128(flip)));
-  }
-}
-
 // Register s of the writer: [white even | black odd] or [black even | white odd].
 VORLENT_AVX2 __m256i Pair(int s, const Colour& white, const Colour& black) {
   return s == 0 ? _mm256_set_m128i(black.odd, white.even) : _mm256_set_m128i(white.odd, black.even);
@@ -196,9 +182,10 @@ VORLENT_AVX2 void WriteGrid(const GridBytes& grid, const Colour (&target_planes)
   for (int h = 0; h < 2; ++h) {
 #pragma GCC unroll 4
     for (int g = 0; g < 4; ++g) {
-      const std::size_t column = 2 * static_cast<std::size_t>(8 * h + 2 * g);
-      XorColumns(grid, column, _mm256_unpacklo_epi8(bytes[0][h][g], bytes[1][h][g]));
-      XorColumns(grid, column + 2, _mm256_unpackhi_epi8(bytes[0][h][g], bytes[1][h][g]));
+      // Columns 2m and 2m + 1 from byte 32m of the grid.
+      const std::size_t at = 2 * static_cast<std::size_t>(8 * h + 2 * g) * kChessboardStride;
+      XorBytes(grid, at, _mm256_unpacklo_epi8(bytes[0][h][g], bytes[1][h][g]));
+      XorBytes(grid, at + 2 * kChessboardStride, _mm256_unpackhi_epi8(bytes[0][h][g], bytes[1][h][g]));
     }
   }
 }

@@ -31,9 +31,10 @@ VORLENT_AVX2 __m256i Cell(__m256i columns, std::int32_t col, std::int32_t row) {
                           _mm256_set1_epi64x(static_cast<long long>(RowBit(row))));
 }
 
-template <bool kEnd>
+// Every scan is tested for an ending cell: the ending cells of a column are
+// worked out as the range grows.
 struct Columns {
-  static constexpr bool kEnding = kEnd;
+  static constexpr bool kEnding = true;
 
   const WaveTrace& in;
   const WaveMasks& m;
@@ -207,9 +208,8 @@ struct Columns {
   }
 };
 
-template <bool kEnding>
 __attribute__((target("avx2"))) WaveEnd Run(const WaveTrace& wave) {
-  Columns<kEnding> columns(wave);
+  Columns columns(wave);
   return RunWave(columns, kMaxScans);
 }
 
@@ -219,8 +219,6 @@ __attribute__((target("avx2"))) WaveEnd Run(const WaveTrace& wave) {
 
 namespace vorlent {
 
-// Every scan is tested for an ending cell: the ending cells of a column are
-// worked out as the range grows.
-WaveEnd ColumnWaveAvx2(const WaveTrace& wave) { return avx2::Run<true>(wave); }
+WaveEnd ColumnWaveAvx2(const WaveTrace& wave) { return avx2::Run(wave); }
 
 }  // namespace vorlent

@@ -230,10 +230,9 @@ struct LaneWords : RegOps<2 * ((kPacked + 1) / 2)> {
   }
 };
 
-// The bit order in kVectors registers. kAligned: the stride divides 64, so
-// every word starts at row 0, which is never open: a step up or down never
-// crosses a word and needs no carry.
-template <int kVectors, bool kAligned>
+// The bit order in kVectors registers. Its heights never divide 64 (those
+// run the lanes), so a step up or down carries across the words.
+template <int kVectors>
 struct BitOrderWords : RegOps<kVectors> {
   static constexpr int kWords = 1;
   // f, u and the shift counts take the registers; planes held there too
@@ -272,11 +271,9 @@ struct BitOrderWords : RegOps<kVectors> {
       const __m256i beside =
           _mm256_or_si256(_mm256_or_si256(_mm256_sll_epi64(x.r[i], r), _mm256_srl_epi64(before, r_carry)),
                           _mm256_or_si256(_mm256_srl_epi64(x.r[i], r), _mm256_sll_epi64(after, r_carry)));
-      __m256i up_down = _mm256_or_si256(_mm256_slli_epi64(x.r[i], 1), _mm256_srli_epi64(x.r[i], 1));
-      if constexpr (!kAligned) {
-        up_down =
-            _mm256_or_si256(up_down, _mm256_or_si256(_mm256_srli_epi64(before, 63), _mm256_slli_epi64(after, 63)));
-      }
+      const __m256i up_down =
+          _mm256_or_si256(_mm256_or_si256(_mm256_slli_epi64(x.r[i], 1), _mm256_srli_epi64(x.r[i], 1)),
+                          _mm256_or_si256(_mm256_srli_epi64(before, 63), _mm256_slli_epi64(after, 63)));
       v.r[i] = _mm256_and_si256(_mm256_or_si256(beside, up_down), open.r[i]);
     }
     return v;
@@ -310,15 +307,19 @@ __attribute__((target("avx2"))) WaveEnd RunEnding(const WaveTrace& wave) {
 template <int kLaneBytes>
 __attribute__((target("avx2"))) WaveEnd RunLanes(const WaveTrace& wave) {
   // The low halves of a register pair hold 16 / kLaneBytes columns each.
-  if (wave.masks->columns <= 32 / kLaneBytes) return RunEnding<LaneWords<kLaneBytes, 1, true>>(wave);
-  return WithCount<6>(wave.masks->words / 4,
-                      [&]<int kPacked>() { return RunEnding<LaneWords<kLaneBytes, kPacked, false>>(wave); });
+  // Columns of 16 bits that fit there, and in two registers, run the
+  // chessboard; wider maps take whole registers.
+  constexpr int kMinPacked = kLaneBytes == 2 ? 3 : 2;
+  if constexpr (kLaneBytes != 2) {
+    if (wave.masks->columns <= 32 / kLaneBytes) return RunEnding<LaneWords<kLaneBytes, 1, true>>(wave);
+  }
+  return WithCount<kMinPacked, 6>(
+      wave.masks->words / 4, [&]<int kPacked>() { return RunEnding<LaneWords<kLaneBytes, kPacked, false>>(wave); });
 }
 
-template <bool kAligned>
 __attribute__((target("avx2"))) WaveEnd RunBitOrder(const WaveTrace& wave) {
-  return WithCount<6>(wave.masks->words / 4,
-                      [&]<int kVectors>() { return RunEnding<BitOrderWords<kVectors, kAligned>>(wave); });
+  return WithCount<1, 6>(wave.masks->words / 4,
+                         [&]<int kVectors>() { return RunEnding<BitOrderWords<kVectors>>(wave); });
 }
 
 }  // namespace
@@ -335,8 +336,6 @@ WaveEnd LaneWaveAvx2(const WaveTrace& wave) {
   }
 }
 
-WaveEnd BitOrderWaveAvx2(const WaveTrace& wave) {
-  return 64 % wave.masks->stride == 0 ? avx2::RunBitOrder<true>(wave) : avx2::RunBitOrder<false>(wave);
-}
+WaveEnd BitOrderWaveAvx2(const WaveTrace& wave) { return avx2::RunBitOrder(wave); }
 
 }  // namespace vorlent

@@ -6,6 +6,7 @@
 #include "ai/route_trace.h"
 #include "world/column_major.h"
 #include "world/geometry.h"
+#include "world/open_cells.h"
 
 namespace vorlent {
 
@@ -33,17 +34,21 @@ const MarkedMap* RefreshMarkedMap(const World& world) {
     std::uint8_t* dst = marked.cells.data() + static_cast<std::size_t>(x) * stride;
     for (std::int32_t y = 1; y <= height; ++y) dst[y] = IsBlockingTile(src[y]) ? kGridWall : kGridOpen;
   }
-  marked.far_edge_open = false;
-  const auto at = [&](std::int32_t col, std::int32_t row) {
-    return marked.cells[ColumnMajorIndex(static_cast<std::size_t>(col), static_cast<std::size_t>(row), stride)];
-  };
-  for (std::int32_t x = 1; x <= width; ++x) marked.far_edge_open |= at(x, height) == kGridOpen;
-  for (std::int32_t y = 1; y <= height; ++y) marked.far_edge_open |= at(width, y) == kGridOpen;
+  marked.far_edge_open = AnyFarEdgeOpen(width, height, [&](std::int32_t col, std::int32_t row) {
+    return marked.cells[ColumnMajorIndex(static_cast<std::size_t>(col), static_cast<std::size_t>(row), stride)] ==
+           kGridOpen;
+  });
   marked.valid = true;
   marked.map_revision = map.revision();
   marked.width = width;
   marked.height = height;
   return &marked;
+}
+
+bool FarEdgeOpen(const World& world) {
+  if (const MarkedMap* marked = RefreshMarkedMap(world)) return marked->far_edge_open;
+  return AnyFarEdgeOpen(world.MapWidth, world.MapHeight,
+                        [&](std::int32_t col, std::int32_t row) { return IsOpenCell(world.Map, col, row); });
 }
 
 void MarkFromCopy(const MarkedMap& marked, RouteRecord& route, std::int32_t tank_col, std::int32_t tank_row,

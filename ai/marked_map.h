@@ -15,6 +15,25 @@ constexpr bool InsideMap(std::int32_t width, std::int32_t height, std::int32_t c
   return col >= 1 && col <= width && row >= 1 && row <= height;
 }
 
+// True when (col, row) lies in column MapWidth or row MapHeight: a wave that
+// expands an open cell there reads beyond the grid.
+constexpr bool IsFarEdge(std::int32_t width, std::int32_t height, std::int32_t col, std::int32_t row) {
+  return col == width || row == height;
+}
+
+// Whether some cell of the map's far edges (IsFarEdge) is open by
+// `open(col, row)`.
+template <typename Open>
+bool AnyFarEdgeOpen(std::int32_t width, std::int32_t height, Open open) {
+  for (std::int32_t col = 1; col <= width; ++col) {
+    if (open(col, height)) return true;
+  }
+  for (std::int32_t row = 1; row <= height; ++row) {
+    if (open(width, row)) return true;
+  }
+  return false;
+}
+
 // Map marked without tank and target: walls 255, open cells 254, column 0
 // and row 0 zero; laid out like the grid (stride MapHeight + 1).
 struct MarkedMap {

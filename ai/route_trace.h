@@ -29,6 +29,10 @@ void AI_Trace_Route(World& world, Platform& platform, i16 tank, const RouteTarge
 // The same, with the number of wave scans run (1..129), for the commands.
 int TraceRouteHandled(World& world, Platform& platform, i16 tank, const RouteTarget& target);
 
+// Whether an open cell lies in column MapWidth or row MapHeight, where a
+// wave that expands it reads beyond the grid and the trace ends with error 9.
+bool FarEdgeOpen(const World& world);
+
 // "Error 9: <description>\r\nModule: mdlAI\r\nProc: AI_Trace_Route"
 std::string TraceErrorReport(const RunError& error);
 

@@ -17,13 +17,10 @@ constexpr std::array<TracerEntry, 4> kTracers{{
     {"avx2", &TraceRouteAvx2, &Avx2Available},
 }};
 
-// The tracer the game runs; null for "auto".
+// The tracer the game runs; null for "auto", which is TraceRouteAvx2: the
+// plain form on a CPU without AVX2.
 TraceRouteFn* g_picked = nullptr;
 std::string_view g_picked_name = "auto";
-
-int TraceRouteAuto(World& world, i16 tank, const RouteTarget& target) {
-  return Avx2Available() ? TraceRouteAvx2(world, tank, target) : TraceRoutePlain(world, tank, target);
-}
 
 }  // namespace
 
@@ -80,7 +77,7 @@ std::string TraceErrorReport(const RunError& error) {
 
 int TraceRouteHandled(World& world, Platform& platform, i16 tank, const RouteTarget& target) {
   try {
-    return g_picked == nullptr ? TraceRouteAuto(world, tank, target) : g_picked(world, tank, target);
+    return g_picked == nullptr ? TraceRouteAvx2(world, tank, target) : g_picked(world, tank, target);
   } catch (const RunError& error) {
     // The tracer's own handler: report, then end the program at once.
     platform.MessageBox(TraceErrorReport(error));
