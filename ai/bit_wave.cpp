@@ -115,7 +115,11 @@ bool StartInBitOrder(WaveMasks& m, std::int64_t tank_bit, std::int64_t target_bi
   return ending_open;
 }
 
-int TraceBitWave(World& world, i16 tank, const RouteTarget& target, bool avx2) {
+// The instruction set a bit-wave trace runs with.
+enum class WaveSet { kPlain, kAvx2, kGfni };
+
+int TraceBitWave(World& world, i16 tank, const RouteTarget& target, WaveSet set) {
+  const bool avx2 = set != WaveSet::kPlain;
   // The sizes first; then the marked copy and its masks, without which only
   // the frontier tracer raises the literal errors.
   TraceForm form = ChooseTraceForm(world.MapWidth, world.MapHeight, avx2);
@@ -152,7 +156,8 @@ int TraceBitWave(World& world, i16 tank, const RouteTarget& target, bool avx2) {
                  target.Col,
                  target.Row,
                  false,
-                 GridBytes{marked->cells.data(), route.Grid.data(), route.Grid.cell_count()}};
+                 GridBytes{marked->cells.data(), route.Grid.data(), route.Grid.cell_count()},
+                 set == WaveSet::kGfni};
   if (form == TraceForm::kPlainLanes || form == TraceForm::kAvx2Lanes || form == TraceForm::kAvx2Bits) {
     wave.ending_open = StartInBitOrder(m, tank_bit, target_bit, tank_col, tank_row);
   }
@@ -186,11 +191,16 @@ int TraceBitWave(World& world, i16 tank, const RouteTarget& target, bool avx2) {
 }  // namespace
 
 int TraceRoutePlain(World& world, i16 tank, const RouteTarget& target) {
-  return TraceBitWave(world, tank, target, false);
+  return TraceBitWave(world, tank, target, WaveSet::kPlain);
 }
 
 int TraceRouteAvx2(World& world, i16 tank, const RouteTarget& target) {
-  return TraceBitWave(world, tank, target, Avx2Available());
+  return TraceBitWave(world, tank, target, Avx2Available() ? WaveSet::kAvx2 : WaveSet::kPlain);
+}
+
+int TraceRouteGfni(World& world, i16 tank, const RouteTarget& target) {
+  const WaveSet set = GfniAvailable() ? WaveSet::kGfni : Avx2Available() ? WaveSet::kAvx2 : WaveSet::kPlain;
+  return TraceBitWave(world, tank, target, set);
 }
 
 }  // namespace vorlent

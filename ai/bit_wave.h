@@ -94,8 +94,9 @@ struct WaveTrace {
   std::int32_t tank_row;
   std::int32_t target_col;
   std::int32_t target_row;
-  bool ending_open;  // some cell ends a scan
-  GridBytes grid;    // every byte written: the marked copy with the distances
+  bool ending_open;   // some cell ends a scan
+  GridBytes grid;     // every byte written: the marked copy with the distances
+  bool gfni = false;  // the AVX2 kernels write with GFNI (only where the CPU has it)
 };
 
 // scan: the scan that ends the trace at cell (col, row), its first ending

@@ -38,13 +38,13 @@ std::string TraceErrorReport(const RunError& error);
 
 // The tracer the two calls above run, by name: "auto" (the default: the
 // one the game picks for the map and the CPU), "literal", "frontier",
-// "plain" or "avx2". Every tracer leaves the same results; only the time
-// differs. Returns an empty string when the tracer is taken, or why not (an
-// unknown name, AVX2 on a CPU without it).
+// "plain", "avx2" or "gfni". Every tracer leaves the same results; only the
+// time differs. Returns an empty string when the tracer is taken, or why not
+// (an unknown name, a form the CPU lacks the instructions for).
 std::string UseTracer(std::string_view name);
 // The name last taken by UseTracer, "auto" before.
 std::string_view TracerInUse();
-// The tracer "auto" runs on this CPU: "avx2" or "plain".
+// The tracer "auto" runs on this CPU: "gfni", "avx2" or "plain".
 std::string_view AutoTracer();
 
 }  // namespace vorlent

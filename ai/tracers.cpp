@@ -10,15 +10,16 @@ namespace {
 
 bool Always() { return true; }
 
-constexpr std::array<TracerEntry, 4> kTracers{{
-    {"literal", &TraceRouteLiteral, &Always},
-    {"frontier", &TraceRouteFrontier, &Always},
-    {"plain", &TraceRoutePlain, &Always},
-    {"avx2", &TraceRouteAvx2, &Avx2Available},
+constexpr std::array<TracerEntry, 5> kTracers{{
+    {"literal", &TraceRouteLiteral, &Always, ""},
+    {"frontier", &TraceRouteFrontier, &Always, ""},
+    {"plain", &TraceRoutePlain, &Always, ""},
+    {"avx2", &TraceRouteAvx2, &Avx2Available, "AVX2"},
+    {"gfni", &TraceRouteGfni, &GfniAvailable, "AVX2 and GFNI"},
 }};
 
-// The tracer the game runs; null for "auto", which is TraceRouteAvx2: the
-// plain form on a CPU without AVX2.
+// The tracer the game runs; null for "auto", which is TraceRouteGfni: the
+// best form this CPU has.
 TraceRouteFn* g_picked = nullptr;
 std::string_view g_picked_name = "auto";
 
@@ -50,6 +51,15 @@ bool Avx2Available() {
 #endif
 }
 
+bool GfniAvailable() {
+#if defined(__x86_64__)
+  static const bool available = Avx2Available() && __builtin_cpu_supports("gfni");
+  return available;
+#else
+  return false;
+#endif
+}
+
 std::string UseTracer(std::string_view name) {
   if (name == "auto") {
     g_picked = nullptr;
@@ -58,17 +68,20 @@ std::string UseTracer(std::string_view name) {
   }
   for (const TracerEntry& tracer : kTracers) {
     if (tracer.name != name) continue;
-    if (!tracer.runnable()) return "tracer '" + std::string(name) + "' needs a CPU with AVX2, which this one lacks";
+    if (!tracer.runnable()) {
+      return "tracer '" + std::string(name) + "' needs a CPU with " + std::string(tracer.needs) +
+             ", which this one lacks";
+    }
     g_picked = tracer.trace;
     g_picked_name = tracer.name;
     return {};
   }
-  return "unknown tracer '" + std::string(name) + "' (auto, literal, frontier, plain or avx2)";
+  return "unknown tracer '" + std::string(name) + "' (auto, literal, frontier, plain, avx2 or gfni)";
 }
 
 std::string_view TracerInUse() { return g_picked_name; }
 
-std::string_view AutoTracer() { return Avx2Available() ? "avx2" : "plain"; }
+std::string_view AutoTracer() { return GfniAvailable() ? "gfni" : Avx2Available() ? "avx2" : "plain"; }
 
 std::string TraceErrorReport(const RunError& error) {
   return "Error " + std::to_string(error.code()) + ": " + error.description() +
@@ -77,7 +90,7 @@ std::string TraceErrorReport(const RunError& error) {
 
 int TraceRouteHandled(World& world, Platform& platform, i16 tank, const RouteTarget& target) {
   try {
-    return g_picked == nullptr ? TraceRouteAvx2(world, tank, target) : g_picked(world, tank, target);
+    return g_picked == nullptr ? TraceRouteGfni(world, tank, target) : g_picked(world, tank, target);
   } catch (const RunError& error) {
     // The tracer's own handler: report, then end the program at once.
     platform.MessageBox(TraceErrorReport(error));

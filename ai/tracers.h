@@ -21,11 +21,15 @@ using TraceRouteFn = int(World& world, i16 tank, const RouteTarget& target);
 int TraceRouteLiteral(World& world, i16 tank, const RouteTarget& target);
 // Visits only the cells of the wave's frontier: every map size.
 int TraceRouteFrontier(World& world, i16 tank, const RouteTarget& target);
-// The bit wave as ChooseTraceForm picks it for a CPU without AVX2 (plain)
-// and for this CPU (avx2: the plain form where Avx2Available() is false).
+// The bit wave as ChooseTraceForm picks it for a CPU without AVX2 (plain),
+// for one with AVX2 (avx2) and for one with AVX2 and GFNI, whose writer
+// transposes bits in one instruction (gfni). Each runs the best form below
+// it that this CPU has, so that gfni is what the game runs.
 int TraceRoutePlain(World& world, i16 tank, const RouteTarget& target);
 int TraceRouteAvx2(World& world, i16 tank, const RouteTarget& target);
+int TraceRouteGfni(World& world, i16 tank, const RouteTarget& target);
 bool Avx2Available();
+bool GfniAvailable();  // AVX2 and GFNI
 
 // The forms of a trace. The bit-wave forms keep one bit per cell and run a
 // whole scan with word operations; each takes maps of some sizes only.
@@ -69,7 +73,8 @@ std::string_view TraceFormName(TraceForm form);
 struct TracerEntry {
   std::string_view name;
   TraceRouteFn* trace;
-  bool (*runnable)();  // whether this CPU can run it
+  bool (*runnable)();      // whether this CPU can run it
+  std::string_view needs;  // what the CPU needs for it, for the refusal
 };
 std::span<const TracerEntry> Tracers();
 

@@ -17,6 +17,10 @@ bool CpuHasAvx2() {
   __builtin_cpu_init();
   return __builtin_cpu_supports("avx2");
 }
+bool CpuHasGfni() { return CpuHasAvx2() && __builtin_cpu_supports("gfni"); }
+// What auto runs on this CPU, read from the CPU here rather than asked of
+// the tracers.
+std::string AutoHere() { return CpuHasGfni() ? "gfni" : CpuHasAvx2() ? "avx2" : "plain"; }
 
 std::string DefaultMap() { return testing::SourceDir() + "/maps/death.map"; }
 
@@ -30,7 +34,7 @@ class TracerOption : public ::testing::Test {
 TEST_F(TracerOption, VersionVerboseNamesTheTracerAutoRunsHere) {
   const auto r = RunAiTest({"--version", "--verbose"});
   EXPECT_EQ(r.status, kExitOk) << r.err;
-  EXPECT_EQ(r.out, std::string("ai_test ") + VORLENT_VERSION + "\ntracer " + (CpuHasAvx2() ? "avx2" : "plain") + "\n");
+  EXPECT_EQ(r.out, std::string("ai_test ") + VORLENT_VERSION + "\ntracer " + AutoHere() + "\n");
   EXPECT_EQ(RunAiTest({"--version", "--verbos"}).status, kExitBadArguments);
 }
 
@@ -56,20 +60,21 @@ TEST_F(TracerOption, UnknownNameIsRefusedByEveryCommand) {
   }
 }
 
-// avx2 runs where the CPU has it and is refused where it has not; every
-// name the program knows gives the trace of the default tracer.
-TEST_F(TracerOption, EveryTracerTracesAlikeAndAvx2NeedsTheCpu) {
+// avx2 and gfni run where the CPU has their instructions and are refused
+// where it has not; every name the program knows gives the trace of the
+// default tracer.
+TEST_F(TracerOption, EveryTracerTracesAlikeAndTheWiderOnesNeedTheCpu) {
   const std::vector<std::string> trace{"trace", DefaultMap(), "--tank", "304,208"};
   const auto standard = RunAiTest(trace);
   ASSERT_EQ(standard.status, kExitOk) << standard.err;
-  for (const std::string name : {"auto", "literal", "frontier", "plain", "avx2"}) {
+  for (const std::string name : {"auto", "literal", "frontier", "plain", "avx2", "gfni"}) {
     SCOPED_TRACE(name);
     std::vector<std::string> args = trace;
     args.insert(args.end(), {"--tracer", name});
     const auto r = RunAiTest(args);
-    if (name == "avx2" && !CpuHasAvx2()) {
+    if ((name == "avx2" && !CpuHasAvx2()) || (name == "gfni" && !CpuHasGfni())) {
       EXPECT_EQ(r.status, kExitBadArguments);
-      EXPECT_NE(r.err.find("AVX2"), std::string::npos) << r.err;
+      EXPECT_NE(r.err.find(name == "avx2" ? "AVX2" : "GFNI"), std::string::npos) << r.err;
       continue;
     }
     EXPECT_EQ(r.status, kExitOk) << r.err;
