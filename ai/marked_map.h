@@ -48,7 +48,20 @@ struct MarkedMap {
   // reach a cell whose expansion reads beyond the grid.
   bool far_edge_open = true;
   std::vector<std::uint8_t> cells;
+  // A large map whose cells are mostly open, as the runs of its other bytes:
+  // a grid is written as open cells at the speed of a fill, then the runs,
+  // instead of being copied from `cells` (reading a megabyte a trace cost
+  // more than twice the fill). Empty where the copy is the faster.
+  struct Run {
+    std::uint32_t at;
+    std::uint32_t length;
+    std::uint8_t value;
+  };
+  std::vector<Run> runs;
 };
+
+// Writes every byte of `marked` into `cells` (a grid of its sizes).
+void WriteMarked(const MarkedMap& marked, std::uint8_t* cells);
 
 // The one marked copy of the core, brought up to date with Map. Null when
 // Map does not cover MapWidth x MapHeight or a size is negative (the checked
