@@ -8,7 +8,7 @@ cd "$(dirname "$0")/.."
 # Qt Charts' CMake package needs Qt OpenGL's, which Debian ships apart.
 packages=(cmake make g++ pkg-config qt6-base-dev qt6-qpa-plugins libqt6test6 qt6-charts-dev libqt6charts6
           libqt6opengl6-dev nlohmann-json3-dev libcli11-dev libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth fonts-dejavu-core
-          help2man)
+          help2man qemu-user)
 scripts/install_packages.sh "${packages[@]}"
 
 build_dir=${1:-build}
