@@ -57,8 +57,8 @@ struct Colour {
   __m128i even;
   __m128i odd;
 };
-// The chessboard's planes per colour: b <= 64.
-inline constexpr int kBoardPlanes = 7;
+// The chessboard's planes per colour.
+inline constexpr int kBoardPlanes = kChessboardPlanes;
 
 // The bytes from `at` to the grid's end, fewer than 32.
 __attribute__((target("avx2"))) void XorTail(const GridBytes& grid, std::size_t at, __m256i flip);

@@ -118,6 +118,49 @@ bool StartInBitOrder(WaveMasks& m, std::int64_t tank_bit, std::int64_t target_bi
 // The instruction set a bit-wave trace runs with.
 enum class WaveSet { kPlain, kAvx2, kGfni };
 
+// The core runs on one thread; the masks keep their storage between maps.
+BitWaveState& State() {
+  static BitWaveState state;
+  return state;
+}
+
+// A trace's tank and target cells, -1 for a tank outside the map.
+struct TraceCells {
+  std::int32_t tank_col, tank_row;
+  bool tank_inside;
+  std::int64_t tank_bit, target_bit;
+};
+TraceCells CellsOf(const WaveMasks& m, const Tank& tank, const RouteTarget& target) {
+  TraceCells c;
+  c.tank_col = TruncCell(tank.X);
+  c.tank_row = TruncCell(tank.Y);
+  c.tank_inside = InsideMap(m.width, m.height, c.tank_col, c.tank_row);
+  c.tank_bit = c.tank_inside ? std::int64_t{c.tank_col} * m.stride + c.tank_row : -1;
+  c.target_bit = std::int64_t{target.Col} * m.stride + target.Row;
+  return c;
+}
+
+// After the wave wrote the grid: the tank's and the target's cells, and the
+// scan count or the error by the cell that ended the wave.
+int FinishTrace(RouteRecord& route, const WaveMasks& m, const TraceCells& c, const WaveEnd& end) {
+  std::uint8_t* cells = route.Grid.data();
+  if (c.tank_inside) {
+    cells[c.tank_bit] = kGridTank;
+    route.CellX = static_cast<i16>(c.tank_col);
+    route.CellY = static_cast<i16>(c.tank_row);
+  }
+  cells[c.target_bit] = kGridTarget;
+  if (end.scan < 0) return kMaxScans;
+  // The ending cell decides by the literal scan's tests in their order: right
+  // (reads beyond in column MapWidth), left, down (reads beyond in row
+  // MapHeight), up.
+  if (end.col == m.width) ThrowRunError(ErrorNumber::IndexOutOfRange);
+  if (c.tank_inside && c.tank_row == end.row && (c.tank_col == end.col + 1 || c.tank_col == end.col - 1))
+    return end.scan + 1;
+  if (end.row == m.height) ThrowRunError(ErrorNumber::IndexOutOfRange);
+  return end.scan + 1;
+}
+
 int TraceBitWave(World& world, i16 tank, const RouteTarget& target, WaveSet set) {
   const bool avx2 = set != WaveSet::kPlain;
   // The sizes first; then the marked copy and its masks, without which only
@@ -126,8 +169,7 @@ int TraceBitWave(World& world, i16 tank, const RouteTarget& target, WaveSet set)
   if (form == TraceForm::kFrontier) return TraceRouteFrontier(world, tank, target);
   const Tank& tnk = world.TankTable(tank);
   RouteRecord& route = world.RouteTable(tank);
-  // The core runs on one thread; the masks keep their storage between maps.
-  static BitWaveState state;
+  BitWaveState& state = State();
   const MarkedMap* marked = RefreshMarkedMap(world);
   if (marked == nullptr || !RefreshMasks(*marked, state))
     form = ChooseTraceForm(world.MapWidth, world.MapHeight, avx2, false);
@@ -135,31 +177,26 @@ int TraceBitWave(World& world, i16 tank, const RouteTarget& target, WaveSet set)
 
   WaveMasks& m = state.m;
   route.Grid.RecreateForOverwrite(m.width, m.height);
-  const std::int32_t tank_col = TruncCell(tnk.X);
-  const std::int32_t tank_row = TruncCell(tnk.Y);
-  const auto bit = [&](std::int32_t col, std::int32_t row) { return std::int64_t{col} * m.stride + row; };
-  const bool tank_inside = InsideMap(m.width, m.height, tank_col, tank_row);
-  const std::int64_t tank_bit = tank_inside ? bit(tank_col, tank_row) : -1;
+  const TraceCells c = CellsOf(m, tnk, target);
   // The target is marked on an open cell that is not the tank's; elsewhere no
   // cell holds 0, nothing is ever expanded and all scans run.
   const bool target_open = InsideMap(m.width, m.height, target.Col, target.Row) &&
-                           marked->cells[static_cast<std::size_t>(bit(target.Col, target.Row))] == kGridOpen &&
-                           bit(target.Col, target.Row) != tank_bit;
+                           marked->cells[static_cast<std::size_t>(c.target_bit)] == kGridOpen &&
+                           c.target_bit != c.tank_bit;
   if (!target_open) {
-    MarkFromCopy(*marked, route, tank_col, tank_row, target);
+    MarkFromCopy(*marked, route, c.tank_col, c.tank_row, target);
     return kMaxScans;
   }
-  const std::int64_t target_bit = bit(target.Col, target.Row);
   WaveTrace wave{&m,
-                 tank_inside ? tank_col : -1,
-                 tank_inside ? tank_row : -1,
+                 c.tank_inside ? c.tank_col : -1,
+                 c.tank_inside ? c.tank_row : -1,
                  target.Col,
                  target.Row,
                  false,
                  GridBytes{marked->cells.data(), route.Grid.data(), route.Grid.cell_count()},
                  set == WaveSet::kGfni};
   if (form == TraceForm::kPlainLanes || form == TraceForm::kAvx2Lanes || form == TraceForm::kAvx2Bits) {
-    wave.ending_open = StartInBitOrder(m, tank_bit, target_bit, tank_col, tank_row);
+    wave.ending_open = StartInBitOrder(m, c.tank_bit, c.target_bit, c.tank_col, c.tank_row);
   }
   WaveEnd end;
   switch (form) {
@@ -171,21 +208,68 @@ int TraceBitWave(World& world, i16 tank, const RouteTarget& target, WaveSet set)
 #endif
     default: end = LaneWavePlain(wave); break;
   }
-  std::uint8_t* cells = route.Grid.data();
-  if (tank_inside) {
-    cells[tank_bit] = kGridTank;
-    route.CellX = static_cast<i16>(tank_col);
-    route.CellY = static_cast<i16>(tank_row);
+  return FinishTrace(route, m, c, end);
+}
+
+// The traces of tanks first..last in that order. On the chessboard two of
+// them run side by side; each one's grid is written, and its error raised,
+// before the next one's record is touched, so that a trace that fails
+// leaves every later tank's record as it was.
+void TraceBitWaves(World& world, i16 first, i16 last, const RouteTarget& target, WaveSet set) {
+  const auto one_by_one = [&](std::int32_t from) {
+    for (std::int32_t t = from; t <= last; ++t) TraceBitWave(world, static_cast<i16>(t), target, set);
+  };
+#if defined(__x86_64__)
+  if (set == WaveSet::kPlain || ChooseTraceForm(world.MapWidth, world.MapHeight, true) != TraceForm::kChessboard) {
+    return one_by_one(first);
   }
-  cells[target_bit] = kGridTarget;
-  if (end.scan < 0) return kMaxScans;
-  // The ending cell decides by the literal scan's tests in their order: right
-  // (reads beyond in column MapWidth), left, down (reads beyond in row
-  // MapHeight), up.
-  if (end.col == m.width) ThrowRunError(ErrorNumber::IndexOutOfRange);
-  if (tank_inside && tank_row == end.row && (tank_col == end.col + 1 || tank_col == end.col - 1)) return end.scan + 1;
-  if (end.row == m.height) ThrowRunError(ErrorNumber::IndexOutOfRange);
-  return end.scan + 1;
+  BitWaveState& state = State();
+  const MarkedMap* marked = RefreshMarkedMap(world);
+  if (marked == nullptr || !RefreshMasks(*marked, state)) return one_by_one(first);
+  const WaveMasks& m = state.m;
+  if (!InsideMap(m.width, m.height, target.Col, target.Row) ||
+      marked->cells[static_cast<std::size_t>(std::int64_t{target.Col} * m.stride + target.Row)] != kGridOpen) {
+    return one_by_one(first);
+  }
+  // A tank on the target's cell has no wave: it runs alone, in its turn.
+  const auto paired = [&](std::int32_t t) {
+    const TraceCells c = CellsOf(m, world.TankTable(static_cast<i16>(t)), target);
+    return c.tank_bit != c.target_bit;
+  };
+  static ChessboardPairOut out;
+  for (std::int32_t t = first; t <= last;) {
+    if (t == last || !paired(t) || !paired(t + 1)) {
+      TraceBitWave(world, static_cast<i16>(t), target, set);
+      ++t;
+      continue;
+    }
+    TraceCells cells[2];
+    WaveTrace waves[2] = {};
+    for (int lane = 0; lane < 2; ++lane) {
+      cells[lane] = CellsOf(m, world.TankTable(static_cast<i16>(t + lane)), target);
+      const TraceCells& c = cells[lane];
+      waves[lane] = WaveTrace{&state.m,
+                              c.tank_inside ? c.tank_col : -1,
+                              c.tank_inside ? c.tank_row : -1,
+                              target.Col,
+                              target.Row,
+                              false,
+                              GridBytes{},
+                              set == WaveSet::kGfni};
+    }
+    ChessboardPairAvx2(waves, out);
+    for (int lane = 0; lane < 2; ++lane) {
+      RouteRecord& route = world.RouteTable(static_cast<i16>(t + lane));
+      route.Grid.RecreateForOverwrite(m.width, m.height);
+      waves[lane].grid = GridBytes{marked->cells.data(), route.Grid.data(), route.Grid.cell_count()};
+      WriteChessboardLaneAvx2(waves[lane], out, lane);
+      FinishTrace(route, m, cells[lane], out.end[lane]);
+    }
+    t += 2;
+  }
+#else
+  one_by_one(first);
+#endif
 }
 
 }  // namespace
@@ -201,6 +285,15 @@ int TraceRouteAvx2(World& world, i16 tank, const RouteTarget& target) {
 int TraceRouteGfni(World& world, i16 tank, const RouteTarget& target) {
   const WaveSet set = GfniAvailable() ? WaveSet::kGfni : Avx2Available() ? WaveSet::kAvx2 : WaveSet::kPlain;
   return TraceBitWave(world, tank, target, set);
+}
+
+void TraceRoutesAvx2(World& world, i16 first, i16 last, const RouteTarget& target) {
+  TraceBitWaves(world, first, last, target, Avx2Available() ? WaveSet::kAvx2 : WaveSet::kPlain);
+}
+
+void TraceRoutesGfni(World& world, i16 first, i16 last, const RouteTarget& target) {
+  const WaveSet set = GfniAvailable() ? WaveSet::kGfni : Avx2Available() ? WaveSet::kAvx2 : WaveSet::kPlain;
+  TraceBitWaves(world, first, last, target, set);
 }
 
 }  // namespace vorlent

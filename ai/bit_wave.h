@@ -107,6 +107,20 @@ struct WaveEnd {
   std::int32_t row = 0;
 };
 
+// Two chessboard traces toward one target as ChessboardPairAvx2 leaves them,
+// for WriteChessboardLaneAvx2 to write each one's grid: per plane and
+// colour (the target's, the near one) the even and the odd columns' masks,
+// trace 0 in bytes 0..15, trace 1 in bytes 16..31; the reached cells alike;
+// where each trace ended.
+inline constexpr int kChessboardPlanes = 7;  // b <= 64
+struct alignas(32) ChessboardPairOut {
+  std::uint8_t target_planes[kChessboardPlanes][2][32];
+  std::uint8_t near_planes[kChessboardPlanes][2][32];
+  std::uint8_t target_reached[2][32];
+  std::uint8_t near_reached[2][32];
+  WaveEnd end[2];
+};
+
 // The kernels, one per layout (see TraceForm). The AVX2 ones only after the
 // CPU check: they are compiled without -mavx2, each function carrying the
 // target itself, so that nothing else picks up AVX2 instructions.
@@ -116,6 +130,10 @@ WaveEnd ChessboardWaveAvx2(const WaveTrace& wave);
 WaveEnd LaneWaveAvx2(const WaveTrace& wave);
 WaveEnd BitOrderWaveAvx2(const WaveTrace& wave);
 WaveEnd ColumnWaveAvx2(const WaveTrace& wave);
+// Two traces of one target (WaveTrace::grid unused) side by side, and the
+// grid of one of them.
+void ChessboardPairAvx2(const WaveTrace (&waves)[2], ChessboardPairOut& out);
+void WriteChessboardLaneAvx2(const WaveTrace& wave, const ChessboardPairOut& out, int lane);
 #endif
 
 // A layout of the bits as the scan loop (RunWave, register_wave.h) runs it:

@@ -25,4 +25,12 @@ namespace vorlent {
 
 WaveEnd ChessboardWaveAvx2(const WaveTrace& w) { return w.gfni ? gfni::ChessboardWave(w) : avx2::ChessboardWave(w); }
 
+void ChessboardPairAvx2(const WaveTrace (&w)[2], ChessboardPairOut& out) {
+  w[0].gfni ? gfni::ChessboardPair(w, out) : avx2::ChessboardPair(w, out);
+}
+
+void WriteChessboardLaneAvx2(const WaveTrace& w, const ChessboardPairOut& out, int lane) {
+  w.gfni ? gfni::WriteChessboardLane(w, out, lane) : avx2::WriteChessboardLane(w, out, lane);
+}
+
 }  // namespace vorlent

@@ -212,14 +212,193 @@ __attribute__((target(VORLENT_SET_TARGET), aligned(64))) WaveEnd Run(const WaveT
   return RunWave(board, kMaxScans);
 }
 
-}  // namespace
+// Two traces side by side, toward one target: trace A in the low 128-bit
+// halves of each register, trace B in the high ones. Every operation of a
+// scan works within the halves, so each trace scans as it would alone; a
+// trace that ends is cut at its own first ending cell and then keeps no
+// cells, while the other goes on.
+struct Colour2 {
+  __m256i even;
+  __m256i odd;
+};
 
-__attribute__((target(VORLENT_SET_TARGET))) WaveEnd ChessboardWave(const WaveTrace& w) {
+VORLENT_SIMD Colour2 Join(const Colour& a, const Colour& b) {
+  return {_mm256_set_m128i(b.even, a.even), _mm256_set_m128i(b.odd, a.odd)};
+}
+VORLENT_SIMD Colour Half(const Colour2& x, int lane) {
+  if (lane == 0) return {_mm256_castsi256_si128(x.even), _mm256_castsi256_si128(x.odd)};
+  return {_mm256_extracti128_si256(x.even, 1), _mm256_extracti128_si256(x.odd, 1)};
+}
+VORLENT_SIMD Colour2 And2(const Colour2& a, const Colour2& b) {
+  return {_mm256_and_si256(a.even, b.even), _mm256_and_si256(a.odd, b.odd)};
+}
+
+// Neighbours, Reach and ScanInto of both traces at once.
+template <bool kFromWhite>
+VORLENT_SIMD Colour2 Neighbours2(const Colour2& f) {
+  const __m256i both = _mm256_or_si256(f.even, f.odd);
+  const __m256i zero = _mm256_setzero_si256();
+  if constexpr (kFromWhite) {
+    return {_mm256_or_si256(both, _mm256_or_si256(_mm256_avg_epu8(f.even, zero), _mm256_slli_si256(f.odd, 1))),
+            _mm256_or_si256(both, _mm256_or_si256(_mm256_add_epi8(f.odd, f.odd), _mm256_srli_si256(f.even, 1)))};
+  } else {
+    return {_mm256_or_si256(both, _mm256_or_si256(_mm256_add_epi8(f.even, f.even), _mm256_slli_si256(f.odd, 1))),
+            _mm256_or_si256(both, _mm256_or_si256(_mm256_avg_epu8(f.odd, zero), _mm256_srli_si256(f.even, 1)))};
+  }
+}
+
+template <bool kAfter, bool kFromWhite>
+VORLENT_SIMD void ScanInto2(Colour2& f, Colour2& u, Colour2& plane) {
+  const Colour2 x = Neighbours2<kFromWhite>(f);
+  if constexpr (!kAfter) {
+    plane.even = _mm256_xor_si256(plane.even, u.even);
+    plane.odd = _mm256_xor_si256(plane.odd, u.odd);
+  }
+  f.even = _mm256_and_si256(x.even, u.even);
+  f.odd = _mm256_and_si256(x.odd, u.odd);
+  u.even = _mm256_andnot_si256(x.even, u.even);
+  u.odd = _mm256_andnot_si256(x.odd, u.odd);
+  if constexpr (kAfter) {
+    plane.even = _mm256_xor_si256(plane.even, u.even);
+    plane.odd = _mm256_xor_si256(plane.odd, u.odd);
+  }
+}
+
+template <bool kTargetWhite, bool kEnding>
+struct PairBoard {
+  static constexpr bool kToNear = kTargetWhite;
+
+  Colour2 f, target_u, near_u;
+  const Colour2 &target_start, &near_start, &target_end, &near_end;
+  Colour2 target0, near0;
+  Colour2 (&target_planes)[kBoardPlanes];
+  Colour2 (&near_planes)[kBoardPlanes];
+  __m256i live = _mm256_set1_epi8(-1);  // the halves of the traces still running
+  WaveEnd end[2];
+
+  VORLENT_SIMD PairBoard(const Colour2& start, const Colour2 (&u)[2], const Colour2 (&ending)[2],
+                         Colour2 (&planes)[2][kBoardPlanes])
+      : f(start),
+        target_u(u[kTargetWhite ? 0 : 1]),
+        near_u(u[kTargetWhite ? 1 : 0]),
+        target_start(u[kTargetWhite ? 0 : 1]),
+        near_start(u[kTargetWhite ? 1 : 0]),
+        target_end(ending[kTargetWhite ? 0 : 1]),
+        near_end(ending[kTargetWhite ? 1 : 0]),
+        target_planes(planes[0]),
+        near_planes(planes[1]) {
+    const __m256i zero = _mm256_setzero_si256();
+    target0 = near0 = {zero, zero};
+    for (int k = 1; k < kBoardPlanes; ++k) target_planes[k] = near_planes[k] = {zero, zero};
+  }
+
+  template <int kPhase>
+  VORLENT_SIMD void Scan(std::int32_t j) {
+    const bool to_near = kPhase >= 0 ? kPhase % 2 == 0 : j % 2 == 0;
+    const int k = PlaneOfScan(j >> 1);
+    if constexpr (kPhase == 0) {
+      ScanInto2<true, kToNear>(f, near_u, near0);
+    } else if constexpr (kPhase == 1) {
+      ScanInto2<false, !kToNear>(f, target_u, target0);
+    } else if constexpr (kPhase == 2) {
+      ScanInto2<true, kToNear>(f, near_u, near_planes[k]);
+    } else if constexpr (kPhase == 3) {
+      ScanInto2<false, !kToNear>(f, target_u, target_planes[k]);
+    } else if (to_near && k == 0) {
+      ScanInto2<true, kToNear>(f, near_u, near0);
+    } else if (to_near) {
+      ScanInto2<true, kToNear>(f, near_u, near_planes[k]);
+    } else if (k == 0) {
+      ScanInto2<false, !kToNear>(f, target_u, target0);
+    } else {
+      ScanInto2<false, !kToNear>(f, target_u, target_planes[k]);
+    }
+  }
+
+  // Runs scan j; false once both traces have ended. A trace whose cells meet
+  // an ending cell is cut before its first one, runs the scan, and then
+  // keeps no cells.
+  template <int kPhase>
+  VORLENT_SIMD bool Step(std::int32_t j) {
+    if constexpr (kEnding) {
+      const bool from_target = kPhase >= 0 ? kPhase % 2 == 0 : j % 2 == 0;
+      const Colour2& ending = from_target ? target_end : near_end;
+      const Colour2 hit = And2(f, ending);
+      const __m256i any = _mm256_or_si256(hit.even, hit.odd);
+      if (!_mm256_testz_si256(any, any)) {
+        const bool black = (j % 2 == 0) != kTargetWhite;
+        Colour lanes[2] = {Half(f, 0), Half(f, 1)};
+        __m256i ended = _mm256_setzero_si256();
+        for (int lane = 0; lane < 2; ++lane) {
+          const Colour lane_hit = Half(hit, lane);
+          if (_mm_testz_si128(_mm_or_si128(lane_hit.even, lane_hit.odd), _mm_or_si128(lane_hit.even, lane_hit.odd)))
+            continue;
+          end[lane] = VORLENT_SET::CutAtFirstEnd(lanes[lane], Half(ending, lane), black, j);
+          const __m128i ones = _mm_set1_epi8(-1);
+          ended = lane == 0 ? _mm256_set_m128i(_mm256_extracti128_si256(ended, 1), ones)
+                            : _mm256_set_m128i(ones, _mm256_castsi256_si128(ended));
+        }
+        f = Join(lanes[0], lanes[1]);
+        Scan<kPhase>(j);
+        live = _mm256_andnot_si256(ended, live);
+        f = {_mm256_and_si256(f.even, live), _mm256_and_si256(f.odd, live)};
+        return !_mm256_testz_si256(live, live);
+      }
+    }
+    Scan<kPhase>(j);
+    return true;
+  }
+
+  VORLENT_SIMD bool Empty() const {
+    const __m256i any = _mm256_or_si256(f.even, f.odd);
+    return _mm256_testz_si256(any, any) != 0;
+  }
+
+  VORLENT_SIMD void Run() {
+    bool going = true;
+    std::int32_t j = 0;
+    while (going && j + 4 <= kMaxScans) {
+      going = Step<0>(j) && Step<1>(j + 1) && Step<2>(j + 2) && Step<3>(j + 3) && !Empty();
+      j += 4;
+    }
+    for (; going && j < kMaxScans; ++j) going = Step<-1>(j) && !Empty();
+  }
+
+  VORLENT_SIMD void Store(ChessboardPairOut& out) const {
+    const auto put = [](std::uint8_t(&to)[2][32], const Colour2& c) __attribute__((target(VORLENT_SET_TARGET))) {
+      _mm256_store_si256(reinterpret_cast<__m256i*>(to[0]), c.even);
+      _mm256_store_si256(reinterpret_cast<__m256i*>(to[1]), c.odd);
+    };
+    put(out.target_planes[0], target0);
+    put(out.near_planes[0], near0);
+    for (int k = 1; k < kBoardPlanes; ++k) {
+      put(out.target_planes[k], target_planes[k]);
+      put(out.near_planes[k], near_planes[k]);
+    }
+    put(out.target_reached,
+        {_mm256_andnot_si256(target_u.even, target_start.even), _mm256_andnot_si256(target_u.odd, target_start.odd)});
+    put(out.near_reached,
+        {_mm256_andnot_si256(near_u.even, near_start.even), _mm256_andnot_si256(near_u.odd, near_start.odd)});
+    out.end[0] = end[0];
+    out.end[1] = end[1];
+  }
+};
+
+template <bool kTargetWhite, bool kEnding>
+__attribute__((target(VORLENT_SET_TARGET), aligned(64))) void RunPair(const Colour2& start, const Colour2 (&u)[2],
+                                                                      const Colour2 (&ending)[2],
+                                                                      ChessboardPairOut& out) {
+  Colour2 planes[2][kBoardPlanes];
+  PairBoard<kTargetWhite, kEnding> board(start, u, ending, planes);
+  board.Run();
+  board.Store(out);
+}
+
+// The start of one trace: its unreached cells and its ending cells, by
+// colour; whether any cell ends a scan.
+VORLENT_SIMD bool StartOf(const WaveTrace& w, const Colour (&target)[2], Colour (&u)[2], Colour (&ending)[2]) {
   const ChessboardMasks& m = w.masks->chessboard;
-  const int target_colour = (w.target_col + w.target_row) & 1;
-  const Colour target[2] = {CellOf(w.target_col, w.target_row, 0), CellOf(w.target_col, w.target_row, 1)};
   const Colour tank[2] = {CellOf(w.tank_col, w.tank_row, 0), CellOf(w.tank_col, w.tank_row, 1)};
-  Colour u[2], ending[2];
   __m128i any_ending = _mm_setzero_si128();
   for (int c = 0; c < 2; ++c) {
     const Colour open = LoadColour(m.open[c]);
@@ -232,10 +411,58 @@ __attribute__((target(VORLENT_SET_TARGET))) WaveEnd ChessboardWave(const WaveTra
                  _mm_or_si128(_mm_and_si128(beside.odd, open.odd), Load(m.edge[c][1]))};
     any_ending = _mm_or_si128(any_ending, _mm_or_si128(ending[c].even, ending[c].odd));
   }
-  const bool ending_open = _mm_testz_si128(any_ending, any_ending) == 0;
+  return _mm_testz_si128(any_ending, any_ending) == 0;
+}
+
+}  // namespace
+
+__attribute__((target(VORLENT_SET_TARGET))) WaveEnd ChessboardWave(const WaveTrace& w) {
+  const int target_colour = (w.target_col + w.target_row) & 1;
+  const Colour target[2] = {CellOf(w.target_col, w.target_row, 0), CellOf(w.target_col, w.target_row, 1)};
+  Colour u[2], ending[2];
+  const bool ending_open = StartOf(w, target, u, ending);
   const Colour& f = target[target_colour];
   if (target_colour == 0) return ending_open ? Run<true, true>(w, f, u, ending) : Run<true, false>(w, f, u, ending);
   return ending_open ? Run<false, true>(w, f, u, ending) : Run<false, false>(w, f, u, ending);
+}
+
+__attribute__((target(VORLENT_SET_TARGET))) void ChessboardPair(const WaveTrace (&w)[2], ChessboardPairOut& out) {
+  // The target's cells are the same for both traces.
+  const int target_colour = (w[0].target_col + w[0].target_row) & 1;
+  const Colour target[2] = {CellOf(w[0].target_col, w[0].target_row, 0), CellOf(w[0].target_col, w[0].target_row, 1)};
+  Colour u[2][2], ending[2][2];
+  const bool a = StartOf(w[0], target, u[0], ending[0]);
+  const bool b = StartOf(w[1], target, u[1], ending[1]);
+  const Colour2 both_u[2] = {Join(u[0][0], u[1][0]), Join(u[0][1], u[1][1])};
+  const Colour2 both_ending[2] = {Join(ending[0][0], ending[1][0]), Join(ending[0][1], ending[1][1])};
+  const Colour2 f = Join(target[target_colour], target[target_colour]);
+  out.end[0] = out.end[1] = WaveEnd{};
+  if (target_colour == 0) {
+    a || b ? RunPair<true, true>(f, both_u, both_ending, out) : RunPair<true, false>(f, both_u, both_ending, out);
+  } else {
+    a || b ? RunPair<false, true>(f, both_u, both_ending, out) : RunPair<false, false>(f, both_u, both_ending, out);
+  }
+}
+
+// The grid of trace `lane` of a pair.
+__attribute__((target(VORLENT_SET_TARGET))) void WriteChessboardLane(const WaveTrace& w, const ChessboardPairOut& out,
+                                                                     int lane) {
+  const auto half = [&](const std::uint8_t(&c)[2][32]) __attribute__((target(VORLENT_SET_TARGET))) {
+    return Colour{_mm_load_si128(reinterpret_cast<const __m128i*>(c[0] + 16 * lane)),
+                  _mm_load_si128(reinterpret_cast<const __m128i*>(c[1] + 16 * lane))};
+  };
+  Colour target_planes[kBoardPlanes], near_planes[kBoardPlanes];
+  for (int k = 0; k < kBoardPlanes; ++k) {
+    target_planes[k] = half(out.target_planes[k]);
+    near_planes[k] = half(out.near_planes[k]);
+  }
+  const Colour target_reached = half(out.target_reached), near_reached = half(out.near_reached);
+  // Planes past a trace's last scan hold no reached cell's bit.
+  if (((w.target_col + w.target_row) & 1) == 0) {
+    WriteChessboard<true>(w.grid, target_planes, near_planes, kBoardPlanes, target_reached, near_reached);
+  } else {
+    WriteChessboard<false>(w.grid, target_planes, near_planes, kBoardPlanes, target_reached, near_reached);
+  }
 }
 
 }  // namespace vorlent::VORLENT_SET

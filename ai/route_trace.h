@@ -28,6 +28,10 @@ constexpr bool IsGridDistance(std::uint8_t code) { return code >= 1 && code <= k
 void AI_Trace_Route(World& world, Platform& platform, i16 tank, const RouteTarget& target);
 // The same, with the number of wave scans run (1..129), for the commands.
 int TraceRouteHandled(World& world, Platform& platform, i16 tank, const RouteTarget& target);
+// AI_Trace_Route of tanks first..last in that order, as the frame step runs
+// them: the first trace that fails is reported and ends the program, with
+// the records of the tanks after it as they were.
+void AI_Trace_Routes(World& world, Platform& platform, i16 first, i16 last, const RouteTarget& target);
 
 // Whether an open cell lies in column MapWidth or row MapHeight, where a
 // wave that expands it reads beyond the grid and the trace ends with error 9.

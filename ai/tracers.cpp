@@ -11,16 +11,17 @@ namespace {
 bool Always() { return true; }
 
 constexpr std::array<TracerEntry, 5> kTracers{{
-    {"literal", &TraceRouteLiteral, &Always, ""},
-    {"frontier", &TraceRouteFrontier, &Always, ""},
-    {"plain", &TraceRoutePlain, &Always, ""},
-    {"avx2", &TraceRouteAvx2, &Avx2Available, "AVX2"},
-    {"gfni", &TraceRouteGfni, &GfniAvailable, "AVX2 and GFNI"},
+    {"literal", &TraceRouteLiteral, &Always, "", nullptr},
+    {"frontier", &TraceRouteFrontier, &Always, "", nullptr},
+    {"plain", &TraceRoutePlain, &Always, "", nullptr},
+    {"avx2", &TraceRouteAvx2, &Avx2Available, "AVX2", &TraceRoutesAvx2},
+    {"gfni", &TraceRouteGfni, &GfniAvailable, "AVX2 and GFNI", &TraceRoutesGfni},
 }};
 
 // The tracer the game runs; null for "auto", which is TraceRouteGfni: the
 // best form this CPU has.
 TraceRouteFn* g_picked = nullptr;
+TraceRoutesFn* g_picked_all = nullptr;
 std::string_view g_picked_name = "auto";
 
 }  // namespace
@@ -63,6 +64,7 @@ bool GfniAvailable() {
 std::string UseTracer(std::string_view name) {
   if (name == "auto") {
     g_picked = nullptr;
+    g_picked_all = nullptr;
     g_picked_name = "auto";
     return {};
   }
@@ -73,6 +75,7 @@ std::string UseTracer(std::string_view name) {
              ", which this one lacks";
     }
     g_picked = tracer.trace;
+    g_picked_all = tracer.trace_all;
     g_picked_name = tracer.name;
     return {};
   }
@@ -101,6 +104,21 @@ int TraceRouteHandled(World& world, Platform& platform, i16 tank, const RouteTar
 
 void AI_Trace_Route(World& world, Platform& platform, i16 tank, const RouteTarget& target) {
   TraceRouteHandled(world, platform, tank, target);
+}
+
+void AI_Trace_Routes(World& world, Platform& platform, i16 first, i16 last, const RouteTarget& target) {
+  try {
+    if (g_picked == nullptr) {
+      TraceRoutesGfni(world, first, last, target);
+    } else if (g_picked_all != nullptr) {
+      g_picked_all(world, first, last, target);
+    } else {
+      for (std::int32_t t = first; t <= last; ++t) g_picked(world, static_cast<i16>(t), target);
+    }
+  } catch (const RunError& error) {
+    platform.MessageBox(TraceErrorReport(error));
+    platform.EndProgram(&error);
+  }
 }
 
 }  // namespace vorlent

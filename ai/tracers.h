@@ -28,6 +28,13 @@ int TraceRouteFrontier(World& world, i16 tank, const RouteTarget& target);
 int TraceRoutePlain(World& world, i16 tank, const RouteTarget& target);
 int TraceRouteAvx2(World& world, i16 tank, const RouteTarget& target);
 int TraceRouteGfni(World& world, i16 tank, const RouteTarget& target);
+// The traces of tanks first..last toward one target, in that order, as the
+// avx2 and gfni tracers run them one by one: on the chessboard two at a
+// time side by side. A trace that raises leaves every later tank's record
+// as it was.
+using TraceRoutesFn = void(World& world, i16 first, i16 last, const RouteTarget& target);
+void TraceRoutesAvx2(World& world, i16 first, i16 last, const RouteTarget& target);
+void TraceRoutesGfni(World& world, i16 first, i16 last, const RouteTarget& target);
 bool Avx2Available();
 bool GfniAvailable();  // AVX2 and GFNI
 
@@ -73,8 +80,9 @@ std::string_view TraceFormName(TraceForm form);
 struct TracerEntry {
   std::string_view name;
   TraceRouteFn* trace;
-  bool (*runnable)();      // whether this CPU can run it
-  std::string_view needs;  // what the CPU needs for it, for the refusal
+  bool (*runnable)();        // whether this CPU can run it
+  std::string_view needs;    // what the CPU needs for it, for the refusal
+  TraceRoutesFn* trace_all;  // a frame's traces at once; null: `trace` one by one
 };
 std::span<const TracerEntry> Tracers();
 
