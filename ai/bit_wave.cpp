@@ -116,7 +116,8 @@ bool StartInBitOrder(WaveMasks& m, std::int64_t tank_bit, std::int64_t target_bi
 }
 
 // The instruction set a bit-wave trace runs with.
-enum class WaveSet { kPlain, kAvx2, kGfni };
+// kAvx512: kGfni, with a frame's chessboard traces four at a time.
+enum class WaveSet { kPlain, kAvx2, kGfni, kAvx512 };
 
 // The core runs on one thread; the masks keep their storage between maps.
 BitWaveState& State() {
@@ -194,7 +195,7 @@ int TraceBitWave(World& world, i16 tank, const RouteTarget& target, WaveSet set)
                  target.Row,
                  false,
                  GridBytes{marked->cells.data(), route.Grid.data(), route.Grid.cell_count()},
-                 set == WaveSet::kGfni};
+                 set >= WaveSet::kGfni};
   if (form == TraceForm::kPlainLanes || form == TraceForm::kAvx2Lanes || form == TraceForm::kAvx2Bits) {
     wave.ending_open = StartInBitOrder(m, c.tank_bit, c.target_bit, c.tank_col, c.tank_row);
   }
@@ -237,15 +238,19 @@ void TraceBitWaves(World& world, i16 first, i16 last, const RouteTarget& target,
     return c.tank_bit != c.target_bit;
   };
   static ChessboardPairOut out;
+  const int most = set == WaveSet::kAvx512 ? 4 : 2;
   for (std::int32_t t = first; t <= last;) {
-    if (t == last || !paired(t) || !paired(t + 1)) {
+    int lanes = 0;  // the tanks from t on that run side by side
+    while (lanes < most && t + lanes <= last && paired(t + lanes)) ++lanes;
+    if (lanes < 2) {
       TraceBitWave(world, static_cast<i16>(t), target, set);
       ++t;
       continue;
     }
-    TraceCells cells[2];
-    WaveTrace waves[2] = {};
-    for (int lane = 0; lane < 2; ++lane) {
+    if (lanes == 3) lanes = 2;
+    TraceCells cells[4];
+    WaveTrace waves[4] = {};
+    for (int lane = 0; lane < lanes; ++lane) {
       cells[lane] = CellsOf(m, world.TankTable(static_cast<i16>(t + lane)), target);
       const TraceCells& c = cells[lane];
       waves[lane] = WaveTrace{&state.m,
@@ -255,17 +260,21 @@ void TraceBitWaves(World& world, i16 first, i16 last, const RouteTarget& target,
                               target.Row,
                               false,
                               GridBytes{},
-                              set == WaveSet::kGfni};
+                              set >= WaveSet::kGfni};
     }
-    ChessboardPairAvx2(waves, out);
-    for (int lane = 0; lane < 2; ++lane) {
+    if (lanes == 4) {
+      ChessboardQuadAvx512(waves, out);
+    } else {
+      ChessboardPairAvx2(reinterpret_cast<const WaveTrace(&)[2]>(waves), out);
+    }
+    for (int lane = 0; lane < lanes; ++lane) {
       RouteRecord& route = world.RouteTable(static_cast<i16>(t + lane));
       route.Grid.RecreateForOverwrite(m.width, m.height);
       waves[lane].grid = GridBytes{marked->cells.data(), route.Grid.data(), route.Grid.cell_count()};
       WriteChessboardLaneAvx2(waves[lane], out, lane);
       FinishTrace(route, m, cells[lane], out.end[lane]);
     }
-    t += 2;
+    t += lanes;
   }
 #else
   one_by_one(first);
@@ -294,6 +303,11 @@ void TraceRoutesAvx2(World& world, i16 first, i16 last, const RouteTarget& targe
 void TraceRoutesGfni(World& world, i16 first, i16 last, const RouteTarget& target) {
   const WaveSet set = GfniAvailable() ? WaveSet::kGfni : Avx2Available() ? WaveSet::kAvx2 : WaveSet::kPlain;
   TraceBitWaves(world, first, last, target, set);
+}
+
+void TraceRoutesAvx512(World& world, i16 first, i16 last, const RouteTarget& target) {
+  if (!Avx512Available()) return TraceRoutesGfni(world, first, last, target);
+  TraceBitWaves(world, first, last, target, WaveSet::kAvx512);
 }
 
 }  // namespace vorlent

@@ -107,18 +107,19 @@ struct WaveEnd {
   std::int32_t row = 0;
 };
 
-// Two chessboard traces toward one target as ChessboardPairAvx2 leaves them,
-// for WriteChessboardLaneAvx2 to write each one's grid: per plane and
-// colour (the target's, the near one) the even and the odd columns' masks,
-// trace 0 in bytes 0..15, trace 1 in bytes 16..31; the reached cells alike;
-// where each trace ended.
+// Two or four chessboard traces toward one target as ChessboardPairAvx2 and
+// ChessboardQuadAvx512 leave them, for WriteChessboardLaneAvx2 to write each
+// one's grid: per plane and colour (the target's, the near one) the even
+// and the odd columns' masks, trace i in bytes 16i..16i + 15; the reached
+// cells alike; where each trace ended.
 inline constexpr int kChessboardPlanes = 7;  // b <= 64
-struct alignas(32) ChessboardPairOut {
-  std::uint8_t target_planes[kChessboardPlanes][2][32];
-  std::uint8_t near_planes[kChessboardPlanes][2][32];
-  std::uint8_t target_reached[2][32];
-  std::uint8_t near_reached[2][32];
-  WaveEnd end[2];
+inline constexpr int kMostLanes = 4;
+struct alignas(64) ChessboardPairOut {
+  std::uint8_t target_planes[kChessboardPlanes][2][16 * kMostLanes];
+  std::uint8_t near_planes[kChessboardPlanes][2][16 * kMostLanes];
+  std::uint8_t target_reached[2][16 * kMostLanes];
+  std::uint8_t near_reached[2][16 * kMostLanes];
+  WaveEnd end[kMostLanes];
 };
 
 // The kernels, one per layout (see TraceForm). The AVX2 ones only after the
@@ -134,6 +135,8 @@ WaveEnd ColumnWaveAvx2(const WaveTrace& wave);
 // grid of one of them.
 void ChessboardPairAvx2(const WaveTrace (&waves)[2], ChessboardPairOut& out);
 void WriteChessboardLaneAvx2(const WaveTrace& wave, const ChessboardPairOut& out, int lane);
+// Four at once in 512-bit registers, only where Avx512Available().
+void ChessboardQuadAvx512(const WaveTrace (&waves)[4], ChessboardPairOut& out);
 #endif
 
 // A layout of the bits as the scan loop (RunWave, register_wave.h) runs it:

@@ -29,6 +29,8 @@ void ChessboardPairAvx2(const WaveTrace (&w)[2], ChessboardPairOut& out) {
   w[0].gfni ? gfni::ChessboardPair(w, out) : avx2::ChessboardPair(w, out);
 }
 
+void ChessboardQuadAvx512(const WaveTrace (&w)[4], ChessboardPairOut& out) { gfni::ChessboardQuad(w, out); }
+
 void WriteChessboardLaneAvx2(const WaveTrace& w, const ChessboardPairOut& out, int lane) {
   w.gfni ? gfni::WriteChessboardLane(w, out, lane) : avx2::WriteChessboardLane(w, out, lane);
 }

@@ -365,7 +365,8 @@ struct PairBoard {
   }
 
   VORLENT_SIMD void Store(ChessboardPairOut& out) const {
-    const auto put = [](std::uint8_t(&to)[2][32], const Colour2& c) __attribute__((target(VORLENT_SET_TARGET))) {
+    const auto put =
+        [](std::uint8_t(&to)[2][16 * kMostLanes], const Colour2& c) __attribute__((target(VORLENT_SET_TARGET))) {
       _mm256_store_si256(reinterpret_cast<__m256i*>(to[0]), c.even);
       _mm256_store_si256(reinterpret_cast<__m256i*>(to[1]), c.odd);
     };
@@ -414,6 +415,182 @@ VORLENT_SIMD bool StartOf(const WaveTrace& w, const Colour (&target)[2], Colour 
   return _mm_testz_si128(any_ending, any_ending) == 0;
 }
 
+#if VORLENT_SET_GFNI
+// Four traces side by side in 512-bit registers, trace i in 128-bit part i,
+// as the pair does in two halves: only on a CPU with AVX-512BW as well.
+#define VORLENT_QUAD __attribute__((target("avx2,gfni,avx512f,avx512bw"), always_inline)) inline
+#define VORLENT_QUAD_TARGET "avx2,gfni,avx512f,avx512bw"
+
+struct Colour4 {
+  __m512i even;
+  __m512i odd;
+};
+
+VORLENT_QUAD __m512i Join4(const __m128i (&x)[4]) {
+  __m512i v = _mm512_zextsi128_si512(x[0]);
+  v = _mm512_inserti32x4(v, x[1], 1);
+  v = _mm512_inserti32x4(v, x[2], 2);
+  return _mm512_inserti32x4(v, x[3], 3);
+}
+// Through memory: only a scan that ends a trace takes the parts apart.
+VORLENT_QUAD __m128i Part(__m512i x, int lane) {
+  alignas(64) std::uint8_t bytes[64];
+  _mm512_store_si512(bytes, x);
+  return _mm_load_si128(reinterpret_cast<const __m128i*>(bytes + 16 * lane));
+}
+VORLENT_QUAD Colour PartOf(const Colour4& x, int lane) { return {Part(x.even, lane), Part(x.odd, lane)}; }
+VORLENT_QUAD bool Zero4(__m512i x) { return _mm512_test_epi64_mask(x, x) == 0; }
+
+template <bool kAfter, bool kFromWhite>
+VORLENT_QUAD void ScanInto4(Colour4& f, Colour4& u, Colour4& plane) {
+  const __m512i both = (f.even | f.odd);
+  const __m512i zero = _mm512_setzero_si512();
+  Colour4 x;
+  if constexpr (kFromWhite) {
+    x = {(both | (_mm512_avg_epu8(f.even, zero) | _mm512_bslli_epi128(f.odd, 1))),
+         (both | (_mm512_add_epi8(f.odd, f.odd) | _mm512_bsrli_epi128(f.even, 1)))};
+  } else {
+    x = {(both | (_mm512_add_epi8(f.even, f.even) | _mm512_bslli_epi128(f.odd, 1))),
+         (both | (_mm512_avg_epu8(f.odd, zero) | _mm512_bsrli_epi128(f.even, 1)))};
+  }
+  if constexpr (!kAfter) {
+    plane.even = (plane.even ^ u.even);
+    plane.odd = (plane.odd ^ u.odd);
+  }
+  f.even = (x.even & u.even);
+  f.odd = (x.odd & u.odd);
+  u.even = (~x.even & u.even);
+  u.odd = (~x.odd & u.odd);
+  if constexpr (kAfter) {
+    plane.even = (plane.even ^ u.even);
+    plane.odd = (plane.odd ^ u.odd);
+  }
+}
+
+template <bool kTargetWhite, bool kEnding>
+struct QuadBoard {
+  static constexpr bool kToNear = kTargetWhite;
+
+  Colour4 f, target_u, near_u;
+  const Colour4 &target_start, &near_start, &target_end, &near_end;
+  Colour4 target0, near0;
+  Colour4 (&target_planes)[kBoardPlanes];
+  Colour4 (&near_planes)[kBoardPlanes];
+  __mmask8 live = 0xFF;  // the 64-bit words of the traces still running
+  WaveEnd end[4];
+
+  VORLENT_QUAD QuadBoard(const Colour4& start, const Colour4 (&u)[2], const Colour4 (&ending)[2],
+                         Colour4 (&planes)[2][kBoardPlanes])
+      : f(start),
+        target_u(u[kTargetWhite ? 0 : 1]),
+        near_u(u[kTargetWhite ? 1 : 0]),
+        target_start(u[kTargetWhite ? 0 : 1]),
+        near_start(u[kTargetWhite ? 1 : 0]),
+        target_end(ending[kTargetWhite ? 0 : 1]),
+        near_end(ending[kTargetWhite ? 1 : 0]),
+        target_planes(planes[0]),
+        near_planes(planes[1]) {
+    const __m512i zero = _mm512_setzero_si512();
+    target0 = near0 = {zero, zero};
+    for (int k = 1; k < kBoardPlanes; ++k) target_planes[k] = near_planes[k] = {zero, zero};
+  }
+
+  template <int kPhase>
+  VORLENT_QUAD void Scan(std::int32_t j) {
+    const bool to_near = kPhase >= 0 ? kPhase % 2 == 0 : j % 2 == 0;
+    const int k = PlaneOfScan(j >> 1);
+    if constexpr (kPhase == 0) {
+      ScanInto4<true, kToNear>(f, near_u, near0);
+    } else if constexpr (kPhase == 1) {
+      ScanInto4<false, !kToNear>(f, target_u, target0);
+    } else if constexpr (kPhase == 2) {
+      ScanInto4<true, kToNear>(f, near_u, near_planes[k]);
+    } else if constexpr (kPhase == 3) {
+      ScanInto4<false, !kToNear>(f, target_u, target_planes[k]);
+    } else if (to_near && k == 0) {
+      ScanInto4<true, kToNear>(f, near_u, near0);
+    } else if (to_near) {
+      ScanInto4<true, kToNear>(f, near_u, near_planes[k]);
+    } else if (k == 0) {
+      ScanInto4<false, !kToNear>(f, target_u, target0);
+    } else {
+      ScanInto4<false, !kToNear>(f, target_u, target_planes[k]);
+    }
+  }
+
+  // As PairBoard::Step, for four traces.
+  template <int kPhase>
+  VORLENT_QUAD bool Step(std::int32_t j) {
+    if constexpr (kEnding) {
+      const bool from_target = kPhase >= 0 ? kPhase % 2 == 0 : j % 2 == 0;
+      const Colour4& ending = from_target ? target_end : near_end;
+      const __m512i hit_even = (f.even & ending.even);
+      const __m512i hit_odd = (f.odd & ending.odd);
+      const __mmask8 hit = _mm512_test_epi64_mask((hit_even | hit_odd), (hit_even | hit_odd));
+      if (hit != 0) {
+        const bool black = (j % 2 == 0) != kTargetWhite;
+        __m128i even[4], odd[4];
+        __mmask8 ended = 0;
+        for (int lane = 0; lane < 4; ++lane) {
+          Colour cells = PartOf(f, lane);
+          if ((hit >> (2 * lane) & 3) != 0) {
+            end[lane] = VORLENT_SET::CutAtFirstEnd(cells, PartOf(ending, lane), black, j);
+            ended = static_cast<__mmask8>(ended | (3u << (2 * lane)));
+          }
+          even[lane] = cells.even;
+          odd[lane] = cells.odd;
+        }
+        f = {Join4(even), Join4(odd)};
+        Scan<kPhase>(j);
+        live = static_cast<__mmask8>(live & ~ended);
+        f = {_mm512_maskz_mov_epi64(live, f.even), _mm512_maskz_mov_epi64(live, f.odd)};
+        return live != 0;
+      }
+    }
+    Scan<kPhase>(j);
+    return true;
+  }
+
+  VORLENT_QUAD bool Empty() const { return Zero4((f.even | f.odd)); }
+
+  VORLENT_QUAD void Run() {
+    bool going = true;
+    std::int32_t j = 0;
+    while (going && j + 4 <= kMaxScans) {
+      going = Step<0>(j) && Step<1>(j + 1) && Step<2>(j + 2) && Step<3>(j + 3) && !Empty();
+      j += 4;
+    }
+    for (; going && j < kMaxScans; ++j) going = Step<-1>(j) && !Empty();
+  }
+
+  VORLENT_QUAD static void Put(std::uint8_t (&to)[2][16 * kMostLanes], const Colour4& c) {
+    _mm512_store_si512(reinterpret_cast<__m512i*>(to[0]), c.even);
+    _mm512_store_si512(reinterpret_cast<__m512i*>(to[1]), c.odd);
+  }
+  VORLENT_QUAD void Store(ChessboardPairOut& out) const {
+    Put(out.target_planes[0], target0);
+    Put(out.near_planes[0], near0);
+    for (int k = 1; k < kBoardPlanes; ++k) {
+      Put(out.target_planes[k], target_planes[k]);
+      Put(out.near_planes[k], near_planes[k]);
+    }
+    Put(out.target_reached, {(~target_u.even & target_start.even), (~target_u.odd & target_start.odd)});
+    Put(out.near_reached, {(~near_u.even & near_start.even), (~near_u.odd & near_start.odd)});
+    for (int lane = 0; lane < 4; ++lane) out.end[lane] = end[lane];
+  }
+};
+
+template <bool kTargetWhite, bool kEnding>
+__attribute__((target(VORLENT_QUAD_TARGET), aligned(64))) void RunQuad(const Colour4& start, const Colour4 (&u)[2],
+                                                                       const Colour4 (&ending)[2],
+                                                                       ChessboardPairOut& out) {
+  Colour4 planes[2][kBoardPlanes];
+  QuadBoard<kTargetWhite, kEnding> board(start, u, ending, planes);
+  board.Run();
+  board.Store(out);
+}
+#endif
+
 }  // namespace
 
 __attribute__((target(VORLENT_SET_TARGET))) WaveEnd ChessboardWave(const WaveTrace& w) {
@@ -444,10 +621,39 @@ __attribute__((target(VORLENT_SET_TARGET))) void ChessboardPair(const WaveTrace 
   }
 }
 
-// The grid of trace `lane` of a pair.
+#if VORLENT_SET_GFNI
+__attribute__((target(VORLENT_QUAD_TARGET))) void ChessboardQuad(const WaveTrace (&w)[4], ChessboardPairOut& out) {
+  const int target_colour = (w[0].target_col + w[0].target_row) & 1;
+  const Colour target[2] = {CellOf(w[0].target_col, w[0].target_row, 0), CellOf(w[0].target_col, w[0].target_row, 1)};
+  Colour u[4][2], ending[4][2];
+  bool any_ending = false;
+  for (int lane = 0; lane < 4; ++lane) any_ending |= StartOf(w[lane], target, u[lane], ending[lane]);
+  const auto join = [&](Colour(&c)[4][2], int colour) __attribute__((target(VORLENT_QUAD_TARGET))) {
+    const __m128i even[4] = {c[0][colour].even, c[1][colour].even, c[2][colour].even, c[3][colour].even};
+    const __m128i odd[4] = {c[0][colour].odd, c[1][colour].odd, c[2][colour].odd, c[3][colour].odd};
+    return Colour4{Join4(even), Join4(odd)};
+  };
+  const Colour4 all_u[2] = {join(u, 0), join(u, 1)};
+  const Colour4 all_ending[2] = {join(ending, 0), join(ending, 1)};
+  const Colour& start = target[target_colour];
+  const __m128i start_even[4] = {start.even, start.even, start.even, start.even};
+  const __m128i start_odd[4] = {start.odd, start.odd, start.odd, start.odd};
+  const Colour4 f{Join4(start_even), Join4(start_odd)};
+  for (WaveEnd& e : out.end) e = WaveEnd{};
+  if (target_colour == 0) {
+    any_ending ? RunQuad<true, true>(f, all_u, all_ending, out) : RunQuad<true, false>(f, all_u, all_ending, out);
+  } else {
+    any_ending ? RunQuad<false, true>(f, all_u, all_ending, out) : RunQuad<false, false>(f, all_u, all_ending, out);
+  }
+}
+#undef VORLENT_QUAD
+#undef VORLENT_QUAD_TARGET
+#endif
+
+// The grid of trace `lane` of a pair or a quad.
 __attribute__((target(VORLENT_SET_TARGET))) void WriteChessboardLane(const WaveTrace& w, const ChessboardPairOut& out,
                                                                      int lane) {
-  const auto half = [&](const std::uint8_t(&c)[2][32]) __attribute__((target(VORLENT_SET_TARGET))) {
+  const auto half = [&](const std::uint8_t(&c)[2][16 * kMostLanes]) __attribute__((target(VORLENT_SET_TARGET))) {
     return Colour{_mm_load_si128(reinterpret_cast<const __m128i*>(c[0] + 16 * lane)),
                   _mm_load_si128(reinterpret_cast<const __m128i*>(c[1] + 16 * lane))};
   };

@@ -10,15 +10,16 @@ namespace {
 
 bool Always() { return true; }
 
-constexpr std::array<TracerEntry, 5> kTracers{{
+constexpr std::array<TracerEntry, 6> kTracers{{
     {"literal", &TraceRouteLiteral, &Always, "", nullptr},
     {"frontier", &TraceRouteFrontier, &Always, "", nullptr},
     {"plain", &TraceRoutePlain, &Always, "", nullptr},
     {"avx2", &TraceRouteAvx2, &Avx2Available, "AVX2", &TraceRoutesAvx2},
     {"gfni", &TraceRouteGfni, &GfniAvailable, "AVX2 and GFNI", &TraceRoutesGfni},
+    {"avx512", &TraceRouteGfni, &Avx512Available, "AVX2, GFNI and AVX-512BW", &TraceRoutesAvx512},
 }};
 
-// The tracer the game runs; null for "auto", which is TraceRouteGfni: the
+// The tracer the game runs; null for "auto", which is the avx512 one: the
 // best form this CPU has.
 TraceRouteFn* g_picked = nullptr;
 TraceRoutesFn* g_picked_all = nullptr;
@@ -61,6 +62,16 @@ bool GfniAvailable() {
 #endif
 }
 
+bool Avx512Available() {
+#if defined(__x86_64__)
+  static const bool available =
+      GfniAvailable() && __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw");
+  return available;
+#else
+  return false;
+#endif
+}
+
 std::string UseTracer(std::string_view name) {
   if (name == "auto") {
     g_picked = nullptr;
@@ -79,12 +90,14 @@ std::string UseTracer(std::string_view name) {
     g_picked_name = tracer.name;
     return {};
   }
-  return "unknown tracer '" + std::string(name) + "' (auto, literal, frontier, plain, avx2 or gfni)";
+  return "unknown tracer '" + std::string(name) + "' (auto, literal, frontier, plain, avx2, gfni or avx512)";
 }
 
 std::string_view TracerInUse() { return g_picked_name; }
 
-std::string_view AutoTracer() { return GfniAvailable() ? "gfni" : Avx2Available() ? "avx2" : "plain"; }
+std::string_view AutoTracer() {
+  return Avx512Available() ? "avx512" : GfniAvailable() ? "gfni" : Avx2Available() ? "avx2" : "plain";
+}
 
 std::string TraceErrorReport(const RunError& error) {
   return "Error " + std::to_string(error.code()) + ": " + error.description() +
@@ -109,7 +122,7 @@ void AI_Trace_Route(World& world, Platform& platform, i16 tank, const RouteTarge
 void AI_Trace_Routes(World& world, Platform& platform, i16 first, i16 last, const RouteTarget& target) {
   try {
     if (g_picked == nullptr) {
-      TraceRoutesGfni(world, first, last, target);
+      TraceRoutesAvx512(world, first, last, target);
     } else if (g_picked_all != nullptr) {
       g_picked_all(world, first, last, target);
     } else {

@@ -30,13 +30,17 @@ int TraceRouteAvx2(World& world, i16 tank, const RouteTarget& target);
 int TraceRouteGfni(World& world, i16 tank, const RouteTarget& target);
 // The traces of tanks first..last toward one target, in that order, as the
 // avx2 and gfni tracers run them one by one: on the chessboard two at a
-// time side by side. A trace that raises leaves every later tank's record
+// time side by side (four with avx512). A trace that raises leaves every later tank's record
 // as it was.
 using TraceRoutesFn = void(World& world, i16 first, i16 last, const RouteTarget& target);
 void TraceRoutesAvx2(World& world, i16 first, i16 last, const RouteTarget& target);
 void TraceRoutesGfni(World& world, i16 first, i16 last, const RouteTarget& target);
+// The gfni tracer with a frame's chessboard traces four at a time in 512-bit
+// registers (avx512), on a CPU with AVX-512BW as well.
+void TraceRoutesAvx512(World& world, i16 first, i16 last, const RouteTarget& target);
 bool Avx2Available();
-bool GfniAvailable();  // AVX2 and GFNI
+bool GfniAvailable();    // AVX2 and GFNI
+bool Avx512Available();  // AVX2, GFNI, AVX-512F and AVX-512BW
 
 // The forms of a trace. The bit-wave forms keep one bit per cell and run a
 // whole scan with word operations; each takes maps of some sizes only.

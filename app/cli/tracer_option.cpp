@@ -13,7 +13,7 @@ void AddTracerOption(CLI::App& app) {
            if (std::string refused = UseTracer(name); !refused.empty()) throw CLI::ValidationError("--tracer", refused);
          },
          "route tracer: auto (default: the one the game picks for the map and CPU), literal, frontier, plain, "
-         "avx2 or gfni; all leave the same results")
+         "avx2, gfni or avx512; all leave the same results")
       ->option_text("NAME");
 }
 

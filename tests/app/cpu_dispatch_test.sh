@@ -57,11 +57,12 @@ for cpu_auto in Haswell:avx2 Nehalem:plain; do
   cpu=${cpu_auto%:*} auto=${cpu_auto#*:}
   version=$(on_cpu "$cpu" "$ai_test" --version --verbose) || fail "$cpu: --version --verbose failed"
   [ "$(tail -n 1 <<< "$version")" = "tracer $auto" ] || fail "$cpu: --version --verbose says '$version'"
-  for tracer in auto literal frontier plain avx2 gfni; do
+  for tracer in auto literal frontier plain avx2 gfni avx512; do
     runs=yes
     case $cpu:$tracer in
       Haswell:gfni) runs=no needs=GFNI ;;
-      Nehalem:avx2 | Nehalem:gfni) runs=no needs=AVX2 ;;
+      Haswell:avx512) runs=no needs=AVX-512BW ;;
+      Nehalem:avx2 | Nehalem:gfni | Nehalem:avx512) runs=no needs=AVX2 ;;
     esac
     if [ $runs = no ]; then
       status=0
