@@ -38,9 +38,10 @@ bool RefreshMasks(const MarkedMap& marked, BitWaveState& s) {
   m.height = marked.height;
   m.stride = marked.height + 1;
   m.columns = marked.width + 1;
+  m.edge_open = marked.far_edge_open;
   const std::int32_t words = WholeRegisters((static_cast<std::int64_t>(marked.cells.size()) + 63) / 64);
-  m.words = words <= kRegisterBitWords ? words : 0;
-  m.column_words = m.height >= 32 && m.height <= 64 ? WholeRegisters(m.columns) : 0;
+  m.words = words <= kRegisterBitWords && m.stride <= bounds::kMaxRegisterStride ? words : 0;
+  m.column_words = bounds::IsColumnHeight(m.height) ? WholeRegisters(m.columns) : 0;
   const std::size_t bit_span = static_cast<std::size_t>(m.words) + 2 * kPad;
   const std::size_t column_span = static_cast<std::size_t>(m.column_words) + 2 * kPad;
   try {
@@ -71,8 +72,7 @@ bool RefreshMasks(const MarkedMap& marked, BitWaveState& s) {
     if (marked.cells[i] != kGridOpen) continue;
     const auto col = static_cast<std::int32_t>(i / static_cast<std::size_t>(m.stride));
     const auto row = static_cast<std::int32_t>(i % static_cast<std::size_t>(m.stride));
-    const bool far_edge = col == m.width || row == m.height;
-    m.edge_open |= far_edge;
+    const bool far_edge = IsFarEdge(m.width, m.height, col, row);
     if (m.words > 0) {
       SetBit(open, static_cast<std::int64_t>(i));
       if (far_edge) SetBit(edge, static_cast<std::int64_t>(i));
@@ -115,15 +115,62 @@ bool StartInBitOrder(WaveMasks& m, std::int64_t tank_bit, std::int64_t target_bi
   return ending_open;
 }
 
-int TraceBitWave(World& world, i16 tank, const RouteTarget& target, bool avx2) {
+// The instruction set a bit-wave trace runs with.
+// kAvx512: kGfni, with a frame's chessboard traces four at a time.
+enum class WaveSet { kPlain, kAvx2, kGfni, kAvx512 };
+
+// The core runs on one thread; the masks keep their storage between maps.
+BitWaveState& State() {
+  static BitWaveState state;
+  return state;
+}
+
+// A trace's tank and target cells, -1 for a tank outside the map.
+struct TraceCells {
+  std::int32_t tank_col, tank_row;
+  bool tank_inside;
+  std::int64_t tank_bit, target_bit;
+};
+TraceCells CellsOf(const WaveMasks& m, const Tank& tank, const RouteTarget& target) {
+  TraceCells c;
+  c.tank_col = TruncCell(tank.X);
+  c.tank_row = TruncCell(tank.Y);
+  c.tank_inside = InsideMap(m.width, m.height, c.tank_col, c.tank_row);
+  c.tank_bit = c.tank_inside ? std::int64_t{c.tank_col} * m.stride + c.tank_row : -1;
+  c.target_bit = std::int64_t{target.Col} * m.stride + target.Row;
+  return c;
+}
+
+// After the wave wrote the grid: the tank's and the target's cells, and the
+// scan count or the error by the cell that ended the wave.
+int FinishTrace(RouteRecord& route, const WaveMasks& m, const TraceCells& c, const WaveEnd& end) {
+  std::uint8_t* cells = route.Grid.data();
+  if (c.tank_inside) {
+    cells[c.tank_bit] = kGridTank;
+    route.CellX = static_cast<i16>(c.tank_col);
+    route.CellY = static_cast<i16>(c.tank_row);
+  }
+  cells[c.target_bit] = kGridTarget;
+  if (end.scan < 0) return kMaxScans;
+  // The ending cell decides by the literal scan's tests in their order: right
+  // (reads beyond in column MapWidth), left, down (reads beyond in row
+  // MapHeight), up.
+  if (end.col == m.width) ThrowRunError(ErrorNumber::IndexOutOfRange);
+  if (c.tank_inside && c.tank_row == end.row && (c.tank_col == end.col + 1 || c.tank_col == end.col - 1))
+    return end.scan + 1;
+  if (end.row == m.height) ThrowRunError(ErrorNumber::IndexOutOfRange);
+  return end.scan + 1;
+}
+
+int TraceBitWave(World& world, i16 tank, const RouteTarget& target, WaveSet set) {
+  const bool avx2 = set != WaveSet::kPlain;
   // The sizes first; then the marked copy and its masks, without which only
   // the frontier tracer raises the literal errors.
   TraceForm form = ChooseTraceForm(world.MapWidth, world.MapHeight, avx2);
   if (form == TraceForm::kFrontier) return TraceRouteFrontier(world, tank, target);
   const Tank& tnk = world.TankTable(tank);
   RouteRecord& route = world.RouteTable(tank);
-  // The core runs on one thread; the masks keep their storage between maps.
-  static BitWaveState state;
+  BitWaveState& state = State();
   const MarkedMap* marked = RefreshMarkedMap(world);
   if (marked == nullptr || !RefreshMasks(*marked, state))
     form = ChooseTraceForm(world.MapWidth, world.MapHeight, avx2, false);
@@ -131,30 +178,26 @@ int TraceBitWave(World& world, i16 tank, const RouteTarget& target, bool avx2) {
 
   WaveMasks& m = state.m;
   route.Grid.RecreateForOverwrite(m.width, m.height);
-  const std::int32_t tank_col = TruncCell(tnk.X);
-  const std::int32_t tank_row = TruncCell(tnk.Y);
-  const auto bit = [&](std::int32_t col, std::int32_t row) { return std::int64_t{col} * m.stride + row; };
-  const bool tank_inside = InsideMap(m.width, m.height, tank_col, tank_row);
-  const std::int64_t tank_bit = tank_inside ? bit(tank_col, tank_row) : -1;
+  const TraceCells c = CellsOf(m, tnk, target);
   // The target is marked on an open cell that is not the tank's; elsewhere no
   // cell holds 0, nothing is ever expanded and all scans run.
   const bool target_open = InsideMap(m.width, m.height, target.Col, target.Row) &&
-                           marked->cells[static_cast<std::size_t>(bit(target.Col, target.Row))] == kGridOpen &&
-                           bit(target.Col, target.Row) != tank_bit;
+                           marked->cells[static_cast<std::size_t>(c.target_bit)] == kGridOpen &&
+                           c.target_bit != c.tank_bit;
   if (!target_open) {
-    MarkFromCopy(*marked, route, tank_col, tank_row, target);
+    MarkFromCopy(*marked, route, c.tank_col, c.tank_row, target);
     return kMaxScans;
   }
-  const std::int64_t target_bit = bit(target.Col, target.Row);
   WaveTrace wave{&m,
-                 tank_inside ? tank_col : -1,
-                 tank_inside ? tank_row : -1,
+                 c.tank_inside ? c.tank_col : -1,
+                 c.tank_inside ? c.tank_row : -1,
                  target.Col,
                  target.Row,
                  false,
-                 GridBytes{marked->cells.data(), route.Grid.data(), route.Grid.cell_count()}};
+                 GridBytes{marked->cells.data(), route.Grid.data(), route.Grid.cell_count()},
+                 set >= WaveSet::kGfni};
   if (form == TraceForm::kPlainLanes || form == TraceForm::kAvx2Lanes || form == TraceForm::kAvx2Bits) {
-    wave.ending_open = StartInBitOrder(m, tank_bit, target_bit, tank_col, tank_row);
+    wave.ending_open = StartInBitOrder(m, c.tank_bit, c.target_bit, c.tank_col, c.tank_row);
   }
   WaveEnd end;
   switch (form) {
@@ -166,31 +209,105 @@ int TraceBitWave(World& world, i16 tank, const RouteTarget& target, bool avx2) {
 #endif
     default: end = LaneWavePlain(wave); break;
   }
-  std::uint8_t* cells = route.Grid.data();
-  if (tank_inside) {
-    cells[tank_bit] = kGridTank;
-    route.CellX = static_cast<i16>(tank_col);
-    route.CellY = static_cast<i16>(tank_row);
+  return FinishTrace(route, m, c, end);
+}
+
+// The traces of tanks first..last in that order. On the chessboard two of
+// them run side by side; each one's grid is written, and its error raised,
+// before the next one's record is touched, so that a trace that fails
+// leaves every later tank's record as it was.
+void TraceBitWaves(World& world, i16 first, i16 last, const RouteTarget& target, WaveSet set) {
+  const auto one_by_one = [&](std::int32_t from) {
+    for (std::int32_t t = from; t <= last; ++t) TraceBitWave(world, static_cast<i16>(t), target, set);
+  };
+#if defined(__x86_64__)
+  if (set == WaveSet::kPlain || ChooseTraceForm(world.MapWidth, world.MapHeight, true) != TraceForm::kChessboard) {
+    return one_by_one(first);
   }
-  cells[target_bit] = kGridTarget;
-  if (end.scan < 0) return kMaxScans;
-  // The ending cell decides by the literal scan's tests in their order: right
-  // (reads beyond in column MapWidth), left, down (reads beyond in row
-  // MapHeight), up.
-  if (end.col == m.width) ThrowRunError(ErrorNumber::IndexOutOfRange);
-  if (tank_inside && tank_row == end.row && (tank_col == end.col + 1 || tank_col == end.col - 1)) return end.scan + 1;
-  if (end.row == m.height) ThrowRunError(ErrorNumber::IndexOutOfRange);
-  return end.scan + 1;
+  BitWaveState& state = State();
+  const MarkedMap* marked = RefreshMarkedMap(world);
+  if (marked == nullptr || !RefreshMasks(*marked, state)) return one_by_one(first);
+  const WaveMasks& m = state.m;
+  if (!InsideMap(m.width, m.height, target.Col, target.Row) ||
+      marked->cells[static_cast<std::size_t>(std::int64_t{target.Col} * m.stride + target.Row)] != kGridOpen) {
+    return one_by_one(first);
+  }
+  // A tank on the target's cell has no wave: it runs alone, in its turn.
+  const auto paired = [&](std::int32_t t) {
+    const TraceCells c = CellsOf(m, world.TankTable(static_cast<i16>(t)), target);
+    return c.tank_bit != c.target_bit;
+  };
+  static ChessboardPairOut out;
+  const int most = set == WaveSet::kAvx512 ? 4 : 2;
+  for (std::int32_t t = first; t <= last;) {
+    int lanes = 0;  // the tanks from t on that run side by side
+    while (lanes < most && t + lanes <= last && paired(t + lanes)) ++lanes;
+    if (lanes < 2) {
+      TraceBitWave(world, static_cast<i16>(t), target, set);
+      ++t;
+      continue;
+    }
+    if (lanes == 3) lanes = 2;
+    TraceCells cells[4];
+    WaveTrace waves[4] = {};
+    for (int lane = 0; lane < lanes; ++lane) {
+      cells[lane] = CellsOf(m, world.TankTable(static_cast<i16>(t + lane)), target);
+      const TraceCells& c = cells[lane];
+      waves[lane] = WaveTrace{&state.m,
+                              c.tank_inside ? c.tank_col : -1,
+                              c.tank_inside ? c.tank_row : -1,
+                              target.Col,
+                              target.Row,
+                              false,
+                              GridBytes{},
+                              set >= WaveSet::kGfni};
+    }
+    if (lanes == 4) {
+      ChessboardQuadAvx512(waves, out);
+    } else {
+      ChessboardPairAvx2(reinterpret_cast<const WaveTrace(&)[2]>(waves), out);
+    }
+    for (int lane = 0; lane < lanes; ++lane) {
+      RouteRecord& route = world.RouteTable(static_cast<i16>(t + lane));
+      route.Grid.RecreateForOverwrite(m.width, m.height);
+      waves[lane].grid = GridBytes{marked->cells.data(), route.Grid.data(), route.Grid.cell_count()};
+      WriteChessboardLaneAvx2(waves[lane], out, lane);
+      FinishTrace(route, m, cells[lane], out.end[lane]);
+    }
+    t += lanes;
+  }
+#else
+  one_by_one(first);
+#endif
 }
 
 }  // namespace
 
 int TraceRoutePlain(World& world, i16 tank, const RouteTarget& target) {
-  return TraceBitWave(world, tank, target, false);
+  return TraceBitWave(world, tank, target, WaveSet::kPlain);
 }
 
 int TraceRouteAvx2(World& world, i16 tank, const RouteTarget& target) {
-  return TraceBitWave(world, tank, target, Avx2Available());
+  return TraceBitWave(world, tank, target, Avx2Available() ? WaveSet::kAvx2 : WaveSet::kPlain);
+}
+
+int TraceRouteGfni(World& world, i16 tank, const RouteTarget& target) {
+  const WaveSet set = GfniAvailable() ? WaveSet::kGfni : Avx2Available() ? WaveSet::kAvx2 : WaveSet::kPlain;
+  return TraceBitWave(world, tank, target, set);
+}
+
+void TraceRoutesAvx2(World& world, i16 first, i16 last, const RouteTarget& target) {
+  TraceBitWaves(world, first, last, target, Avx2Available() ? WaveSet::kAvx2 : WaveSet::kPlain);
+}
+
+void TraceRoutesGfni(World& world, i16 first, i16 last, const RouteTarget& target) {
+  const WaveSet set = GfniAvailable() ? WaveSet::kGfni : Avx2Available() ? WaveSet::kAvx2 : WaveSet::kPlain;
+  TraceBitWaves(world, first, last, target, set);
+}
+
+void TraceRoutesAvx512(World& world, i16 first, i16 last, const RouteTarget& target) {
+  if (!Avx512Available()) return TraceRoutesGfni(world, first, last, target);
+  TraceBitWaves(world, first, last, target, WaveSet::kAvx512);
 }
 
 }  // namespace vorlent

@@ -18,15 +18,18 @@
 
 #include <algorithm>
 #include <bit>
+#include <concepts>
 #include <cstddef>
 #include <cstdint>
 #include <utility>
+
+#include "ai/wave_bounds.h"
 
 namespace vorlent {
 
 inline constexpr int kPlanes = 8;  // distances up to 129 take eight bits
 // The most words of a map whose wave is held in registers (1,536 grid cells).
-inline constexpr std::int32_t kRegisterBitWords = 24;
+inline constexpr std::int32_t kRegisterBitWords = bounds::kRegisterWords;
 
 // Consecutive distances differ in one bit of their Gray code, the lowest set
 // bit of the larger one, so scan j XORs its unreached cells into one plane.
@@ -48,8 +51,8 @@ struct GridBytes {
 // A map of 15 rows and up to 31 columns as a chessboard: cell (c, r) is white
 // when c + r is even. Each colour is two 16-byte masks, its even and its odd
 // columns: column c is byte c / 2 of its mask, row r bit r / 2 of that byte.
-inline constexpr std::int32_t kChessboardStride = 16;
-inline constexpr std::int32_t kChessboardColumns = 32;
+using bounds::kChessboardColumns;
+using bounds::kChessboardStride;
 struct ChessboardMasks {
   alignas(16) std::uint8_t open[2][2][16] = {};  // [white, black][even, odd columns][byte]
   alignas(16) std::uint8_t edge[2][2][16] = {};  // open cells of column MapWidth and row MapHeight
@@ -91,8 +94,9 @@ struct WaveTrace {
   std::int32_t tank_row;
   std::int32_t target_col;
   std::int32_t target_row;
-  bool ending_open;  // some cell ends a scan
-  GridBytes grid;    // every byte written: the marked copy with the distances
+  bool ending_open;   // some cell ends a scan
+  GridBytes grid;     // every byte written: the marked copy with the distances
+  bool gfni = false;  // the AVX2 kernels write with GFNI (only where the CPU has it)
 };
 
 // scan: the scan that ends the trace at cell (col, row), its first ending
@@ -101,6 +105,21 @@ struct WaveEnd {
   std::int32_t scan = -1;
   std::int32_t col = 0;
   std::int32_t row = 0;
+};
+
+// Two or four chessboard traces toward one target as ChessboardPairAvx2 and
+// ChessboardQuadAvx512 leave them, for WriteChessboardLaneAvx2 to write each
+// one's grid: per plane and colour (the target's, the near one) the even
+// and the odd columns' masks, trace i in bytes 16i..16i + 15; the reached
+// cells alike; where each trace ended.
+inline constexpr int kChessboardPlanes = 7;  // b <= 64
+inline constexpr int kMostLanes = 4;
+struct alignas(64) ChessboardPairOut {
+  std::uint8_t target_planes[kChessboardPlanes][2][16 * kMostLanes];
+  std::uint8_t near_planes[kChessboardPlanes][2][16 * kMostLanes];
+  std::uint8_t target_reached[2][16 * kMostLanes];
+  std::uint8_t near_reached[2][16 * kMostLanes];
+  WaveEnd end[kMostLanes];
 };
 
 // The kernels, one per layout (see TraceForm). The AVX2 ones only after the
@@ -112,18 +131,48 @@ WaveEnd ChessboardWaveAvx2(const WaveTrace& wave);
 WaveEnd LaneWaveAvx2(const WaveTrace& wave);
 WaveEnd BitOrderWaveAvx2(const WaveTrace& wave);
 WaveEnd ColumnWaveAvx2(const WaveTrace& wave);
+// Two traces of one target (WaveTrace::grid unused) side by side, and the
+// grid of one of them.
+void ChessboardPairAvx2(const WaveTrace (&waves)[2], ChessboardPairOut& out);
+void WriteChessboardLaneAvx2(const WaveTrace& wave, const ChessboardPairOut& out, int lane);
+// Four at once in 512-bit registers, only where Avx512Available().
+void ChessboardQuadAvx512(const WaveTrace (&waves)[4], ChessboardPairOut& out);
 #endif
 
-// Calls run.template operator()<N>() with N = n for n in 1..kMax, kMax for
-// larger n: a count of words as a template argument.
-template <int kMax, typename Run>
+// A layout of the bits as the scan loop (RunWave, register_wave.h) runs it:
+// Scan<phase>(j) runs scan j, phase j % 4 or -1 for one known at run time
+// only; Ends<phase>(j) whether a cell of scan j ends the trace (asked only
+// with kEnding); Empty() whether the last scan set no cell;
+// CutAtFirstEnd(j) keeps the cells of scan j before its first ending cell
+// and returns that cell; Write(j) writes the grid after j scans.
+template <typename W>
+concept WaveLayout = requires(W& wave, const W& done, std::int32_t j) {
+  { W::kEnding } -> std::convertible_to<bool>;
+  wave.template Scan<0>(j);
+  wave.template Scan<1>(j);
+  wave.template Scan<2>(j);
+  wave.template Scan<3>(j);
+  wave.template Scan<-1>(j);
+  { done.template Ends<0>(j) } -> std::same_as<bool>;
+  { done.template Ends<-1>(j) } -> std::same_as<bool>;
+  { done.Empty() } -> std::same_as<bool>;
+  { wave.CutAtFirstEnd(j) } -> std::same_as<WaveEnd>;
+  wave.Write(j);
+};
+
+// Calls run.template operator()<N>() with N = n clamped to kMin..kMax: a
+// count of words as a template argument. kMin is the least count the map
+// sizes of a kernel's form give, so that no copy is compiled that no map
+// reaches.
+template <int kMin, int kMax, typename Run>
 auto WithCount(int n, Run run) {
+  static_assert(kMin >= 1 && kMin <= kMax);
   return [&]<int... k>(std::integer_sequence<int, k...>) {
-    decltype(run.template operator()<1>()) result{};
-    (void)((n <= k + 1 || k + 1 == kMax ? (result = run.template operator()<k + 1>(), true) : false) || ...);
+    decltype(run.template operator()<kMin>()) result{};
+    (void)((n <= k + kMin || k + kMin == kMax ? (result = run.template operator()<k + kMin>(), true) : false) || ...);
     return result;
   }
-  (std::make_integer_sequence<int, kMax>{});
+  (std::make_integer_sequence<int, kMax - kMin + 1>{});
 }
 
 }  // namespace vorlent

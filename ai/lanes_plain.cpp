@@ -124,7 +124,7 @@ struct PlainLanes {
     // takes the trace, not `this`: with the layout's address taken, the wave
     // that holds it would keep its words in memory, not registers.
     const WaveTrace& wave = in;
-    WithCount<kPlanes>(used, [&]<int kUsed>() { return WriteWith<kUsed>(wave, planes, reached), 0; });
+    WithCount<1, kPlanes>(used, [&]<int kUsed>() { return WriteWith<kUsed>(wave, planes, reached), 0; });
   }
 
   template <int kUsed>
@@ -181,7 +181,8 @@ VORLENT_NOT_VECTORISED WaveEnd Run(const WaveTrace& wave) {
 WaveEnd LaneWavePlain(const WaveTrace& wave) {
   const std::int32_t stride = wave.masks->stride;
   const std::int32_t words = (wave.masks->columns - 1 + 64 / stride - 1) / (64 / stride);
-  return WithCount<8>(words, [&]<int kWords>() {
+  // 256 to 512 grid cells: four to eight words.
+  return WithCount<4, 8>(words, [&]<int kWords>() {
     if (stride == 16) return wave.ending_open ? Run<16, kWords, true>(wave) : Run<16, kWords, false>(wave);
     return wave.ending_open ? Run<32, kWords, true>(wave) : Run<32, kWords, false>(wave);
   });

@@ -6,8 +6,58 @@
 #include "ai/route_trace.h"
 #include "world/column_major.h"
 #include "world/geometry.h"
+#include "world/open_cells.h"
 
 namespace vorlent {
+
+namespace {
+
+// Maps of fewer cells copy: measured with ten grids a frame, the fill won at
+// 1024 x 1024 (1.5 to 1.6 times the frames) and lost at 512 x 512 (0.83 to
+// 0.93) and 256 x 256 (0.97), whose copies stay in the cache.
+constexpr std::size_t kMinRunCells = std::size_t{1} << 20;
+// The runs pay for themselves while they are few.
+constexpr std::size_t kCellsPerRun = 64;
+
+// The runs of bytes other than an open cell's, or none when there are too
+// many for the fill to win.
+void FindRuns(MarkedMap& marked) {
+  marked.runs.clear();
+  const std::vector<std::uint8_t>& cells = marked.cells;
+  if (cells.size() < kMinRunCells) return;
+  const std::size_t most = cells.size() / kCellsPerRun;
+  for (std::size_t i = 0; i < cells.size();) {
+    if (cells[i] == kGridOpen) {
+      ++i;
+      continue;
+    }
+    std::size_t end = i + 1;
+    while (end < cells.size() && cells[end] == cells[i]) ++end;
+    if (marked.runs.size() == most) {
+      marked.runs.clear();
+      return;
+    }
+    marked.runs.push_back({static_cast<std::uint32_t>(i), static_cast<std::uint32_t>(end - i), cells[i]});
+    i = end;
+  }
+}
+
+}  // namespace
+
+void WriteMarked(const MarkedMap& marked, std::uint8_t* cells) {
+  if (marked.runs.empty()) {
+    std::memcpy(cells, marked.cells.data(), marked.cells.size());
+    return;
+  }
+  std::memset(cells, kGridOpen, marked.cells.size());
+  for (const MarkedMap::Run& run : marked.runs) {
+    if (run.length <= 8) {
+      for (std::uint32_t i = 0; i < run.length; ++i) cells[run.at + i] = run.value;
+    } else {
+      std::memset(cells + run.at, run.value, run.length);
+    }
+  }
+}
 
 const MarkedMap* RefreshMarkedMap(const World& world) {
   // The core runs on one thread; the copy keeps its capacity between maps.
@@ -33,12 +83,15 @@ const MarkedMap* RefreshMarkedMap(const World& world) {
     std::uint8_t* dst = marked.cells.data() + static_cast<std::size_t>(x) * stride;
     for (std::int32_t y = 1; y <= height; ++y) dst[y] = IsBlockingTile(src[y]) ? kGridWall : kGridOpen;
   }
-  marked.far_edge_open = false;
-  const auto at = [&](std::int32_t col, std::int32_t row) {
-    return marked.cells[ColumnMajorIndex(static_cast<std::size_t>(col), static_cast<std::size_t>(row), stride)];
-  };
-  for (std::int32_t x = 1; x <= width; ++x) marked.far_edge_open |= at(x, height) == kGridOpen;
-  for (std::int32_t y = 1; y <= height; ++y) marked.far_edge_open |= at(width, y) == kGridOpen;
+  marked.far_edge_open = AnyFarEdgeOpen(width, height, [&](std::int32_t col, std::int32_t row) {
+    return marked.cells[ColumnMajorIndex(static_cast<std::size_t>(col), static_cast<std::size_t>(row), stride)] ==
+           kGridOpen;
+  });
+  try {
+    FindRuns(marked);
+  } catch (const std::bad_alloc&) {
+    marked.runs.clear();  // the copy still works
+  }
   marked.valid = true;
   marked.map_revision = map.revision();
   marked.width = width;
@@ -46,11 +99,17 @@ const MarkedMap* RefreshMarkedMap(const World& world) {
   return &marked;
 }
 
+bool FarEdgeOpen(const World& world) {
+  if (const MarkedMap* marked = RefreshMarkedMap(world)) return marked->far_edge_open;
+  return AnyFarEdgeOpen(world.MapWidth, world.MapHeight,
+                        [&](std::int32_t col, std::int32_t row) { return IsOpenCell(world.Map, col, row); });
+}
+
 void MarkFromCopy(const MarkedMap& marked, RouteRecord& route, std::int32_t tank_col, std::int32_t tank_row,
                   const RouteTarget& target) {
   ByteGrid& grid = route.Grid;
   std::uint8_t* cells = grid.data();
-  std::memcpy(cells, marked.cells.data(), marked.cells.size());
+  WriteMarked(marked, cells);
   const std::size_t stride = grid.stride();
   if (InsideMap(marked.width, marked.height, tank_col, tank_row)) {
     cells[ColumnMajorIndex(static_cast<std::size_t>(tank_col), static_cast<std::size_t>(tank_row), stride)] = kGridTank;

@@ -15,6 +15,25 @@ constexpr bool InsideMap(std::int32_t width, std::int32_t height, std::int32_t c
   return col >= 1 && col <= width && row >= 1 && row <= height;
 }
 
+// True when (col, row) lies in column MapWidth or row MapHeight: a wave that
+// expands an open cell there reads beyond the grid.
+constexpr bool IsFarEdge(std::int32_t width, std::int32_t height, std::int32_t col, std::int32_t row) {
+  return col == width || row == height;
+}
+
+// Whether some cell of the map's far edges (IsFarEdge) is open by
+// `open(col, row)`.
+template <typename Open>
+bool AnyFarEdgeOpen(std::int32_t width, std::int32_t height, Open open) {
+  for (std::int32_t col = 1; col <= width; ++col) {
+    if (open(col, height)) return true;
+  }
+  for (std::int32_t row = 1; row <= height; ++row) {
+    if (open(width, row)) return true;
+  }
+  return false;
+}
+
 // Map marked without tank and target: walls 255, open cells 254, column 0
 // and row 0 zero; laid out like the grid (stride MapHeight + 1).
 struct MarkedMap {
@@ -29,7 +48,20 @@ struct MarkedMap {
   // reach a cell whose expansion reads beyond the grid.
   bool far_edge_open = true;
   std::vector<std::uint8_t> cells;
+  // A large map whose cells are mostly open, as the runs of its other bytes:
+  // a grid is written as open cells at the speed of a fill, then the runs,
+  // instead of being copied from `cells` (reading a megabyte a trace cost
+  // more than twice the fill). Empty where the copy is the faster.
+  struct Run {
+    std::uint32_t at;
+    std::uint32_t length;
+    std::uint8_t value;
+  };
+  std::vector<Run> runs;
 };
+
+// Writes every byte of `marked` into `cells` (a grid of its sizes).
+void WriteMarked(const MarkedMap& marked, std::uint8_t* cells);
 
 // The one marked copy of the core, brought up to date with Map. Null when
 // Map does not cover MapWidth x MapHeight or a size is negative (the checked

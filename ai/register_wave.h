@@ -1,11 +1,16 @@
 // The bit wave's scan loop, written once for every layout, and the lane
 // layout, written once for every word type. Included by the kernels of one
-// instruction set after bit_wave.h, with VORLENT_WAVE_SET naming a namespace
+// instruction set, with VORLENT_WAVE_SET naming a namespace
 // of that set's own and VORLENT_WAVE_INLINE the attributes of its inline
 // functions (the AVX2 target where the layouts use it).
 #if !defined(VORLENT_WAVE_SET) || !defined(VORLENT_WAVE_INLINE)
 #error "define VORLENT_WAVE_SET and VORLENT_WAVE_INLINE before including register_wave.h"
 #endif
+
+#include <bit>
+#include <cstdint>
+
+#include "ai/bit_wave.h"
 
 namespace vorlent::VORLENT_WAVE_SET {
 
@@ -19,7 +24,7 @@ namespace vorlent::VORLENT_WAVE_SET {
 // wave writes the grid.
 // Wave::kEmptyEveryScan, where given: the wave is asked after every scan, so
 // that a short trace runs no scan past its last.
-template <typename Wave>
+template <WaveLayout Wave>
 VORLENT_WAVE_INLINE WaveEnd RunWave(Wave& wave, std::int32_t scans) {
   constexpr bool kEnding = Wave::kEnding;
   constexpr bool kEvery = requires { requires Wave::kEmptyEveryScan; };

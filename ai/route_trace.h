@@ -29,19 +29,27 @@ constexpr bool IsGridDistance(std::uint8_t code) { return code >= 1 && code <= k
 void AI_Trace_Route(World& world, Platform& platform, i16 tank, const RouteTarget& target);
 // The same, with the number of wave scans run (1..129), for the commands.
 int TraceRouteHandled(World& world, Platform& platform, i16 tank, const RouteTarget& target);
+// AI_Trace_Route of tanks first..last in that order, as the frame step runs
+// them: the first trace that fails is reported and ends the program, with
+// the records of the tanks after it as they were.
+void AI_Trace_Routes(World& world, Platform& platform, i16 first, i16 last, const RouteTarget& target);
+
+// Whether an open cell lies in column MapWidth or row MapHeight, where a
+// wave that expands it reads beyond the grid and the trace ends with error 9.
+bool FarEdgeOpen(const World& world);
 
 // "Error 9: <description>\r\nModule: mdlAI\r\nProc: AI_Trace_Route"
 std::string TraceErrorReport(const RunError& error);
 
 // The tracer the two calls above run, by name: "auto" (the default: the
 // one the game picks for the map and the CPU), "literal", "frontier",
-// "plain" or "avx2". Every tracer leaves the same results; only the time
-// differs. Returns an empty string when the tracer is taken, or why not (an
-// unknown name, AVX2 on a CPU without it).
+// "plain", "avx2", "gfni" or "avx512". Every tracer leaves the same results; only the
+// time differs. Returns an empty string when the tracer is taken, or why not
+// (an unknown name, a form the CPU lacks the instructions for).
 std::string UseTracer(std::string_view name);
 // The name last taken by UseTracer, "auto" before.
 std::string_view TracerInUse();
-// The tracer "auto" runs on this CPU: "avx2" or "plain".
+// The tracer "auto" runs on this CPU: "avx512", "gfni", "avx2" or "plain".
 std::string_view AutoTracer();
 // The names UseTracer takes on this CPU, "auto" left out, the reference
 // ("literal") first.

@@ -10,20 +10,20 @@ namespace {
 
 bool Always() { return true; }
 
-constexpr std::array<TracerEntry, 4> kTracers{{
-    {"literal", &TraceRouteLiteral, &Always},
-    {"frontier", &TraceRouteFrontier, &Always},
-    {"plain", &TraceRoutePlain, &Always},
-    {"avx2", &TraceRouteAvx2, &Avx2Available},
+constexpr std::array<TracerEntry, 6> kTracers{{
+    {"literal", &TraceRouteLiteral, &Always, "", nullptr},
+    {"frontier", &TraceRouteFrontier, &Always, "", nullptr},
+    {"plain", &TraceRoutePlain, &Always, "", nullptr},
+    {"avx2", &TraceRouteAvx2, &Avx2Available, "AVX2", &TraceRoutesAvx2},
+    {"gfni", &TraceRouteGfni, &GfniAvailable, "AVX2 and GFNI", &TraceRoutesGfni},
+    {"avx512", &TraceRouteGfni, &Avx512Available, "AVX2, GFNI and AVX-512BW", &TraceRoutesAvx512},
 }};
 
-// The tracer the game runs; null for "auto".
+// The tracer the game runs; null for "auto", which is the avx512 one: the
+// best form this CPU has.
 TraceRouteFn* g_picked = nullptr;
+TraceRoutesFn* g_picked_all = nullptr;
 std::string_view g_picked_name = "auto";
-
-int TraceRouteAuto(World& world, i16 tank, const RouteTarget& target) {
-  return Avx2Available() ? TraceRouteAvx2(world, tank, target) : TraceRoutePlain(world, tank, target);
-}
 
 }  // namespace
 
@@ -53,25 +53,51 @@ bool Avx2Available() {
 #endif
 }
 
+bool GfniAvailable() {
+#if defined(__x86_64__)
+  static const bool available = Avx2Available() && __builtin_cpu_supports("gfni");
+  return available;
+#else
+  return false;
+#endif
+}
+
+bool Avx512Available() {
+#if defined(__x86_64__)
+  static const bool available =
+      GfniAvailable() && __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw");
+  return available;
+#else
+  return false;
+#endif
+}
+
 std::string UseTracer(std::string_view name) {
   if (name == "auto") {
     g_picked = nullptr;
+    g_picked_all = nullptr;
     g_picked_name = "auto";
     return {};
   }
   for (const TracerEntry& tracer : kTracers) {
     if (tracer.name != name) continue;
-    if (!tracer.runnable()) return "tracer '" + std::string(name) + "' needs a CPU with AVX2, which this one lacks";
+    if (!tracer.runnable()) {
+      return "tracer '" + std::string(name) + "' needs a CPU with " + std::string(tracer.needs) +
+             ", which this one lacks";
+    }
     g_picked = tracer.trace;
+    g_picked_all = tracer.trace_all;
     g_picked_name = tracer.name;
     return {};
   }
-  return "unknown tracer '" + std::string(name) + "' (auto, literal, frontier, plain or avx2)";
+  return "unknown tracer '" + std::string(name) + "' (auto, literal, frontier, plain, avx2, gfni or avx512)";
 }
 
 std::string_view TracerInUse() { return g_picked_name; }
 
-std::string_view AutoTracer() { return Avx2Available() ? "avx2" : "plain"; }
+std::string_view AutoTracer() {
+  return Avx512Available() ? "avx512" : GfniAvailable() ? "gfni" : Avx2Available() ? "avx2" : "plain";
+}
 
 std::vector<std::string_view> RunnableTracers() {
   std::vector<std::string_view> names;
@@ -87,7 +113,7 @@ std::string TraceErrorReport(const RunError& error) {
 
 int TraceRouteHandled(World& world, Platform& platform, i16 tank, const RouteTarget& target) {
   try {
-    return g_picked == nullptr ? TraceRouteAuto(world, tank, target) : g_picked(world, tank, target);
+    return g_picked == nullptr ? TraceRouteGfni(world, tank, target) : g_picked(world, tank, target);
   } catch (const RunError& error) {
     // The tracer's own handler: report, then end the program at once.
     platform.MessageBox(TraceErrorReport(error));
@@ -98,6 +124,21 @@ int TraceRouteHandled(World& world, Platform& platform, i16 tank, const RouteTar
 
 void AI_Trace_Route(World& world, Platform& platform, i16 tank, const RouteTarget& target) {
   TraceRouteHandled(world, platform, tank, target);
+}
+
+void AI_Trace_Routes(World& world, Platform& platform, i16 first, i16 last, const RouteTarget& target) {
+  try {
+    if (g_picked == nullptr) {
+      TraceRoutesAvx512(world, first, last, target);
+    } else if (g_picked_all != nullptr) {
+      g_picked_all(world, first, last, target);
+    } else {
+      for (std::int32_t t = first; t <= last; ++t) g_picked(world, static_cast<i16>(t), target);
+    }
+  } catch (const RunError& error) {
+    platform.MessageBox(TraceErrorReport(error));
+    platform.EndProgram(&error);
+  }
 }
 
 }  // namespace vorlent

@@ -1,5 +1,6 @@
-// Every route tracer of the list (frontier, plain, avx2 where the CPU has
-// it) against the literal one.
+// Every route tracer of the list (frontier, plain, and avx2, gfni and avx512
+// where the CPU has them) against the literal one, trace by trace and, for
+// the tracers that take a frame's traces at once, a frame's tanks 3 to 12.
 // The bytes decode into a map (0 to 40 columns and 0 to 80 rows, or up to
 // 300 columns of 32 to 64 rows; open, walled, ringed, a winding corridor or
 // of any tile codes), a tank and a target that may lie inside or outside it,
@@ -9,6 +10,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <iterator>
 #include <optional>
 #include <string>
 
@@ -114,8 +116,27 @@ void ExpectSame(const World& fast, const World& literal, i16 tank, const Outcome
 struct Contender {
   const char* name;
   vorlent::TraceRouteFn* trace;
+  vorlent::TraceRoutesFn* trace_all;
   World world;
 };
+
+// Tanks 3 to 12 as a frame traces them: tank by tank with `trace`, or at
+// once with `trace_all`, until one raises.
+Outcome Frame(vorlent::TraceRouteFn* trace, vorlent::TraceRoutesFn* trace_all, World& world,
+              const RouteTarget& target) {
+  Outcome out;
+  try {
+    if (trace_all != nullptr) {
+      trace_all(world, 3, 12, target);
+    } else {
+      for (i16 t = 3; t <= 12; ++t) trace(world, t, target);
+    }
+  } catch (const vorlent::RunError& e) {
+    out.error = e.code();
+    out.description = e.description();
+  }
+  return out;
+}
 
 // A change between traces, made the same way to every world.
 void Change(FuzzedDataProvider& in, World& literal, Contender* contenders, int count) {
@@ -161,17 +182,29 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     literal.TankTable(t).X = Coordinate(in, cells);
     literal.TankTable(t).Y = Coordinate(in, cells);
   }
-  static Contender contenders[4];
+  static Contender contenders[8];
   int count = 0;
   for (const vorlent::TracerEntry& tracer : vorlent::Tracers()) {
     if (tracer.trace == &vorlent::TraceRouteLiteral || !tracer.runnable()) continue;
-    contenders[count++] = {tracer.name.data(), tracer.trace, literal};
+    if (count == static_cast<int>(std::size(contenders))) Finding("more tracers than contenders");
+    contenders[count++] = {tracer.name.data(), tracer.trace, tracer.trace_all, literal};
   }
   for (int step = 1; step <= 4 && in.remaining_bytes() > 0; ++step) {
     // Mostly a valid tank index; now and then one outside 1..12.
     const i16 tank = in.ConsumeIntegralInRange(0, 15) == 0 ? static_cast<i16>(in.ConsumeIntegralInRange(-1, 14))
                                                            : static_cast<i16>(in.ConsumeIntegralInRange(1, 12));
     const RouteTarget target{Cell(in, cells), Cell(in, cells)};
+    if (in.ConsumeIntegralInRange(0, 3) == 0) {
+      // A frame: the first error, and every tank's record.
+      const Outcome l = Frame(vorlent::TraceRouteLiteral, nullptr, literal, target);
+      for (int c = 0; c < count; ++c) {
+        Contender& contender = contenders[c];
+        const Outcome f = Frame(contender.trace, contender.trace_all, contender.world, target);
+        for (i16 t = 1; t <= vorlent::kTanks; ++t) ExpectSame(contender.world, literal, t, f, l, step, contender.name);
+      }
+      Change(in, literal, contenders, count);
+      continue;
+    }
     const Outcome l = Trace(vorlent::TraceRouteLiteral, literal, tank, target);
     for (int c = 0; c < count; ++c) {
       Contender& contender = contenders[c];

@@ -10,7 +10,7 @@ cd "$(dirname "$0")/.."
 # read its JUnit XML back (tests/app/check/check_split_test.sh).
 packages=(cmake make g++ pkg-config qt6-base-dev qt6-qpa-plugins libqt6test6 qt6-charts-dev libqt6charts6
           libqt6opengl6-dev nlohmann-json3-dev libcli11-dev libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth openbox x11-utils xdotool fonts-dejavu-core
-          help2man parallel python3 valgrind)
+          help2man parallel python3 valgrind qemu-user)
 scripts/install_packages.sh "${packages[@]}"
 
 build_dir=${1:-build}

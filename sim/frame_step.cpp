@@ -88,8 +88,8 @@ void TankUpkeep(World& world) {
 
 void TraceRoutes(World& world, Platform& platform) {
   const RouteTarget target = kRouteTarget;
-  for (int t = kFirstTracedTank; t <= world.TankTable.kUpper; ++t)
-    AI_Trace_Route(world, platform, static_cast<i16>(t), target);
+  AI_Trace_Routes(world, platform, static_cast<i16>(kFirstTracedTank), static_cast<i16>(world.TankTable.kUpper),
+                  target);
 }
 
 void FrameStep(World& world, Platform& platform) {

@@ -14,7 +14,6 @@
 #include "world/column_major.h"
 #include "world/headless_platform.h"
 #include "world/map_loader.h"
-#include "world/open_cells.h"
 
 namespace vorlent {
 
@@ -51,23 +50,10 @@ bool WritePicture(const TraceArgs& args, const RouteRecord& route, const std::st
   return false;
 }
 
-// A cell of the map's outer columns or rows that a wave may enter: from
-// there it reads beyond the grid, which ends the trace with error 9.
-bool HasOpenEdge(const World& world) {
-  const auto open = [&world](std::int32_t col, std::int32_t row) { return IsOpenCell(world.Map, col, row); };
-  for (std::int32_t col = 1; col <= world.MapWidth; ++col) {
-    if (open(col, 1) || open(col, world.MapHeight)) return true;
-  }
-  for (std::int32_t row = 1; row <= world.MapHeight; ++row) {
-    if (open(1, row) || open(world.MapWidth, row)) return true;
-  }
-  return false;
-}
-
 // Said after the tracer's own report when the wave ran off the map: a grid
 // map imported without its border is the usual way to get one.
 void ExplainEdgeError(const ProgramEnded& ended, const World& world) {
-  if (!ended.cause || ended.cause->code() != static_cast<int>(ErrorNumber::IndexOutOfRange) || !HasOpenEdge(world))
+  if (!ended.cause || ended.cause->code() != static_cast<int>(ErrorNumber::IndexOutOfRange) || !FarEdgeOpen(world))
     return;
   std::fputs(
       "ai_test trace: the wave ran off the map: cells on its edge are open and the grid ends there; "

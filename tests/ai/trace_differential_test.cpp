@@ -9,6 +9,7 @@
 #include <random>
 #include <string>
 
+#include "ai/marked_map.h"
 #include "ai/tracers.h"
 #include "tests/ai/tracer_params.h"
 #include "world/geometry.h"
@@ -388,6 +389,30 @@ TEST_P(TraceDifferential, MatchesLiteralOnMapsOfColumnWords) {
   }
   EXPECT_GT(tall, 20);  // full waves over columns of 63 and 64 rows
   EXPECT_GT(far, 5);    // distance 129 written
+}
+
+// Maps of a million cells and more that are mostly open, whose grids are
+// written as open cells and then the runs of the other bytes: scattered
+// walls, the far edges walled or open, the tank near the target or not.
+TEST_P(TraceDifferential, MatchesLiteralOnMostlyOpenMapsOfAMillionCells) {
+  VORLENT_SKIP_UNLESS_RUNNABLE(GetParam());
+  MapMaker maker(20270104);
+  for (int m = 0; m < 2; ++m) {
+    World literal;
+    const int w = 1024 + m, h = 1024 - m;
+    literal.MapWidth = static_cast<i16>(w);
+    literal.MapHeight = static_cast<i16>(h);
+    literal.Map.Recreate(w, h);
+    for (int c = 1; c <= w; ++c) {
+      for (int r = 1; r <= h; ++r) {
+        const bool ring = m == 0 && (c == 1 || r == 1 || c == w || r == h);
+        literal.Map.Set(c, r, ring || maker.Chance(0.003) ? 3 : 0);
+      }
+    }
+    const MarkedMap* marked = RefreshMarkedMap(literal);
+    ASSERT_TRUE(marked != nullptr && !marked->runs.empty()) << "the grids are written from runs";
+    if (!SameTracesOnMap(maker, literal, GetParam().trace, 2, m, 0.5)) return;
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Tracers, TraceDifferential, testing::EveryTracerButTheReference(), testing::TracerTestName);

@@ -18,11 +18,16 @@ inline ProgramResult RunAiTest(const std::vector<std::string>& args) {
   return RunProgram(argv);
 }
 
-// Every --tracer name the program runs on this CPU: avx2 only where
-// `ai_test --version --verbose` says auto picks it.
+// Every --tracer name the program runs on this CPU: avx2, gfni and avx512 only
+// where `ai_test --version --verbose` says auto picks them or a wider form.
 inline std::vector<std::string> TracersThisCpuRuns() {
   std::vector<std::string> names{"auto", "literal", "frontier", "plain"};
-  if (RunAiTest({"--version", "--verbose"}).out.find("\ntracer avx2\n") != std::string::npos) names.push_back("avx2");
+  const std::string version = RunAiTest({"--version", "--verbose"}).out;
+  const bool avx512 = version.find("\ntracer avx512\n") != std::string::npos;
+  const bool gfni = avx512 || version.find("\ntracer gfni\n") != std::string::npos;
+  if (gfni || version.find("\ntracer avx2\n") != std::string::npos) names.push_back("avx2");
+  if (gfni) names.push_back("gfni");
+  if (avx512) names.push_back("avx512");
   return names;
 }
 

@@ -17,6 +17,11 @@ bool CpuHasAvx2() {
   __builtin_cpu_init();
   return __builtin_cpu_supports("avx2");
 }
+bool CpuHasGfni() { return CpuHasAvx2() && __builtin_cpu_supports("gfni"); }
+bool CpuHasAvx512() { return CpuHasGfni() && __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw"); }
+// What auto runs on this CPU, read from the CPU here rather than asked of
+// the tracers.
+std::string AutoHere() { return CpuHasAvx512() ? "avx512" : CpuHasGfni() ? "gfni" : CpuHasAvx2() ? "avx2" : "plain"; }
 
 std::string DefaultMap() { return testing::SourceDir() + "/maps/death.map"; }
 
@@ -31,10 +36,7 @@ TEST_F(TracerOption, VersionVerboseNamesTheTracerAutoRunsHere) {
   const auto r = RunAiTest({"--version", "--verbose"});
   EXPECT_EQ(r.status, kExitOk) << r.err;
   // Then the commit and the build type, which compare --run prints of each side.
-  EXPECT_EQ(
-      r.out.rfind(
-          std::string("ai_test ") + VORLENT_VERSION + "\ntracer " + (CpuHasAvx2() ? "avx2" : "plain") + "\ncommit ", 0),
-      0u)
+  EXPECT_EQ(r.out.rfind(std::string("ai_test ") + VORLENT_VERSION + "\ntracer " + AutoHere() + "\ncommit ", 0), 0u)
       << r.out;
   EXPECT_NE(r.out.find("\nbuild type "), std::string::npos) << r.out;
   EXPECT_TRUE(r.out.ends_with("\n")) << r.out;
@@ -63,20 +65,26 @@ TEST_F(TracerOption, UnknownNameIsRefusedByEveryCommand) {
   }
 }
 
-// avx2 runs where the CPU has it and is refused where it has not; every
-// name the program knows gives the trace of the default tracer.
-TEST_F(TracerOption, EveryTracerTracesAlikeAndAvx2NeedsTheCpu) {
+// avx2, gfni and avx512 run where the CPU has their instructions and are refused
+// where it has not; every name the program knows gives the trace of the
+// default tracer.
+TEST_F(TracerOption, EveryTracerTracesAlikeAndTheWiderOnesNeedTheCpu) {
   const std::vector<std::string> trace{"trace", DefaultMap(), "--tank", "304,208"};
   const auto standard = RunAiTest(trace);
   ASSERT_EQ(standard.status, kExitOk) << standard.err;
-  for (const std::string name : {"auto", "literal", "frontier", "plain", "avx2"}) {
+  for (const std::string name : {"auto", "literal", "frontier", "plain", "avx2", "gfni", "avx512"}) {
     SCOPED_TRACE(name);
     std::vector<std::string> args = trace;
     args.insert(args.end(), {"--tracer", name});
     const auto r = RunAiTest(args);
-    if (name == "avx2" && !CpuHasAvx2()) {
+    if ((name == "avx2" && !CpuHasAvx2()) || (name == "gfni" && !CpuHasGfni()) ||
+        (name == "avx512" && !CpuHasAvx512())) {
       EXPECT_EQ(r.status, kExitBadArguments);
-      EXPECT_NE(r.err.find("AVX2"), std::string::npos) << r.err;
+      EXPECT_NE(r.err.find(name == "avx2"   ? "AVX2"
+                           : name == "gfni" ? "GFNI"
+                                            : "AVX-512BW"),
+                std::string::npos)
+          << r.err;
       continue;
     }
     EXPECT_EQ(r.status, kExitOk) << r.err;

@@ -115,7 +115,9 @@ TEST(BenchCommand, JsonLinesParseAndThePhasesAddUpToTheFrameTime) {
   EXPECT_TRUE(context.at("commit").is_null() || context.at("commit").is_string());
   EXPECT_FALSE(context.at("buildType").get<std::string>().empty());
   EXPECT_TRUE(context.at("pinned").is_null()) << "no --pin";
-  EXPECT_TRUE(context.at("tracer") == "avx2" || context.at("tracer") == "plain") << "what auto runs on this CPU";
+  EXPECT_TRUE(context.at("tracer") == "avx512" || context.at("tracer") == "gfni" || context.at("tracer") == "avx2" ||
+              context.at("tracer") == "plain")
+      << "what auto runs on this CPU";
   EXPECT_TRUE(context.at("load").is_null() || context.at("load").get<double>() >= 0);
   EXPECT_TRUE(std::regex_match(context.at("date").get<std::string>(),
                                std::regex("20[0-9]{2}-[01][0-9]-[0-3][0-9]T[0-2][0-9]:[0-5][0-9]:[0-6][0-9]Z")));
