@@ -56,7 +56,7 @@ on_cpu() {
 for cpu_auto in Haswell:avx2 Nehalem:plain; do
   cpu=${cpu_auto%:*} auto=${cpu_auto#*:}
   version=$(on_cpu "$cpu" "$ai_test" --version --verbose) || fail "$cpu: --version --verbose failed"
-  [ "$(tail -n 1 <<< "$version")" = "tracer $auto" ] || fail "$cpu: --version --verbose says '$version'"
+  grep -qx "tracer $auto" <<< "$version" || fail "$cpu: --version --verbose says '$version'"
   for tracer in auto literal frontier plain avx2 gfni avx512; do
     runs=yes
     case $cpu:$tracer in

@@ -88,7 +88,7 @@ complete_words() {
 [ -z "$(complete_words ai_test trace m)" ] || fail "a file name was completed as something else"
 [ "$(complete_words ai_test --ver | tr '\n' ' ')" = "--version --verbose " ] ||
   fail "completion of '--ver': $(complete_words ai_test --ver | tr '\n' ' ')"
-[ "$(complete_words ai_test bench --tracer "" | tr '\n' ' ')" = "auto literal frontier plain avx2 " ] ||
+[ "$(complete_words ai_test bench --tracer "" | tr '\n' ' ')" = "auto literal frontier plain avx2 gfni avx512 " ] ||
   fail "completion of 'bench --tracer': $(complete_words ai_test bench --tracer "" | tr '\n' ' ')"
 [ "$(complete_words ai_test run a.json --tracer f)" = frontier ] || fail "completion of 'run --tracer f'"
 echo "install into $prefix: ok"
