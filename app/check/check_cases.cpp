@@ -78,8 +78,14 @@ bool FindCases(const std::vector<std::string>& paths, std::vector<CheckCase>& ca
     if (fs::is_directory(status)) {
       if (!ScenariosIn(path, names, refusal)) return false;
     } else if (!fs::exists(status)) {
-      refusal = path + ": no such file or folder";
-      return false;
+      // A case's name as check prints it ("FAIL NAME: ...") names the case
+      // too, so that a failing case can be run again by what was printed.
+      std::error_code scenario_error;
+      if (!fs::is_regular_file(path + std::string(kScenario), scenario_error)) {
+        refusal = path + ": no such file or folder";
+        return false;
+      }
+      names.push_back(Written(path));
     } else {
       std::string name;
       if (!CaseNameOf(path, name)) {

@@ -57,10 +57,16 @@ TEST(FindCases, AnyOfACasesFilesNamesItAndACaseRunsOnce) {
             (std::vector<std::string>{r + "/b", r + "/a", r + "/sub/c"}));
 }
 
+TEST(FindCases, ACaseIsNamedByTheNameCheckPrintsForIt) {
+  Suite suite;
+  const std::string& r = suite.root;
+  EXPECT_EQ(suite.Names({r + "/a", r + "/sub/c"}), (std::vector<std::string>{r + "/a", r + "/sub/c"}));
+}
+
 TEST(FindCases, RefusesWhatIsNoCase) {
   Suite suite;
-  for (const std::string& path :
-       std::vector<std::string>{suite.root + "/notes.txt", suite.root + "/missing.json", suite.root + "/gone"}) {
+  for (const std::string& path : std::vector<std::string>{suite.root + "/notes.txt", suite.root + "/missing.json",
+                                                          suite.root + "/gone", suite.root + "/lone"}) {
     SCOPED_TRACE(path);
     std::vector<CheckCase> cases;
     std::string refusal;
