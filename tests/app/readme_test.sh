@@ -7,12 +7,12 @@
 # other than the README shows, or when anything is written into the
 # repository's folder.
 #
-# The lines depend on one another only through the files they name under
+# The README's lines hand each other work only through files under
 # $scratch, so a line waits for every earlier line that names one of its
 # files and runs beside the others: the test takes as long as its longest
 # chain of lines, not the sum of the README's bench seconds. A line that
-# sets the shell's state (an assignment, `source`) waits for all before it,
-# and runs in the shell every later line is started from.
+# sets the shell's state (an assignment, `source`, `cd`, `export`) waits
+# for all before it and runs in the shell every later line is started from.
 #   tests/app/readme_test.sh SOURCE_DIR BUILD_DIR
 set -euo pipefail
 source_dir=$1 build_dir=$2
@@ -64,7 +64,7 @@ run_readme() {
   for line in "${lines[@]}"; do
     n=$((n + 1))
     [[ $line =~ ^[[:space:]]*(#|$) ]] && continue
-    if [[ $line =~ ^([A-Za-z_][A-Za-z0-9_]*=|source[[:space:]]|\.[[:space:]]) ]]; then
+    if [[ $line =~ ^([A-Za-z_][A-Za-z0-9_]*=|(source|\.|cd|export|unset)[[:space:]]) ]]; then
       wait
       eval "$line" > "$work/out.$n" 2> "$work/err.$n" || {
         cat "$work/err.$n" >&2
