@@ -9,8 +9,6 @@
 // - a map packs and reads back unchanged.
 #include <cstddef>
 #include <cstdint>
-#include <cstdio>
-#include <cstdlib>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -18,23 +16,20 @@
 #include "app/map/grid_map_import.h"
 #include "app/map/map_files.h"
 #include "app/map/text_lines.h"
+#include "fuzz/finding.h"
 #include "fuzz/memory_file.h"
+#include "fuzz/same_map.h"
 #include "world/file_read.h"
+
+const char* const vorlent::fuzz::kTarget = "grid_map_fuzz";
 
 namespace {
 
 using vorlent::GridImport;
 using vorlent::GridImportOptions;
 using vorlent::MapImage;
-
-[[noreturn]] void Finding(const char* what) {
-  std::fprintf(stderr, "grid_map_fuzz: %s\n", what);
-  std::abort();
-}
-
-void Check(bool ok, const char* what) {
-  if (!ok) Finding(what);
-}
+using vorlent::fuzz::Check;
+using vorlent::fuzz::Finding;
 
 // The tile a map character stands for, -1 for none.
 int TileOf(char c) {
@@ -47,7 +42,7 @@ int TileOf(char c) {
 void CheckSame(const GridImport& a, const GridImport& b, const char* what) {
   Check(a.map.has_value() == b.map.has_value(), what);
   if (a.map) {
-    Check(a.map->width == b.map->width && a.map->height == b.map->height && a.map->tiles == b.map->tiles, what);
+    Check(vorlent::fuzz::SameMap(*a.map, *b.map), what);
   } else {
     Check(vorlent::FormatRefusal(a.refusal) == vorlent::FormatRefusal(b.refusal), what);
   }
@@ -79,8 +74,7 @@ void CheckMap(std::string_view text, const MapImage& map, bool ring) {
     for (int w = 1; w <= map.height; ++w) Check(map.tile(1, w) == 4 && map.tile(map.width, w) == 4, "ring");
   }
   const MapImage back = vorlent::DecodeMapFile(vorlent::EncodeMapFile(map));
-  Check(back.width == map.width && back.height == map.height && back.tiles == map.tiles && back.author == map.author,
-        "the packed map reads back otherwise");
+  Check(vorlent::fuzz::SameMap(back, map), "the packed map reads back otherwise");
 }
 
 }  // namespace

@@ -9,14 +9,15 @@
 // terminator, which the model checks; AddressSanitizer watches the memory.
 #include <cstddef>
 #include <cstdint>
-#include <cstdio>
-#include <cstdlib>
 #include <string>
 
+#include "fuzz/finding.h"
 #include "fuzz/memory_file.h"
 #include "tests/support/fake_platform.h"
 #include "world/map_format.h"
 #include "world/map_loader.h"
+
+const char* const vorlent::fuzz::kTarget = "map_loader_fuzz";
 
 namespace {
 
@@ -24,16 +25,9 @@ using vorlent::ErrorDescription;
 using vorlent::ErrorNumber;
 using vorlent::i16;
 using vorlent::World;
+using vorlent::fuzz::Check;
+using vorlent::fuzz::Finding;
 namespace format = vorlent::map_format;
-
-[[noreturn]] void Finding(const char* what) {
-  std::fprintf(stderr, "map_loader_fuzz: %s\n", what);
-  std::abort();
-}
-
-void Check(bool ok, const char* what) {
-  if (!ok) Finding(what);
-}
 
 // What a well-behaved loader makes of the bytes.
 struct Expected {

@@ -7,35 +7,22 @@
 //   the same map.
 #include <cstddef>
 #include <cstdint>
-#include <cstdio>
-#include <cstdlib>
 #include <optional>
 #include <string>
 #include <string_view>
 
 #include "app/map/map_files.h"
 #include "app/map/map_text.h"
+#include "fuzz/finding.h"
 #include "fuzz/memory_file.h"
+#include "fuzz/same_map.h"
 #include "world/file_read.h"
 
-namespace {
+const char* const vorlent::fuzz::kTarget = "map_text_fuzz";
 
 using vorlent::MapImage;
-
-[[noreturn]] void Finding(const char* what) {
-  std::fprintf(stderr, "map_text_fuzz: %s\n", what);
-  std::abort();
-}
-
-void Check(bool ok, const char* what) {
-  if (!ok) Finding(what);
-}
-
-bool Same(const MapImage& a, const MapImage& b) {
-  return a.author == b.author && a.width == b.width && a.height == b.height && a.tiles == b.tiles;
-}
-
-}  // namespace
+using vorlent::fuzz::Check;
+using vorlent::fuzz::SameMap;
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   static const vorlent::fuzz::MemoryFile file("map_text_fuzz");
@@ -54,7 +41,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
   Check(read.has_value() == parsed.has_value(), "the file and the text differ");
   if (!read) return 0;
-  Check(Same(*read, *parsed), "the file and the text give other maps");
+  Check(SameMap(*read, *parsed), "the file and the text give other maps");
   const MapImage& map = *read;
   Check(map.width >= 0 && map.height >= 0, "a negative size");
   Check(map.tiles.size() == static_cast<std::size_t>(map.width) * static_cast<std::size_t>(map.height),
@@ -65,7 +52,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   } catch (const vorlent::MapFormatError&) {
     return 0;  // an author the format cannot hold
   }
-  Check(Same(vorlent::DecodeMapFile(bytes), map), "the packed map reads back otherwise");
-  Check(Same(vorlent::ParseMapText(vorlent::FormatMapText(map)), map), "the map's text parses back otherwise");
+  Check(SameMap(vorlent::DecodeMapFile(bytes), map), "the packed map reads back otherwise");
+  Check(SameMap(vorlent::ParseMapText(vorlent::FormatMapText(map)), map), "the map's text parses back otherwise");
   return 0;
 }

@@ -38,6 +38,21 @@ inline constexpr std::uint8_t kFirstBrickTile = 5;
 inline constexpr std::uint8_t kLastBrickTile = 7;
 constexpr bool IsBlockingTile(std::uint8_t tile) { return tile >= kStoneTile && tile <= kLastBrickTile; }
 constexpr bool IsBreakableTile(std::uint8_t tile) { return tile >= kFirstBrickTile && tile <= kLastBrickTile; }
+// What a bullet does to a tile: steel and brick stop it, brick wears one
+// step per bullet (5 to 6 to 7 to floor), every other tile lets it through.
+constexpr bool StopsBullets(std::uint8_t tile) { return tile == kHardWallTile || IsBreakableTile(tile); }
+constexpr std::uint8_t ShotTile(std::uint8_t tile) {
+  if (!IsBreakableTile(tile)) return tile;
+  return tile == kLastBrickTile ? 0 : static_cast<std::uint8_t>(tile + 1);
+}
+// The tile classes by name, for what shows tiles to people.
+constexpr const char* TileClassName(std::uint8_t tile) {
+  if (tile == kStoneTile) return "stone";
+  if (tile == kHardWallTile) return "steel";
+  if (IsBreakableTile(tile)) return "brick";
+  return "floor";
+}
+static_assert(ShotTile(kFirstBrickTile) == 6 && ShotTile(kLastBrickTile) == 0 && ShotTile(kHardWallTile) == 4);
 
 // A tank's box: 28 pixels a side around its centre, edges at X - 14 and
 // X + 14, covering pixels X - 14 .. X + 13.

@@ -150,23 +150,31 @@ void FrmView::closeEvent(QCloseEvent* event) {
 }
 
 bool FrmView::SaveRecording() {
-  record_error_ = WriteRecording();
-  Note(record_error_.empty() ? "recorded " + QString::number(session_.played_frames()) + " frames to " +
-                                   QString::fromStdString(options_.record_path)
-                             : QString::fromStdString(record_error_));
-  return record_error_.empty();
+  record_error_.clear();
+  const bool written = WriteRecording(record_error_);
+  Note(written ? "recorded " + QString::number(session_.played_frames()) + " frames to " +
+                     QString::fromStdString(options_.record_path)
+               : QString::fromStdString(record_error_));
+  return written;
 }
 
-std::string FrmView::WriteRecording() const {
-  if (options_.record_path.empty()) return "no recording asked for (view ... --record FILE.json)";
+bool FrmView::WriteRecording(std::string& error) const {
+  if (options_.record_path.empty()) {
+    error = "no recording asked for (view ... --record FILE.json)";
+    return false;
+  }
   // Judged before the text is made, which would cost as much memory again.
-  if (session_.played_key_frames() * kLeastKeyEntryBytes > static_cast<std::int64_t>(kMaxScenarioBytes))
-    return TooLarge(options_.record_path);
+  if (session_.played_key_frames() * kLeastKeyEntryBytes > static_cast<std::int64_t>(kMaxScenarioBytes)) {
+    error = TooLarge(options_.record_path);
+    return false;
+  }
   const std::string text =
       JsonText(ScenarioJson(session_.start(), session_.played_frames(), session_.played_keys())) + "\n";
-  if (text.size() > kMaxScenarioBytes) return TooLarge(options_.record_path);
-  std::string error;
-  return WriteWholeFile(options_.record_path, text, error, "the recording ") ? "" : error;
+  if (text.size() > kMaxScenarioBytes) {
+    error = TooLarge(options_.record_path);
+    return false;
+  }
+  return WriteWholeFile(options_.record_path, text, error, "the recording ");
 }
 
 void FrmView::RunDueFrames() {

@@ -120,7 +120,7 @@ class FrmView : public QMainWindow {
   void FitLegend();
   QPointF ActualSizeCentre() const;  // in game pixels
   void Note(const QString& note);
-  std::string WriteRecording() const;  // the reason it failed; empty when written
+  bool WriteRecording(std::string& error) const;
   QSize Chrome() const;
   QSize WindowSizeFor(double zoom) const;
   void FitOnScreen();

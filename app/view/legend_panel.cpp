@@ -2,6 +2,7 @@
 
 #include <QPainter>
 #include <array>
+#include <vector>
 
 #include "ai/route_trace.h"
 #include "shell/route_palette.h"
@@ -18,16 +19,38 @@ constexpr int kPad = 6;
 constexpr int kWaveBands = 8;  // rows of the wave's colour bar
 
 struct TileRow {
-  int code;
-  const char* what;
+  int code;  // the sample's tile; -1 for a cell outside the map
+  QString what;
 };
-constexpr std::array<TileRow, 7> kTileRows{{{0, "0 floor (1, 2 alike)"},
-                                            {kStoneTile, "3 stone: stops tanks"},
-                                            {kHardWallTile, "4 steel: stops bullets"},
-                                            {kFirstBrickTile, "5 brick: shot to 6"},
-                                            {kLastBrickTile, "6, 7 brick: then floor"},
-                                            {9, "8-255 other floor"},
-                                            {-1, "outside the map"}}};
+
+// What a tile does to tanks and bullets, by the tile rules.
+QString TileEffect(std::uint8_t tile) {
+  if (IsBreakableTile(tile)) {
+    const std::uint8_t worn = ShotTile(tile);
+    return IsBreakableTile(worn) ? "shot to " + QString::number(worn) : QString("then ") + TileClassName(worn);
+  }
+  if (StopsBullets(tile)) return "stops bullets";
+  if (IsBlockingTile(tile)) return "stops tanks";
+  return QString();
+}
+
+QString TileLine(std::uint8_t tile, const QString& codes) {
+  return codes + " " + TileClassName(tile) + ": " + TileEffect(tile);
+}
+
+// One row per look: plain floor, each wall, the worn bricks together, the
+// floor values beyond the walls, and beyond the map.
+const std::vector<TileRow>& TileRows() {
+  static const std::vector<TileRow> rows{
+      {0, QString("0 %1 (1, %2 alike)").arg(TileClassName(0)).arg(kStoneTile - 1)},
+      {kStoneTile, TileLine(kStoneTile, QString::number(kStoneTile))},
+      {kHardWallTile, TileLine(kHardWallTile, QString::number(kHardWallTile))},
+      {kFirstBrickTile, TileLine(kFirstBrickTile, QString::number(kFirstBrickTile))},
+      {kLastBrickTile, TileLine(kLastBrickTile, QString("%1, %2").arg(kFirstBrickTile + 1).arg(kLastBrickTile))},
+      {kLastBrickTile + 2, QString("%1-255 other %2").arg(kLastBrickTile + 1).arg(TileClassName(kLastBrickTile + 1))},
+      {-1, "outside the map"}};
+  return rows;
+}
 
 constexpr int kFontPixels = 12;
 constexpr int kTextX = kPad + kSample + 8;      // where a line's text starts
@@ -42,7 +65,7 @@ constexpr std::array<const char*, 11> kOtherTexts{
 int Rows() {
   // Five headings, the tiles, twelve tanks, two bullets, four marks, the
   // wave's bar and its "not reached".
-  return 5 + static_cast<int>(kTileRows.size()) + kTanks + 2 + 4 + 2;
+  return 5 + static_cast<int>(TileRows().size()) + kTanks + 2 + 4 + 2;
 }
 
 // A sample drawn in game pixels into a box of kSample pixels at (x, y).
@@ -89,7 +112,7 @@ int LegendPanel::TextWidth() const {
   bold.setBold(true);
   const QFontMetrics plain(TextFont()), heavy(bold);
   int widest = 0;
-  for (const TileRow& row : kTileRows) widest = std::max(widest, kTextX + plain.horizontalAdvance(row.what));
+  for (const TileRow& row : TileRows()) widest = std::max(widest, kTextX + plain.horizontalAdvance(row.what));
   for (const char* text : kOtherTexts) widest = std::max(widest, kTextX + heavy.horizontalAdvance(text));
   // A tank's line as it is, and as it would be dead, so that the width does
   // not change when one dies.
@@ -136,7 +159,7 @@ void LegendPanel::paintEvent(QPaintEvent* /*event*/) {
   lines_.clear();
   int y = kPad;
   Heading(p, y, "Tiles");
-  for (const TileRow& row : kTileRows) {
+  for (const TileRow& row : TileRows()) {
     Sample(p, kPad, y + 1, [&] { PaintTileSample(p, QRect(0, 0, kTilePixels, kTilePixels), row.code); });
     Line(p, y, row.what);
     y += kRow + 2;

@@ -293,6 +293,22 @@ TEST(ProcessBullets, Tiles) {
   }
 }
 
+// The tile names the legend shows (world/geometry.h) say what a bullet
+// really does to every tile value.
+TEST(ProcessBullets, EveryTileAsItsNamesSay) {
+  for (int tile = 0; tile <= 255; ++tile) {
+    SCOPED_TRACE(tile);
+    World world;
+    DrawMap(world, {"..."});
+    world.Map.Set(2, 1, static_cast<std::uint8_t>(tile));
+    PlaceBullet(world, 1, 36, 16, kRight);
+    ProcessBullets(world);
+    const auto t = static_cast<std::uint8_t>(tile);
+    EXPECT_EQ(world.Map.Get(2, 1), ShotTile(t));
+    EXPECT_EQ(world.BulletTable(1).Active == 0, StopsBullets(t));
+  }
+}
+
 TEST(ProcessBullets, WallOpensAfterThreeBullets) {
   World world;
   DrawMap(world, {"..5.."});

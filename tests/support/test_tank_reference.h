@@ -1,8 +1,10 @@
 // The tank collision test as it was first written, one early exit per
 // test: the reference that the faster TestTank must match, and the baseline
-// of its benchmark.
+// of its benchmark. Its cell tests are derived from the box-edge rule, not
+// copied from TestTank's table, so that a wrong entry there shows.
 #pragma once
 
+#include <array>
 #include <cstdint>
 
 #include "world/geometry.h"
@@ -57,13 +59,39 @@ struct CellTest {
   Reach first, second;
 };
 
-// Per direction, the line of three cells ahead: higher-index side first.
-constexpr CellTest kCellTests[4][3] = {
-    {{1, 1, kNextCol, kNextRow}, {1, 0, kNextCol, kNone}, {1, -1, kNextCol, kPrevRow}},     // right
-    {{1, 1, kNextRow, kNextCol}, {0, 1, kNextRow, kNone}, {-1, 1, kNextRow, kPrevCol}},     // down
-    {{1, -1, kPrevRow, kNextCol}, {0, -1, kPrevRow, kNone}, {-1, -1, kPrevRow, kPrevCol}},  // up
-    {{-1, 1, kPrevCol, kNextRow}, {-1, 0, kPrevCol, kNone}, {-1, -1, kPrevCol, kPrevRow}},  // left
-};
+// The box-edge rule, from which the cell tests follow rather than being
+// listed: a cell beside the tank's own counts only when the box crosses
+// every cell line between the two, so each step of the offset along an
+// axis needs the reach condition across that axis's line.
+constexpr Reach ReachAcross(bool column, int step) {
+  if (step == 0) return kNone;
+  if (column) return step > 0 ? kNextCol : kPrevCol;
+  return step > 0 ? kNextRow : kPrevRow;
+}
+
+// Facing `direction`, the tank looks at the line of three cells just ahead
+// of its own: the one on the side of the higher index first, then straight
+// ahead, then the lower. The crossing ahead is tested before the side one.
+constexpr std::array<CellTest, 3> CellsAhead(int direction) {
+  const int ahead_c = direction == kRight ? 1 : direction == kLeft ? -1 : 0;
+  const int ahead_r = direction == kDown ? 1 : direction == kUp ? -1 : 0;
+  const bool along_columns = ahead_c != 0;
+  std::array<CellTest, 3> cells{};
+  int n = 0;
+  for (const int side : {1, 0, -1}) {
+    const int dc = along_columns ? ahead_c : side;
+    const int dr = along_columns ? side : ahead_r;
+    cells[n++] = {static_cast<std::int8_t>(dc), static_cast<std::int8_t>(dr),
+                  along_columns ? ReachAcross(true, dc) : ReachAcross(false, dr),
+                  along_columns ? ReachAcross(false, dr) : ReachAcross(true, dc)};
+  }
+  return cells;
+}
+
+// Worked out at compile time, so the reference's run cost is that of a
+// written-out table.
+constexpr std::array<std::array<CellTest, 3>, 4> kCellTests{CellsAhead(kRight), CellsAhead(kDown), CellsAhead(kUp),
+                                                            CellsAhead(kLeft)};
 
 // Every part is computed; a cell outside the grid (or no grid) is a hit
 // whether or not the box reaches toward it.

@@ -271,6 +271,24 @@ TEST(ViewWindow, TheLegendShowsEachTanksFrags) {
   EXPECT_EQ(legend->TankLine(3), "3  team 0  frags 0  dead");
 }
 
+// The tile lines are made from the tile rules' names: each says its class
+// and what the rules do with it.
+TEST(ViewWindow, TheLegendSaysWhatEachTileDoes) {
+  Start start = FromScenario(R"({"map": {"width": 3, "height": 1, "tiles": [[0, 0, 0]]}})");
+  FrmView view(start.world, start.keys, Paused());
+  auto* legend = view.findChild<LegendPanel*>("legend");
+  ASSERT_NE(legend, nullptr);
+  legend->grab();  // paints it
+  std::vector<QString> tiles;
+  for (const auto& [box, text] : legend->painted_lines()) {
+    if (text == "Tanks (colour: team)") break;
+    if (text != "Tiles") tiles.push_back(text);
+  }
+  EXPECT_EQ(tiles, (std::vector<QString>{"0 floor (1, 2 alike)", "3 stone: stops tanks", "4 steel: stops bullets",
+                                         "5 brick: shot to 6", "6, 7 brick: then floor", "8-255 other floor",
+                                         "outside the map"}));
+}
+
 // A small open map, the sandbox's two slots on it and ten targets.
 Start OpenField() {
   Start start;
