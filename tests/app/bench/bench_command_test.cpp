@@ -76,12 +76,20 @@ TEST(BenchCommand, AnInterruptEndsTheRunWithItsSummary) {
                     "GenerateConsoleCtrlEvent fails there; Windows sends the Ctrl-Break";
   }
   ASSERT_EQ(result.status, 0) << result.err;
+  // Whole seconds, then the summary. How many whole seconds ran before the
+  // interrupt depends on how long the program took to start (a sanitizer
+  // build on a busy machine takes more than one), so the test counts them.
   const std::vector<std::string> lines = OutputLines(result.out);
-  ASSERT_EQ(lines.size(), 3u) << result.out;
-  const std::regex summary("frames ([0-9]+) seconds 2\\.[0-9] median [0-9.]+ min [0-9]+ max [0-9]+ map 6x5 .*");
+  ASSERT_GE(lines.size(), 2u) << result.out;
+  ASSERT_LE(lines.size(), 3u) << result.out;
+  const std::size_t whole = lines.size() - 1;
+  const std::regex summary("frames ([0-9]+) seconds " + std::to_string(whole) +
+                           "\\.[0-9] median [0-9.]+ min [0-9]+ max [0-9]+ map 6x5 .*");
   std::smatch match;
-  ASSERT_TRUE(std::regex_match(lines[2], match, summary)) << lines[2];
-  EXPECT_GE(std::stoll(match[1]), std::stoll(lines[0]) + std::stoll(lines[1])) << "the half second counts too";
+  ASSERT_TRUE(std::regex_match(lines.back(), match, summary)) << lines.back();
+  long long seconds_frames = 0;
+  for (std::size_t i = 0; i < whole; ++i) seconds_frames += std::stoll(lines[i]);
+  EXPECT_GE(std::stoll(match[1]), seconds_frames) << "the part second counts too";
 }
 
 TEST(BenchCommand, JsonLinesParseAndThePhasesAddUpToTheFrameTime) {
