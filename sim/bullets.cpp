@@ -102,12 +102,9 @@ void ResolveTile(World& world, Bullet& b) {
     return;
   }
   const std::uint8_t tile = world.Map.Get(col, row);  // no grid raises 9
-  if (tile == kHardWallTile) b.Active = kFalse;
-  if (IsBreakableTile(tile)) {
-    const std::uint8_t worn = tile == kLastBrickTile ? 0 : static_cast<std::uint8_t>(tile + 1);
-    world.Map.Set(col, row, worn);
-    b.Active = kFalse;
-  }
+  if (!StopsBullets(tile)) return;
+  b.Active = kFalse;
+  if (IsBreakableTile(tile)) world.Map.Set(col, row, ShotTile(tile));
 }
 
 void MoveBullet(Bullet& b) {
