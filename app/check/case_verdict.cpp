@@ -9,6 +9,7 @@
 
 #include "app/cli/exit_status.h"
 #include "app/cli/file_text.h"
+#include "app/cli/json_read.h"
 #include "app/run/state_compare.h"
 #include "world/hex_escape.h"
 
@@ -58,10 +59,18 @@ std::string LineDifference(const std::string& expected, const std::string& got, 
   return count == 0 ? std::string() : WithMore(first, count);
 }
 
-std::optional<json> ParsedObject(const std::string& text) {
-  json value = json::parse(text, nullptr, false);
-  if (value.is_discarded() || !value.is_object()) return std::nullopt;
-  return value;
+// The state `text` holds, read as `run --expect` reads one (bounded nesting,
+// one linear pass, rows of bytes packed); nullopt with `why` (one line of
+// bounded length) when it is no JSON object.
+std::optional<json> ParsedObject(const std::string& text, std::string* why = nullptr) {
+  try {
+    json value = ReadJson(text, {.pack_byte_rows = true});
+    if (value.is_object()) return value;
+    if (why != nullptr) *why = " (a JSON object)";
+  } catch (const JsonRefused& e) {
+    if (why != nullptr) *why = std::string(": ") + e.what();
+  }
+  return std::nullopt;
 }
 
 std::string StateDifference(const json& expected, const json& got, std::vector<std::string>* all) {
@@ -140,11 +149,12 @@ void CompareWith(const Expected& file, const std::string& printed, const JudgeOp
   std::string difference;
   std::vector<std::string> all;
   if (file.state) {
-    const std::optional<json> expected = ParsedObject(text);
+    std::string why;
+    const std::optional<json> expected = ParsedObject(text, &why);
     if (!expected) {
       if (!options.update) {
         result.verdict = Verdict::kError;
-        result.reason = file.path + ": not a state as run prints it (a JSON object)";
+        result.reason = ShownPath(file.path) + ": not a state as run prints it" + why;
         return;
       }
       difference = "not a state before";

@@ -117,10 +117,33 @@ TEST(JudgeCase, MissingOrUnreadableExpectedFilesAreErrors) {
   const CaseResult missing = JudgeCase(none.c, {Printed(kState)}, {});
   EXPECT_EQ(missing.verdict, Verdict::kError);
   EXPECT_EQ(missing.reason, "no expected file (" + none.c.state_path + " or " + none.c.out_path + ")");
-  const CaseFiles garbled("[1, 2");
-  const CaseResult unread = JudgeCase(garbled.c, {Printed(kState)}, {});
+  const CaseFiles list("[1, 2]");
+  const CaseResult unread = JudgeCase(list.c, {Printed(kState)}, {});
   EXPECT_EQ(unread.verdict, Verdict::kError);
-  EXPECT_EQ(unread.reason, garbled.c.state_path + ": not a state as run prints it (a JSON object)");
+  EXPECT_EQ(unread.reason, list.c.state_path + ": not a state as run prints it (a JSON object)");
+}
+
+// An expected state is read as run --expect reads one: a broken, deep or
+// huge one is an error of one short line, never a crash or a line as long as
+// the file.
+TEST(JudgeCase, AnExpectedStateThatIsNoStateIsAShortError) {
+  struct Case {
+    std::string text;
+    std::string says;
+  };
+  const std::vector<Case> cases = {
+      {"[1, 2", "not valid JSON at line 1, column 6"},
+      {std::string(1'000'000, '['), "nested deeper than 64 levels at line 1, column 65"},
+      {"{\"map\": \"" + std::string(4'000'000, 'x'), "not valid JSON at line 1, column "},
+  };
+  for (const Case& c : cases) {
+    const CaseFiles files(c.text.c_str());
+    const CaseResult result = JudgeCase(files.c, {Printed(kState)}, {});
+    EXPECT_EQ(result.verdict, Verdict::kError);
+    const std::string prefix = files.c.state_path + ": not a state as run prints it: ";
+    EXPECT_EQ(result.reason.substr(0, prefix.size() + c.says.size()), prefix + c.says) << result.reason.substr(0, 400);
+    EXPECT_LT(result.reason.size(), prefix.size() + 300);
+  }
 }
 
 TEST(JudgeCase, TracersThatDisagreeFailTheCaseWhateverTheExpectedFileSays) {
