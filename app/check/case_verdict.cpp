@@ -96,7 +96,7 @@ std::string Seconds(std::chrono::milliseconds limit) {
 // Why the run could not give an output to compare; empty when it did (a
 // run-time error, status 3, still prints the state).
 std::string RunFault(const TracerRun& r, const JudgeOptions& options) {
-  const ChildRun& run = r.child.run;
+  const ChildRun& run = r.child;
   if (!run.started) return run.error;
   if (r.child.timed_out) return "ended by the time limit of " + Seconds(options.timeout);
   if (!run.error.empty()) return "run: " + run.error;
@@ -215,15 +215,15 @@ CaseResult JudgeCase(const CheckCase& c, const std::vector<TracerRun>& runs, con
     if (const std::string fault = RunFault(r, options); !fault.empty()) {
       result.verdict = Verdict::kError;
       result.reason = named(r, fault);
-      result.details = ErrLines(r.child.run.err);
+      result.details = ErrLines(r.child.err);
       return result;
     }
   }
-  const std::string& printed = runs.front().child.run.out;
+  const std::string& printed = runs.front().child.out;
   // Every tracer must leave what the first one left.
   for (std::size_t k = 1; k < runs.size(); ++k) {
     std::vector<std::string> all;
-    const std::string difference = FirstDifference(printed, runs[k].child.run.out, &all);
+    const std::string difference = FirstDifference(printed, runs[k].child.out, &all);
     if (difference.empty()) continue;
     result.verdict = Verdict::kFail;
     result.reason = "tracer " + runs[k].tracer + " disagrees with " + runs.front().tracer + ": " + difference;

@@ -24,9 +24,9 @@ const std::string kState = R"({"frames": 3, "error": null, "tanks": [{"index": 1
 TracerRun Printed(const std::string& out, int status = 0, const std::string& tracer = "") {
   TracerRun r;
   r.tracer = tracer;
-  r.child.run.started = true;
-  r.child.run.status = status;
-  r.child.run.out = out;
+  r.child.started = true;
+  r.child.status = status;
+  r.child.out = out;
   return r;
 }
 
@@ -48,19 +48,19 @@ std::string Replaced(std::string text, const std::string& from, const std::strin
 TEST(JudgeCase, EachWayARunEndsGivesItsVerdict) {
   TracerRun late = Printed("");
   late.child.timed_out = true;
-  late.child.run.signal = 9;
+  late.child.signal = 9;
   TracerRun killed = Printed("", -1);
-  killed.child.run.signal = 11;
+  killed.child.signal = 11;
   TracerRun refused = Printed("", 2);
-  refused.child.run.err = "ai_test run: case.json: tanks[2].x: 70000 is outside -32768..32767\n";
+  refused.child.err = "ai_test run: case.json: tanks[2].x: 70000 is outside -32768..32767\n";
   TracerRun unstarted;
-  unstarted.child.run.error = "cannot start ai_test: No such file or directory";
+  unstarted.child.error = "cannot start ai_test: No such file or directory";
   TracerRun overflowing = Printed("{", -1);
-  overflowing.child.run.error = "it wrote more than 10 bytes";
+  overflowing.child.error = "it wrote more than 10 bytes";
   TracerRun stopped = Printed("", -1);
   stopped.child.stopped = true;
   TracerRun interrupted = Printed("", -1);
-  interrupted.child.run.signal = 2;
+  interrupted.child.signal = 2;
   interrupted.child.interrupted = true;
   const std::string two_off = Replaced(Replaced(kState, "\"x\": 10", "\"x\": 11"), "\"x\": 48", "\"x\": 51");
   const struct {
