@@ -6,6 +6,7 @@
 #include <sstream>
 #include <system_error>
 
+#include "app/cli/child_process.h"
 #include "app/cli/output_tail.h"
 #include "app/cli/system.h"
 

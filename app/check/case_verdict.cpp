@@ -9,6 +9,7 @@
 
 #include "app/cli/exit_status.h"
 #include "app/cli/file_text.h"
+#include "app/cli/json_read.h"
 #include "app/run/state_compare.h"
 #include "world/hex_escape.h"
 
@@ -58,10 +59,18 @@ std::string LineDifference(const std::string& expected, const std::string& got, 
   return count == 0 ? std::string() : WithMore(first, count);
 }
 
-std::optional<json> ParsedObject(const std::string& text) {
-  json value = json::parse(text, nullptr, false);
-  if (value.is_discarded() || !value.is_object()) return std::nullopt;
-  return value;
+// The state `text` holds, read as `run --expect` reads one (bounded nesting,
+// one linear pass, rows of bytes packed); nullopt with `why` (one line of
+// bounded length) when it is no JSON object.
+std::optional<json> ParsedObject(const std::string& text, std::string* why = nullptr) {
+  try {
+    json value = ReadJson(text, {.pack_byte_rows = true});
+    if (value.is_object()) return value;
+    if (why != nullptr) *why = " (a JSON object)";
+  } catch (const JsonRefused& e) {
+    if (why != nullptr) *why = std::string(": ") + e.what();
+  }
+  return std::nullopt;
 }
 
 std::string StateDifference(const json& expected, const json& got, std::vector<std::string>* all) {
@@ -87,7 +96,7 @@ std::string Seconds(std::chrono::milliseconds limit) {
 // Why the run could not give an output to compare; empty when it did (a
 // run-time error, status 3, still prints the state).
 std::string RunFault(const TracerRun& r, const JudgeOptions& options) {
-  const ChildRun& run = r.child.run;
+  const ChildRun& run = r.child;
   if (!run.started) return run.error;
   if (r.child.timed_out) return "ended by the time limit of " + Seconds(options.timeout);
   if (!run.error.empty()) return "run: " + run.error;
@@ -140,11 +149,12 @@ void CompareWith(const Expected& file, const std::string& printed, const JudgeOp
   std::string difference;
   std::vector<std::string> all;
   if (file.state) {
-    const std::optional<json> expected = ParsedObject(text);
+    std::string why;
+    const std::optional<json> expected = ParsedObject(text, &why);
     if (!expected) {
       if (!options.update) {
         result.verdict = Verdict::kError;
-        result.reason = file.path + ": not a state as run prints it (a JSON object)";
+        result.reason = ShownPath(file.path) + ": not a state as run prints it" + why;
         return;
       }
       difference = "not a state before";
@@ -205,15 +215,15 @@ CaseResult JudgeCase(const CheckCase& c, const std::vector<TracerRun>& runs, con
     if (const std::string fault = RunFault(r, options); !fault.empty()) {
       result.verdict = Verdict::kError;
       result.reason = named(r, fault);
-      result.details = ErrLines(r.child.run.err);
+      result.details = ErrLines(r.child.err);
       return result;
     }
   }
-  const std::string& printed = runs.front().child.run.out;
+  const std::string& printed = runs.front().child.out;
   // Every tracer must leave what the first one left.
   for (std::size_t k = 1; k < runs.size(); ++k) {
     std::vector<std::string> all;
-    const std::string difference = FirstDifference(printed, runs[k].child.run.out, &all);
+    const std::string difference = FirstDifference(printed, runs[k].child.out, &all);
     if (difference.empty()) continue;
     result.verdict = Verdict::kFail;
     result.reason = "tracer " + runs[k].tracer + " disagrees with " + runs.front().tracer + ": " + difference;

@@ -14,7 +14,7 @@ namespace vorlent {
 // One run of a case's scenario, by one tracer ("" for the default).
 struct TracerRun {
   std::string tracer;
-  LimitedChildRun child;
+  ChildRun child;
 };
 
 enum class Verdict { kOk, kUpdated, kFail, kError, kSkipped };

@@ -13,6 +13,7 @@
 #include "app/check/check_cases.h"
 #include "app/check/check_suite.h"
 #include "app/check/junit_report.h"
+#include "app/cli/child_process.h"
 #include "app/cli/command_help.h"
 #include "app/cli/command_line.h"
 #include "app/cli/commands.h"
@@ -40,9 +41,12 @@ struct CheckArgs {
 std::atomic<bool> g_stop{false};
 std::atomic<int> g_stop_signal{0};
 
+// The runs lead process groups of their own: the interrupt reaches them
+// from here, once the suite knows it is stopping.
 void StopSuite(int signal) {
   g_stop_signal.store(signal);
   g_stop.store(true);
+  PassInterruptToChildren(signal);
 }
 
 int DefaultJobs() {

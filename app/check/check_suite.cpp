@@ -41,14 +41,16 @@ struct SuiteState {
     limits.max_out = kMaxRunOutput;
     limits.timeout = plan.judge.timeout;
     limits.stop = &stop;
+    limits.err_kept = ErrKept::kHead;  // run says why it refused first
     for (std::size_t item; !stop.load() && (item = next.fetch_add(1)) < cases.size() * tracers;) {
       const std::size_t k = item / tracers, t = item % tracers;
       TracerRun& run = runs[k][t];
       run.tracer = plan.tracers[t];
-      run.child = RunChildLimited(RunArguments(plan.program, cases[k], run.tracer), limits);
-      // An interrupt of the terminal reaches the runs and this program
-      // together, the runs perhaps first: a run it ended is one the
-      // suite did not finish once this program's handler has seen it.
+      run.child = RunChild(RunArguments(plan.program, cases[k], run.tracer), limits);
+      // On Windows the console's Ctrl-C reaches the runs and this program
+      // together, the runs perhaps first (on POSIX it reaches them from
+      // this program's handler): a run it ended is one the suite did not
+      // finish once that handler has seen it.
       if (run.child.interrupted && !stop.load()) std::this_thread::sleep_for(kInterruptSeen);
       if (stop.load()) run.child.stopped = true;
       if (runs_done[k].fetch_add(1) + 1 != tracers) continue;

@@ -1,5 +1,6 @@
-// Children side by side on POSIX systems: posix_spawn, both pipes read with
-// poll, the limit and the stop flag looked at between reads.
+// Children on POSIX systems: posix_spawn into a process group of its own,
+// both pipes read with poll, the child's end looked for between reads and
+// the limits and the stop flag with it.
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
@@ -8,10 +9,12 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <cstring>
 
 #include "app/cli/child_process.h"
+#include "app/cli/output_tail.h"
 
 extern char** environ;
 
@@ -19,112 +22,170 @@ namespace vorlent {
 
 namespace {
 
-// How often a waiting call looks at the stop flag.
-constexpr std::chrono::milliseconds kStopLook{50};
+// The process groups of the children running now, for a signal handler to
+// walk without a lock: 0 a free slot, -1 one claimed for a child that is
+// starting. A child that finds every slot taken stays in this program's
+// group, where the terminal's Ctrl-C still reaches it.
+constexpr int kGroupSlots = 256;
+std::atomic<pid_t> g_groups[kGroupSlots];
 
-struct Pipe {
-  int fd[2] = {-1, -1};
-  ~Pipe() { CloseBoth(); }
-  void Close(int end) {
-    if (fd[end] >= 0) ::close(fd[end]);
-    fd[end] = -1;
+std::atomic<pid_t>* ClaimGroupSlot() {
+  for (std::atomic<pid_t>& slot : g_groups) {
+    pid_t free = 0;
+    if (slot.compare_exchange_strong(free, -1)) return &slot;
   }
-  void CloseBoth() {
-    Close(0);
-    Close(1);
+  return nullptr;
+}
+
+// How often a waiting call looks at the time limit and the stop flag.
+constexpr int kLookMs = 50;
+
+// Closes the descriptors it holds when it goes out of scope.
+struct Fds {
+  int fd[2] = {-1, -1};
+  ~Fds() {
+    for (const int f : fd)
+      if (f >= 0) ::close(f);
+  }
+  void CloseWriteEnd() {
+    if (fd[1] >= 0) ::close(fd[1]);
+    fd[1] = -1;
   }
 };
 
+// Reads what `fd` holds now without waiting: false at end of file or on an
+// error other than "nothing yet" (then `error` is errno).
+template <typename Keep>
+bool ReadAvailable(int fd, Keep&& keep, int& error) {
+  char buffer[65536];
+  for (;;) {
+    const ssize_t n = ::read(fd, buffer, sizeof buffer);
+    if (n > 0) {
+      if (!keep(buffer, static_cast<std::size_t>(n))) return false;
+      continue;
+    }
+    if (n == 0) return false;
+    if (errno == EINTR) continue;
+    if (errno == EAGAIN || errno == EWOULDBLOCK) return true;
+    error = errno;
+    return false;
+  }
+}
+
+bool SetNonBlocking(int fd) {
+  const int flags = ::fcntl(fd, F_GETFL);
+  return flags >= 0 && ::fcntl(fd, F_SETFL, flags | O_NONBLOCK) == 0;
+}
+
+// True once the child has ended; it stays unreaped, so that its pid (and
+// its group's) cannot be reused while a handler may still signal it.
+bool HasEnded(pid_t pid) {
+  siginfo_t info{};
+  if (::waitid(P_PID, static_cast<id_t>(pid), &info, WEXITED | WNOHANG | WNOWAIT) != 0) return errno == ECHILD;
+  return info.si_pid == pid;
+}
+
 }  // namespace
 
-LimitedChildRun RunChildLimited(const std::vector<std::string>& argv, const ChildLimits& limits) {
-  LimitedChildRun result;
-  ChildRun& run = result.run;
+ChildRun RunChild(const std::vector<std::string>& argv, const ChildLimits& limits) {
+  ChildRun run;
   const auto start = std::chrono::steady_clock::now();
   // Close-on-exec, so that a child started meanwhile by another thread does
   // not hold these pipes open.
-  Pipe out, err;
-  if (::pipe2(out.fd, O_CLOEXEC) != 0 || ::pipe2(err.fd, O_CLOEXEC) != 0) {
+  Fds out_pipe, err_pipe;
+  if (::pipe2(out_pipe.fd, O_CLOEXEC) != 0 || ::pipe2(err_pipe.fd, O_CLOEXEC) != 0 || !SetNonBlocking(out_pipe.fd[0]) ||
+      !SetNonBlocking(err_pipe.fd[0])) {
     run.error = std::string("cannot make a pipe: ") + std::strerror(errno);
-    return result;
+    return run;
   }
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
   posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-  posix_spawn_file_actions_adddup2(&actions, out.fd[1], 1);
-  posix_spawn_file_actions_adddup2(&actions, err.fd[1], 2);
+  posix_spawn_file_actions_adddup2(&actions, out_pipe.fd[1], 1);
+  posix_spawn_file_actions_adddup2(&actions, err_pipe.fd[1], 2);
+  std::atomic<pid_t>* const group = ClaimGroupSlot();
+  posix_spawnattr_t attributes;
+  posix_spawnattr_init(&attributes);
+  if (group != nullptr) {
+    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETPGROUP);
+    posix_spawnattr_setpgroup(&attributes, 0);
+  }
   std::vector<char*> args;
   for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
   args.push_back(nullptr);
   pid_t pid = 0;
-  const int rc = ::posix_spawnp(&pid, args[0], &actions, nullptr, args.data(), environ);
+  const int rc = ::posix_spawnp(&pid, args[0], &actions, &attributes, args.data(), environ);
   posix_spawn_file_actions_destroy(&actions);
-  out.Close(1);
-  err.Close(1);
+  posix_spawnattr_destroy(&attributes);
+  out_pipe.CloseWriteEnd();
+  err_pipe.CloseWriteEnd();
   if (rc != 0) {
+    if (group != nullptr) group->store(0);
     run.error = "cannot start " + argv[0] + ": " + std::strerror(rc);
-    return result;
+    return run;
   }
   run.started = true;
-  const auto deadline = start + limits.timeout;
-  bool killed = false;
-  const auto end_child = [&](bool& why) {
-    why = true;
-    ::kill(pid, SIGKILL);
-    killed = true;
+  if (group != nullptr) group->store(pid);
+  const auto keep_out = [&](const char* data, std::size_t n) { return KeepChildOut(run, data, n, limits.max_out); };
+  const auto keep_err = [&](const char* data, std::size_t n) {
+    KeepChildErr(run, data, n, limits.err_kept);
+    return true;
   };
-  char buffer[65536];
-  pollfd fds[2] = {{out.fd[0], POLLIN, 0}, {err.fd[0], POLLIN, 0}};
-  while (!killed && (fds[0].fd >= 0 || fds[1].fd >= 0)) {
-    auto wait = kStopLook;
+  const auto deadline = start + limits.timeout;
+  bool out_open = true, err_open = true, ended = false;
+  // The child itself is waited for, not the end of its pipes: a program it
+  // left in the background may hold them open for as long as it likes.
+  // Once the child has ended, what its pipes hold is read and no more.
+  while (!ended) {
+    int wait_ms = out_open || err_open ? kLookMs : 10;  // both pipes shut: the child only has to end
     if (limits.timeout.count() > 0) {
       const auto left =
           std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
       if (left.count() <= 0) {
-        end_child(result.timed_out);
+        run.timed_out = true;
         break;
       }
-      wait = std::min(wait, left + std::chrono::milliseconds(1));
+      wait_ms = static_cast<int>(std::min<long long>(wait_ms, left.count() + 1));
     }
     if (limits.stop != nullptr && limits.stop->load()) {
-      end_child(result.stopped);
+      run.stopped = true;
       break;
     }
-    const int ready = ::poll(fds, 2, static_cast<int>(wait.count()));
-    if (ready < 0 && errno != EINTR) {
+    pollfd fds[2] = {{out_open ? out_pipe.fd[0] : -1, POLLIN, 0}, {err_open ? err_pipe.fd[0] : -1, POLLIN, 0}};
+    if (::poll(fds, 2, wait_ms) < 0 && errno != EINTR) {
       run.error = std::string("cannot wait for its output: ") + std::strerror(errno);
-      end_child(killed);
       break;
     }
-    for (int k = 0; k < 2 && ready > 0; ++k) {
-      if (fds[k].fd < 0 || fds[k].revents == 0) continue;
-      const ssize_t n = ::read(fds[k].fd, buffer, sizeof buffer);
-      if (n < 0 && (errno == EINTR || errno == EAGAIN)) continue;
-      if (n <= 0) {
-        fds[k].fd = -1;  // the end of that stream (or a read error: nothing more from it)
-        continue;
-      }
-      const auto bytes = static_cast<std::size_t>(n);
-      if (k == 0) {
-        if (run.out.size() + bytes > limits.max_out) {
-          run.error = "it wrote more than " + std::to_string(limits.max_out) + " bytes";
-          end_child(killed);
-          break;
-        }
-        run.out.append(buffer, bytes);
-      } else if (run.err.size() < limits.max_err) {
-        run.err.append(buffer, std::min(bytes, limits.max_err - run.err.size()));
-      }
+    ended = HasEnded(pid);
+    int error = 0;
+    if (out_open && (ended || (fds[0].revents & (POLLIN | POLLHUP | POLLERR)) != 0)) {
+      out_open = ReadAvailable(out_pipe.fd[0], keep_out, error);
+      if (error != 0) run.error = std::string("cannot read its output: ") + std::strerror(error);
+      if (!run.error.empty()) break;
     }
+    if (err_open && (ended || (fds[1].revents & (POLLIN | POLLHUP | POLLERR)) != 0))
+      err_open = ReadAvailable(err_pipe.fd[0], keep_err, error);
   }
+  const bool ended_here = !ended;
+  // The whole group, as it is not reaped yet: a script's bench goes too.
+  if (ended_here) ::kill(group != nullptr ? -pid : pid, SIGKILL);
+  if (group != nullptr) group->store(0);
   int wstatus = 0;
   while (::waitpid(pid, &wstatus, 0) < 0 && errno == EINTR) {
   }
   if (WIFEXITED(wstatus)) run.status = WEXITSTATUS(wstatus);
   if (WIFSIGNALED(wstatus)) run.signal = WTERMSIG(wstatus);
-  result.interrupted = !killed && (run.signal == SIGINT || run.signal == SIGTERM || run.signal == SIGHUP);
-  result.took = std::chrono::steady_clock::now() - start;
-  return result;
+  run.interrupted = !ended_here && (run.signal == SIGINT || run.signal == SIGTERM || run.signal == SIGHUP);
+  run.took = std::chrono::steady_clock::now() - start;
+  return run;
+}
+
+void PassInterruptToChildren(int signal) {
+  // To each child's whole group, as the terminal would have sent it.
+  for (std::atomic<pid_t>& slot : g_groups) {
+    const pid_t group = slot.load();
+    if (group > 0) ::kill(-group, signal);
+  }
 }
 
 }  // namespace vorlent

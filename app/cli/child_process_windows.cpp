@@ -1,22 +1,22 @@
-// Children side by side on Windows: each child's stdout and stderr read by
-// threads of their own while the caller waits on the process, the limit and
-// the stop flag looked at between waits.
+// Children on Windows: the pipes read without waiting while the caller
+// waits on the process itself, the limits and the stop flag looked at
+// between waits.
 #include <windows.h>
 
-#include <algorithm>
 #include <atomic>
 #include <mutex>
-#include <thread>
 
 #include "app/cli/child_process.h"
+#include "app/cli/output_tail.h"
 
 namespace vorlent {
 
 namespace {
 
-constexpr DWORD kStopLookMs = 50;
 // What a console's Ctrl-C gives a process's exit code.
 constexpr DWORD kControlCExit = 0xC000013A;
+// The pipes' buffer: a child's output need not wait for each read.
+constexpr DWORD kPipeBytes = 1 << 20;
 
 // A child inherits every inheritable handle of its parent: the ends meant
 // for one child are made inheritable only while that child starts, one
@@ -40,6 +40,10 @@ std::string CommandLineWord(const std::string& arg) {
   return out + "\"";
 }
 
+std::string WindowsError(const std::string& what, DWORD code) {
+  return what + ": Windows error " + std::to_string(code);
+}
+
 struct Handle {
   HANDLE h = nullptr;
   ~Handle() { Close(); }
@@ -49,33 +53,39 @@ struct Handle {
   }
 };
 
-// Reads `pipe` to its end into `text`, keeping at most `max` bytes; with
-// `end_on_overflow`, more than `max` ends the reading and sets `overflowed`.
-void ReadPipe(HANDLE pipe, std::string& text, std::size_t max, bool end_on_overflow, std::atomic<bool>& overflowed) {
+// Reads what the pipe `from` holds now, without waiting: false once it has
+// been closed by every writer or on an error (then `error` holds the code).
+template <typename Keep>
+bool ReadAvailable(HANDLE from, Keep&& keep, DWORD& error) {
   char buffer[65536];
-  for (DWORD n = 0; ReadFile(pipe, buffer, sizeof buffer, &n, nullptr) && n > 0;) {
-    if (text.size() + n > max) {
-      if (end_on_overflow) {
-        overflowed.store(true);
-        return;
-      }
-      text.append(buffer, max - std::min(max, text.size()));
-      continue;
+  for (;;) {
+    DWORD available = 0;
+    if (!PeekNamedPipe(from, nullptr, 0, nullptr, &available, nullptr)) {
+      const DWORD code = GetLastError();
+      if (code != ERROR_BROKEN_PIPE) error = code;
+      return false;
     }
-    text.append(buffer, n);
+    if (available == 0) return true;
+    DWORD n = 0;
+    if (!ReadFile(from, buffer, available < sizeof buffer ? available : sizeof buffer, &n, nullptr)) {
+      const DWORD code = GetLastError();
+      if (code != ERROR_BROKEN_PIPE) error = code;
+      return false;
+    }
+    if (!keep(buffer, static_cast<std::size_t>(n))) return false;
   }
 }
 
 }  // namespace
 
-LimitedChildRun RunChildLimited(const std::vector<std::string>& argv, const ChildLimits& limits) {
-  LimitedChildRun result;
-  ChildRun& run = result.run;
+ChildRun RunChild(const std::vector<std::string>& argv, const ChildLimits& limits) {
+  ChildRun run;
   const auto start = std::chrono::steady_clock::now();
   Handle out_read, out_write, err_read, err_write, in;
-  if (!CreatePipe(&out_read.h, &out_write.h, nullptr, 0) || !CreatePipe(&err_read.h, &err_write.h, nullptr, 0)) {
-    run.error = "cannot make a pipe: Windows error " + std::to_string(GetLastError());
-    return result;
+  if (!CreatePipe(&out_read.h, &out_write.h, nullptr, kPipeBytes) ||
+      !CreatePipe(&err_read.h, &err_write.h, nullptr, kPipeBytes)) {
+    run.error = WindowsError("cannot make a pipe", GetLastError());
+    return run;
   }
   in.h = CreateFileA("NUL", GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, 0, nullptr);
   std::string line;
@@ -93,6 +103,8 @@ LimitedChildRun RunChildLimited(const std::vector<std::string>& argv, const Chil
     const std::lock_guard<std::mutex> one_start(g_start_mutex);
     for (HANDLE h : {in.h, out_write.h, err_write.h})
       if (h != INVALID_HANDLE_VALUE) SetHandleInformation(h, HANDLE_FLAG_INHERIT, HANDLE_FLAG_INHERIT);
+    // No application name: the system looks argv[0] up as a command line's
+    // first word is looked up, on PATH and with ".exe" added.
     started = CreateProcessA(nullptr, line.data(), nullptr, nullptr, TRUE, 0, nullptr, nullptr, &startup, &child);
     start_error = GetLastError();
     for (HANDLE h : {in.h, out_write.h, err_write.h})
@@ -102,43 +114,54 @@ LimitedChildRun RunChildLimited(const std::vector<std::string>& argv, const Chil
   err_write.Close();
   in.Close();
   if (!started) {
-    run.error = "cannot start " + argv[0] + ": Windows error " + std::to_string(start_error);
-    return result;
+    run.error = WindowsError("cannot start " + argv[0], start_error);
+    return run;
   }
   run.started = true;
   Handle process, thread;
   process.h = child.hProcess;
   thread.h = child.hThread;
-  std::atomic<bool> out_overflowed{false}, err_unused{false};
-  std::thread out_reader(ReadPipe, out_read.h, std::ref(run.out), limits.max_out, true, std::ref(out_overflowed));
-  std::thread err_reader(ReadPipe, err_read.h, std::ref(run.err), limits.max_err, false, std::ref(err_unused));
-  for (;;) {
-    if (WaitForSingleObject(process.h, kStopLookMs) == WAIT_OBJECT_0) break;
-    const bool late = limits.timeout.count() > 0 && std::chrono::steady_clock::now() - start >= limits.timeout;
-    const bool stop = limits.stop != nullptr && limits.stop->load();
-    if (late || stop || out_overflowed) {
-      result.timed_out = late;
-      result.stopped = stop && !late;
+  const auto keep_out = [&](const char* data, std::size_t n) { return KeepChildOut(run, data, n, limits.max_out); };
+  const auto keep_err = [&](const char* data, std::size_t n) {
+    KeepChildErr(run, data, n, limits.err_kept);
+    return true;
+  };
+  // The child itself is waited for, not the end of its pipes: a program it
+  // started may hold them open for as long as it likes. Once the child has
+  // ended, what its pipes hold is read and no more.
+  bool out_open = true, err_open = true, ended = false;
+  for (std::uint64_t read_before = 0; !ended;) {
+    // No wait while output keeps coming: a child blocked on a full pipe
+    // would otherwise idle for every wait.
+    const std::uint64_t read_now = run.out.size() + run.err_bytes;
+    ended = WaitForSingleObject(process.h, read_now != read_before ? 0 : 10) == WAIT_OBJECT_0;
+    read_before = read_now;
+    DWORD error = 0;
+    if (out_open) out_open = ReadAvailable(out_read.h, keep_out, error);
+    if (error != 0) run.error = WindowsError("cannot read its output", error);
+    DWORD err_error = 0;
+    if (err_open) err_open = ReadAvailable(err_read.h, keep_err, err_error);
+    if (ended) break;
+    run.timed_out = limits.timeout.count() > 0 && std::chrono::steady_clock::now() - start >= limits.timeout;
+    run.stopped = !run.timed_out && limits.stop != nullptr && limits.stop->load();
+    if (!run.error.empty() || run.timed_out || run.stopped) {
       TerminateProcess(process.h, 1);
       WaitForSingleObject(process.h, INFINITE);
       break;
     }
   }
-  // The child is gone: its ends of the pipes are closed and the readers
-  // reach their ends.
-  out_reader.join();
-  err_reader.join();
-  if (out_overflowed) run.error = "it wrote more than " + std::to_string(limits.max_out) + " bytes";
   DWORD code = 0;
   GetExitCodeProcess(process.h, &code);
-  result.interrupted = code == kControlCExit && !result.timed_out && !result.stopped;
+  run.interrupted = ended && code == kControlCExit;
   if (code >= 0xC0000000u) {
     run.signal = static_cast<int>(code);
   } else {
     run.status = static_cast<int>(code);
   }
-  result.took = std::chrono::steady_clock::now() - start;
-  return result;
+  run.took = std::chrono::steady_clock::now() - start;
+  return run;
 }
+
+void PassInterruptToChildren(int) {}
 
 }  // namespace vorlent

@@ -99,8 +99,13 @@ void Output::OpenBeside(const std::string& destination) {
     std::string temporary = TemporaryNameFor(destination);
     // Listed before it exists, so that no signal can come between its
     // creation and its listing.
-    if (!ListUnfinishedFile(temporary.c_str())) {
-      Fail(ENAMETOOLONG);
+    if (const Listing listing = ListUnfinishedFile(temporary.c_str()); listing != Listing::kListed) {
+      if (listing == Listing::kListFull) {
+        reason_ = "more than " + std::to_string(kMostUnfinishedFiles) + " output files are being written at once";
+        Fail(EMFILE);
+      } else {
+        Fail(ENAMETOOLONG);
+      }
       return;
     }
     int error = 0;
@@ -183,7 +188,9 @@ void Output::Abandon() {
   temporary_.clear();
 }
 
-std::string Output::Failure() const { return "cannot write " + name_ + ": " + std::strerror(error_); }
+std::string Output::Failure() const {
+  return "cannot write " + name_ + ": " + (reason_.empty() ? std::strerror(error_) : reason_);
+}
 
 int Output::Report(std::string_view command) const {
   std::fprintf(stderr, "ai_test %.*s: %s\n", static_cast<int>(command.size()), command.data(), Failure().c_str());

@@ -66,6 +66,7 @@ class Output {
   std::string temporary_;
   Durability durability_ = Durability::kSynced;
   int error_ = 0;
+  std::string reason_;  // said instead of error_'s text where that would mislead
 };
 
 // Flushes stdout and the C++ streams on it; false with errno set when

@@ -15,7 +15,7 @@ namespace {
 
 // A few outputs at a time are open at most (one per command, a frame
 // picture); a fixed table keeps the handler free of allocation and locks.
-constexpr int kSlots = 8;
+constexpr int kSlots = kMostUnfinishedFiles;
 
 struct Slot {
   std::atomic<bool> taken{false};   // claimed by a writer
@@ -54,17 +54,17 @@ void RemoveUnfinishedFilesAndEnd(int signal) {
 
 void InstallOutputSignalHandling() { InstallInterruptHandling(RemoveUnfinishedFilesAndEnd); }
 
-bool ListUnfinishedFile(const char* path) {
+Listing ListUnfinishedFile(const char* path) {
   const std::size_t length = std::strlen(path);
-  if (length >= PATH_MAX) return false;
+  if (length >= PATH_MAX) return Listing::kPathTooLong;
   for (Slot& slot : g_slots) {
     bool expected = false;
     if (!slot.taken.compare_exchange_strong(expected, true)) continue;
     std::memcpy(slot.path, path, length + 1);
     slot.listed.store(true);  // only now may a handler read the path
-    return true;
+    return Listing::kListed;
   }
-  return false;
+  return Listing::kListFull;
 }
 
 void UnlistUnfinishedFile(const char* path) {

@@ -16,10 +16,15 @@ namespace vorlent {
 // when there were any, and then end the program by the same signal.
 void InstallOutputSignalHandling();
 
-// Lists `path` (a temporary file) for removal by the handlers; false when
-// the list is full or the path too long, in which case the file must not be
-// written under that name. Async-signal-safe to read.
-bool ListUnfinishedFile(const char* path);
+// The list is a fixed table, so that a signal handler can walk it without
+// allocating or locking: this many unfinished files at once at most.
+inline constexpr int kMostUnfinishedFiles = 8;
+
+enum class Listing { kListed, kListFull, kPathTooLong };
+// Lists `path` (a temporary file) for removal by the handlers; unless
+// kListed, the file must not be written under that name. Async-signal-safe
+// to read.
+Listing ListUnfinishedFile(const char* path);
 // Takes the path off the list (after its rename or removal).
 void UnlistUnfinishedFile(const char* path);
 

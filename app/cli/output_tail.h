@@ -3,16 +3,18 @@
 // last lines, and one that succeeds costs no memory for what it said.
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <string>
 
-#include "app/cli/system.h"
+#include "app/cli/child_process.h"
 
 namespace vorlent {
 
-// The most of a child's stderr kept: its last lines.
+// The most of a child's stderr kept: its last lines, or its first.
 inline constexpr std::size_t kKeptErrorTailBytes = 8 * 1024;
+inline constexpr std::size_t kKeptErrorHeadBytes = 64 * 1024;
 
 // Appends `n` bytes at `data` to `tail`, of which only the last
 // kKeptErrorTailBytes stay; `total` counts every byte seen.
@@ -39,7 +41,7 @@ inline std::string TailForMessage(const std::string& tail, std::uint64_t total) 
 
 // What both systems' RunChild do with a child's output as it comes: stdout
 // kept up to `max_out` bytes (false, with run.error set, beyond it; 0 drops
-// it all), stderr's tail.
+// it all), stderr's tail or head.
 inline bool KeepChildOut(ChildRun& run, const char* data, std::size_t n, std::size_t max_out) {
   if (max_out == 0) return true;  // read and dropped
   if (run.out.size() + n > max_out) {
@@ -49,9 +51,13 @@ inline bool KeepChildOut(ChildRun& run, const char* data, std::size_t n, std::si
   run.out.append(data, n);
   return true;
 }
-inline bool KeepChildErr(ChildRun& run, const char* data, std::size_t n) {
-  KeepTail(run.err, run.err_bytes, data, n);
-  return true;
+inline void KeepChildErr(ChildRun& run, const char* data, std::size_t n, ErrKept kept) {
+  if (kept == ErrKept::kTail) {
+    KeepTail(run.err, run.err_bytes, data, n);
+    return;
+  }
+  run.err_bytes += n;
+  if (run.err.size() < kKeptErrorHeadBytes) run.err.append(data, std::min(n, kKeptErrorHeadBytes - run.err.size()));
 }
 
 }  // namespace vorlent

@@ -91,27 +91,6 @@ class ScratchStream {
   std::size_t size_ = 0;
 };
 
-// Another program run the way `compare --run` needs it: straight from an
-// argument vector (no shell reads it), in a process group of its own, stdout
-// captured, the end of stderr kept for when the run fails.
-struct ChildRun {
-  bool started = false;         // false: `error` says why it could not start
-  int status = -1;              // exit status; -1 when a signal (or a crash) ended it
-  int signal = 0;               // the signal that ended it (Windows: the crash's code)
-  std::string out;              // stdout, up to the limit
-  std::string err;              // the end of stderr (see KeepTail); TailForMessage prints it
-  std::uint64_t err_bytes = 0;  // all of stderr's bytes
-  std::string error;            // why it could not start or be read
-};
-// Runs argv[0] (looked up on PATH when it names no folder) with argv,
-// stdin from the null device; waits for it (for it alone: not for what it
-// left running with its output). Output beyond `max_out` bytes ends the
-// child with `error` set; a `max_out` of 0 reads its stdout and drops it.
-ChildRun RunChild(const std::vector<std::string>& argv, std::size_t max_out);
-// Hands `signal` on to the child RunChild is running, if any, and to its
-// process group; safe in a handler. On Windows the console's Ctrl-C reaches the child by itself.
-void PassInterruptToChild(int signal);
-
 // CPU pinning (`bench --pin`). The CPUs this process may run on, ascending;
 // false with `error` when the system cannot tell or pin.
 bool AllowedCpus(std::vector<int>& cpus, std::string& error);

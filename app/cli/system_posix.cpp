@@ -1,9 +1,7 @@
 // The system seam on POSIX systems (Linux first).
 #include <fcntl.h>
 #include <limits.h>
-#include <poll.h>
 #include <signal.h>
-#include <spawn.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -19,10 +17,7 @@
 #include <filesystem>
 #include <thread>
 
-#include "app/cli/output_tail.h"
 #include "app/cli/system.h"
-
-extern char** environ;
 
 namespace vorlent {
 
@@ -171,130 +166,6 @@ std::string ScratchStream::Text() {
   if (file_ == nullptr) return {};
   std::fflush(file_);
   return std::string(data_, size_);
-}
-
-namespace {
-
-// The process group of the child that runs (its pid: it leads a group of
-// its own), 0 between runs.
-volatile std::sig_atomic_t g_child_group = 0;
-
-// Closes the descriptors it holds when it goes out of scope.
-struct Fds {
-  int fd[2] = {-1, -1};
-  ~Fds() {
-    for (const int f : fd)
-      if (f >= 0) ::close(f);
-  }
-};
-
-// Reads what `fd` holds now without waiting: false at end of file or on an
-// error other than "nothing yet" (then `error` is errno).
-template <typename Keep>
-bool ReadAvailable(int fd, Keep&& keep, int& error) {
-  char buffer[65536];
-  for (;;) {
-    const ssize_t n = ::read(fd, buffer, sizeof buffer);
-    if (n > 0) {
-      if (!keep(buffer, static_cast<std::size_t>(n))) return false;
-      continue;
-    }
-    if (n == 0) return false;
-    if (errno == EINTR) continue;
-    if (errno == EAGAIN || errno == EWOULDBLOCK) return true;
-    error = errno;
-    return false;
-  }
-}
-
-bool SetNonBlocking(int fd) {
-  const int flags = ::fcntl(fd, F_GETFL);
-  return flags >= 0 && ::fcntl(fd, F_SETFL, flags | O_NONBLOCK) == 0;
-}
-
-}  // namespace
-
-ChildRun RunChild(const std::vector<std::string>& argv, std::size_t max_out) {
-  ChildRun run;
-  Fds out_pipe, err_pipe;
-  if (::pipe2(out_pipe.fd, O_CLOEXEC) != 0 || ::pipe2(err_pipe.fd, O_CLOEXEC) != 0 || !SetNonBlocking(out_pipe.fd[0]) ||
-      !SetNonBlocking(err_pipe.fd[0])) {
-    run.error = std::string("cannot make a pipe: ") + std::strerror(errno);
-    return run;
-  }
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-  posix_spawn_file_actions_adddup2(&actions, out_pipe.fd[1], 1);
-  posix_spawn_file_actions_adddup2(&actions, err_pipe.fd[1], 2);
-  // A group of its own, so that the terminal's Ctrl-C, which goes to the
-  // whole foreground group, reaches the child once, from here, and not
-  // twice.
-  posix_spawnattr_t attributes;
-  posix_spawnattr_init(&attributes);
-  posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETPGROUP);
-  posix_spawnattr_setpgroup(&attributes, 0);
-  std::vector<char*> args;
-  for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
-  args.push_back(nullptr);
-  pid_t pid = 0;
-  const int rc = ::posix_spawnp(&pid, args[0], &actions, &attributes, args.data(), environ);
-  posix_spawn_file_actions_destroy(&actions);
-  posix_spawnattr_destroy(&attributes);
-  for (Fds* pipe : {&out_pipe, &err_pipe}) {
-    ::close(pipe->fd[1]);
-    pipe->fd[1] = -1;
-  }
-  if (rc != 0) {
-    run.error = "cannot start " + argv[0] + ": " + std::strerror(rc);
-    return run;
-  }
-  run.started = true;
-  g_child_group = pid;
-  const auto keep_out = [&](const char* data, std::size_t n) { return KeepChildOut(run, data, n, max_out); };
-  const auto keep_err = [&](const char* data, std::size_t n) { return KeepChildErr(run, data, n); };
-  bool out_open = true, err_open = true, ended = false;
-  int wstatus = 0;
-  // The child itself is waited for, not the end of its pipes: a program it
-  // left in the background may hold them open for as long as it likes.
-  // Once the child has ended, what its pipes hold is read and no more.
-  while (!ended) {
-    pollfd fds[2] = {{out_pipe.fd[0], POLLIN, 0}, {err_pipe.fd[0], POLLIN, 0}};
-    if (!out_open) fds[0].fd = -1;
-    if (!err_open) fds[1].fd = -1;
-    // A short wait when both pipes are shut: the child only has to end.
-    const int polled = ::poll(fds, 2, out_open || err_open ? 50 : 10);
-    if (polled < 0 && errno != EINTR) {
-      run.error = std::string("cannot wait for its output: ") + std::strerror(errno);
-      break;
-    }
-    const pid_t done = ::waitpid(pid, &wstatus, WNOHANG);
-    ended = done == pid;
-    int error = 0;
-    if (out_open && (ended || (fds[0].revents & (POLLIN | POLLHUP | POLLERR)) != 0)) {
-      out_open = ReadAvailable(out_pipe.fd[0], keep_out, error);
-      if (error != 0) run.error = std::string("cannot read its output: ") + std::strerror(error);
-      if (!run.error.empty()) break;
-    }
-    if (err_open && (ended || (fds[1].revents & (POLLIN | POLLHUP | POLLERR)) != 0))
-      err_open = ReadAvailable(err_pipe.fd[0], keep_err, error);
-    if (done < 0 && errno != EINTR) break;
-  }
-  if (!ended) {
-    ::kill(pid, SIGKILL);
-    while (::waitpid(pid, &wstatus, 0) < 0 && errno == EINTR) {
-    }
-  }
-  g_child_group = 0;
-  if (WIFEXITED(wstatus)) run.status = WEXITSTATUS(wstatus);
-  if (WIFSIGNALED(wstatus)) run.signal = WTERMSIG(wstatus);
-  return run;
-}
-
-void PassInterruptToChild(int signal) {
-  // To the child's whole group, as the terminal would have sent it: a
-  // script's bench gets it too.
-  if (g_child_group > 0) ::kill(-static_cast<pid_t>(g_child_group), signal);
 }
 
 #ifdef __linux__

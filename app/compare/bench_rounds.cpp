@@ -6,6 +6,7 @@
 #include <sstream>
 
 #include "app/bench/instruction_count.h"
+#include "app/cli/child_process.h"
 #include "app/cli/exit_status.h"
 #include "app/cli/output_tail.h"
 #include "app/cli/statistics.h"
@@ -23,7 +24,7 @@ InterruptHandler g_before_rounds = nullptr;
 // Ctrl-C, Ctrl-Break and the console's closing) ends the rounds.
 void PassOnAndStop(int signal) {
   g_rounds_stop = 1;
-  PassInterruptToChild(signal);
+  PassInterruptToChildren(signal);
 }
 
 // Every interrupt passes on to the running bench while the rounds run

@@ -30,11 +30,7 @@ SweepCountRow CountMap(const std::string& path, std::int64_t frames) {
       for (const std::string& box : platform.boxes) row.error += (row.error.empty() ? "" : "\n") + box;
       return row;
     }
-    row.loaded = true;
-    row.width = world->MapWidth;
-    row.height = world->MapHeight;
-    row.open_cells = OpenCells(*world);
-    row.digest = MapDigest(*world);
+    NoteLoadedMap(row, *world);
   }
   row.context = FigureContextOf(CurrentMachineFacts(std::nullopt), std::nullopt, std::time(nullptr));
   const std::string self = ProgramPath();

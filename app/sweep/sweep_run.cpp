@@ -85,11 +85,7 @@ SweepRow SweepMap(const std::string& path, int seconds, const std::function<void
   run.options.cannot_start_box = false;
   run.options.observer = &phase_clock;
   run.options.on_start = [&] {
-    row.loaded = true;
-    row.width = world->MapWidth;
-    row.height = world->MapHeight;
-    row.open_cells = OpenCells(*world);
-    row.digest = MapDigest(*world);
+    NoteLoadedMap(row, *world);
     row.context = FigureContextOf(CurrentMachineFacts(std::nullopt), std::nullopt, std::time(nullptr));
     start = std::chrono::steady_clock::now();
     platform.StartTicking();

@@ -50,6 +50,15 @@ SweepFigures FiguresOf(const SweepCounts& counts);
 // Cells of columns 1..MapWidth, rows 1..MapHeight that are no wall for the
 // route tracer (tile 3..7 is a wall).
 std::int64_t OpenCells(const World& world);
+// What a row of either sweep (timed, or counted) says of the map it loaded.
+template <typename Row>
+void NoteLoadedMap(Row& row, const World& world) {
+  row.loaded = true;
+  row.width = world.MapWidth;
+  row.height = world.MapHeight;
+  row.open_cells = OpenCells(world);
+  row.digest = MapDigest(world);
+}
 // Cells holding a distance 1..129 in the route grids of the world, summed
 // over every traced tank.
 std::int64_t ReachedCells(const World& world);

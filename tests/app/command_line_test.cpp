@@ -34,6 +34,21 @@ class CommandLine : public ::testing::Test {
     argv.insert(argv.end(), args.begin(), args.end());
     return testing::RunProgram(argv, std::chrono::seconds(20), fx.dir().string());
   }
+  // A command line refused as a bad argument: nothing on stdout, exactly
+  // `err` on stderr.
+  struct Refusal {
+    std::vector<std::string> args;
+    std::string err;
+  };
+  void ExpectRefusals(const std::vector<Refusal>& rows) const {
+    for (const Refusal& row : rows) {
+      SCOPED_TRACE(row.args[0]);
+      const ProgramResult r = RunHere(row.args);
+      EXPECT_EQ(r.status, kExitBadArguments);
+      EXPECT_EQ(r.out, "");
+      EXPECT_EQ(r.err, row.err);
+    }
+  }
   Fixtures fx;
 };
 
@@ -98,10 +113,7 @@ TEST_F(CommandLine, HelpMarksWhatIsRequiredAndNamesValuesPlainly) {
 // A slip of the keyboard is refused in one line that names the nearest
 // option or command, never the whole usage; a range in plain numbers.
 TEST_F(CommandLine, ASlipIsNamedWithTheNearestNameInOneLine) {
-  const struct {
-    std::vector<std::string> args;
-    std::string err;
-  } rows[] = {
+  const std::vector<Refusal> rows = {
       {{"bench", "--second", "1"}, "ai_test bench: unknown option '--second'; did you mean '--seconds'?\n"},
       {{"bench", "--sec=1"}, "ai_test bench: unknown option '--sec'; did you mean '--seconds'?\n"},
       {{"bench", "--xyz"}, "ai_test bench: unknown option '--xyz' (ai_test bench --help lists the options)\n"},
@@ -123,13 +135,7 @@ TEST_F(CommandLine, ASlipIsNamedWithTheNearestNameInOneLine) {
       {{"run", "good.json", "--png", "a.png", "--scale", "9"}, "ai_test run: --scale: 9 is outside 1..8\n"},
       {{"run", "good.json", "--png", "a.png", "--route", "13"}, "ai_test run: --route: 13 is outside 1..12\n"},
   };
-  for (const auto& row : rows) {
-    SCOPED_TRACE(row.args[0]);
-    const ProgramResult r = RunHere(row.args);
-    EXPECT_EQ(r.status, kExitBadArguments);
-    EXPECT_EQ(r.out, "");
-    EXPECT_EQ(r.err, row.err);
-  }
+  ExpectRefusals(rows);
   EXPECT_FALSE(std::filesystem::exists(fx.dir() / "a.png"));
 }
 
@@ -184,10 +190,7 @@ TEST_F(CommandLine, EveryCommandRefusesARepeatedOptionAlike) {
 // The argument reader's own words never reach the user: every refusal is
 // "ai_test CMD: ..." with what to do, the command named in full.
 TEST_F(CommandLine, RefusalsAreInTheProgramsOwnWords) {
-  const struct {
-    std::vector<std::string> args;
-    std::string err;
-  } rows[] = {
+  const std::vector<Refusal> rows = {
       {{"bench", "--pin", "1", "--pin", "2"}, "ai_test bench: --pin is given more than once; give it once\n"},
       {{"bench", "extra"}, "ai_test bench: unexpected argument 'extra' (ai_test bench --help)\n"},
       {{"bench", "extra", "more"}, "ai_test bench: unexpected argument 'extra' and 1 more (ai_test bench --help)\n"},
@@ -201,13 +204,7 @@ TEST_F(CommandLine, RefusalsAreInTheProgramsOwnWords) {
       {{std::string(1000, 'x')},
        "ai_test: unknown command '" + std::string(64, 'x') + "...' (ai_test --help lists the commands)\n"},
   };
-  for (const auto& row : rows) {
-    SCOPED_TRACE(row.args[0]);
-    const ProgramResult r = RunHere(row.args);
-    EXPECT_EQ(r.status, kExitBadArguments);
-    EXPECT_EQ(r.out, "");
-    EXPECT_EQ(r.err, row.err);
-  }
+  ExpectRefusals(rows);
   // A long value in a refusal of the command's own keeps its start and end.
   const ProgramResult seconds = RunHere({"bench", "--seconds", std::string(5000, '1')});
   EXPECT_EQ(seconds.status, kExitBadArguments);

@@ -24,9 +24,9 @@ const std::string kState = R"({"frames": 3, "error": null, "tanks": [{"index": 1
 TracerRun Printed(const std::string& out, int status = 0, const std::string& tracer = "") {
   TracerRun r;
   r.tracer = tracer;
-  r.child.run.started = true;
-  r.child.run.status = status;
-  r.child.run.out = out;
+  r.child.started = true;
+  r.child.status = status;
+  r.child.out = out;
   return r;
 }
 
@@ -48,19 +48,19 @@ std::string Replaced(std::string text, const std::string& from, const std::strin
 TEST(JudgeCase, EachWayARunEndsGivesItsVerdict) {
   TracerRun late = Printed("");
   late.child.timed_out = true;
-  late.child.run.signal = 9;
+  late.child.signal = 9;
   TracerRun killed = Printed("", -1);
-  killed.child.run.signal = 11;
+  killed.child.signal = 11;
   TracerRun refused = Printed("", 2);
-  refused.child.run.err = "ai_test run: case.json: tanks[2].x: 70000 is outside -32768..32767\n";
+  refused.child.err = "ai_test run: case.json: tanks[2].x: 70000 is outside -32768..32767\n";
   TracerRun unstarted;
-  unstarted.child.run.error = "cannot start ai_test: No such file or directory";
+  unstarted.child.error = "cannot start ai_test: No such file or directory";
   TracerRun overflowing = Printed("{", -1);
-  overflowing.child.run.error = "it wrote more than 10 bytes";
+  overflowing.child.error = "it wrote more than 10 bytes";
   TracerRun stopped = Printed("", -1);
   stopped.child.stopped = true;
   TracerRun interrupted = Printed("", -1);
-  interrupted.child.run.signal = 2;
+  interrupted.child.signal = 2;
   interrupted.child.interrupted = true;
   const std::string two_off = Replaced(Replaced(kState, "\"x\": 10", "\"x\": 11"), "\"x\": 48", "\"x\": 51");
   const struct {
@@ -117,10 +117,33 @@ TEST(JudgeCase, MissingOrUnreadableExpectedFilesAreErrors) {
   const CaseResult missing = JudgeCase(none.c, {Printed(kState)}, {});
   EXPECT_EQ(missing.verdict, Verdict::kError);
   EXPECT_EQ(missing.reason, "no expected file (" + none.c.state_path + " or " + none.c.out_path + ")");
-  const CaseFiles garbled("[1, 2");
-  const CaseResult unread = JudgeCase(garbled.c, {Printed(kState)}, {});
+  const CaseFiles list("[1, 2]");
+  const CaseResult unread = JudgeCase(list.c, {Printed(kState)}, {});
   EXPECT_EQ(unread.verdict, Verdict::kError);
-  EXPECT_EQ(unread.reason, garbled.c.state_path + ": not a state as run prints it (a JSON object)");
+  EXPECT_EQ(unread.reason, list.c.state_path + ": not a state as run prints it (a JSON object)");
+}
+
+// An expected state is read as run --expect reads one: a broken, deep or
+// huge one is an error of one short line, never a crash or a line as long as
+// the file.
+TEST(JudgeCase, AnExpectedStateThatIsNoStateIsAShortError) {
+  struct Case {
+    std::string text;
+    std::string says;
+  };
+  const std::vector<Case> cases = {
+      {"[1, 2", "not valid JSON at line 1, column 6"},
+      {std::string(1'000'000, '['), "nested deeper than 64 levels at line 1, column 65"},
+      {"{\"map\": \"" + std::string(4'000'000, 'x'), "not valid JSON at line 1, column "},
+  };
+  for (const Case& c : cases) {
+    const CaseFiles files(c.text.c_str());
+    const CaseResult result = JudgeCase(files.c, {Printed(kState)}, {});
+    EXPECT_EQ(result.verdict, Verdict::kError);
+    const std::string prefix = files.c.state_path + ": not a state as run prints it: ";
+    EXPECT_EQ(result.reason.substr(0, prefix.size() + c.says.size()), prefix + c.says) << result.reason.substr(0, 400);
+    EXPECT_LT(result.reason.size(), prefix.size() + 300);
+  }
 }
 
 TEST(JudgeCase, TracersThatDisagreeFailTheCaseWhateverTheExpectedFileSays) {

@@ -92,6 +92,27 @@ TEST(CheckCommand, ABrokenStateAndAMissingExpectedFileFailTheSuiteByName) {
   EXPECT_EQ(lines[5], "3 passed, 2 failed");
 }
 
+// A deep or huge expected state is refused in one short line of its own
+// case; the other cases still run.
+TEST(CheckCommand, ADeepOrHugeExpectedStateIsAnErrorOfOneShortLine) {
+  if (testing::AiTest().empty()) GTEST_SKIP() << "VORLENT_AI_TEST not set";
+  const Suite suite;
+  std::ofstream(suite.At("duel.state.json"), std::ios::binary) << std::string(2'000'000, '[');
+  std::ofstream(suite.At("wall.state.json"), std::ios::binary) << "{\"map\": \"" << std::string(8'000'000, 'x');
+  const ProgramResult result = suite.Check({});
+  EXPECT_EQ(result.status, 5) << result.err;
+  const std::vector<std::string> lines = OutputLines(result.out);
+  ASSERT_EQ(lines.size(), 6u) << result.out.substr(0, 2000);
+  const std::string deep = "ERROR " + suite.root + "/duel: " + suite.At("duel.state.json") +
+                           ": not a state as run prints it: nested deeper than 64 levels at line 1, column 65";
+  EXPECT_EQ(lines[0], deep);
+  const std::string huge = "ERROR " + suite.root + "/wall: " + suite.At("wall.state.json") +
+                           ": not a state as run prints it: not valid JSON";
+  EXPECT_EQ(lines[4].substr(0, huge.size()), huge);
+  EXPECT_LT(lines[4].size(), huge.size() + 300);
+  EXPECT_EQ(lines[5], "3 passed, 2 failed");
+}
+
 TEST(CheckCommand, AHangingCaseIsEndedByTheLimitAndTheOthersRun) {
   if (testing::AiTest().empty()) GTEST_SKIP() << "VORLENT_AI_TEST not set";
   const Suite suite;

@@ -5,9 +5,11 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "app/cli/output_cleanup.h"
 #include "tests/app/cli/output_files.h"
 #include "tests/support/special_files.h"
 #include "tests/support/temp_dir.h"
@@ -76,6 +78,30 @@ TEST(OutputFile, FailuresNameTheFileAndLeaveNoTemporaryFile) {
     EXPECT_EQ(file.Failure(), "cannot write the picture " + c.path + ": " + c.says);
   }
   EXPECT_TRUE(Names(dir.path()).empty());
+}
+
+// The files written at once are bounded by the table an interrupt walks; one
+// past it is refused for that reason, not for a name that is short enough.
+TEST(OutputFile, OneFileTooManyAtOnceIsRefusedForThatReason) {
+  TempDir dir;
+  std::vector<std::unique_ptr<Output>> open;
+  for (int k = 0; k < kMostUnfinishedFiles; ++k) {
+    open.push_back(std::make_unique<Output>((dir.path() / ("f" + std::to_string(k))).string()));
+    ASSERT_TRUE(open.back()->ok()) << k << ": " << open.back()->Failure();
+  }
+  const std::string extra = (dir.path() / "extra").string();
+  {
+    Output file(extra, "the expected file ");
+    EXPECT_FALSE(file.ok());
+    EXPECT_EQ(file.Failure(), "cannot write the expected file " + extra + ": more than " +
+                                  std::to_string(kMostUnfinishedFiles) + " output files are being written at once");
+  }
+  // A slot given back serves the next file.
+  open.front().reset();
+  Output file(extra);
+  file.Write("x");
+  EXPECT_TRUE(file.Finish()) << file.Failure();
+  EXPECT_EQ(ReadWhole(extra), "x");
 }
 
 }  // namespace
