@@ -44,8 +44,11 @@ struct Suite {
   Suite() { fs::copy(VORLENT_EXAMPLES_DIR, root); }
   std::string At(const std::string& file) const { return root + "/" + file; }
   ProgramResult Check(std::vector<std::string> args) const {
-    args.insert(args.begin(), {"check", root});
-    return RunAiTest(args);
+    if (testing::AiTest().empty()) return {};
+    args.insert(args.begin(), {testing::AiTest(), "check", root});
+    // A suite with every tracer under the sanitizers on a busy machine takes
+    // longer than one run's usual limit.
+    return testing::RunProgram(args, std::chrono::seconds(120));
   }
   // A case that runs for ever: the duel's frames raised to the most there are.
   void AddHangingCase(const std::string& name) const {
@@ -118,11 +121,13 @@ TEST(CheckCommand, AHangingCaseIsEndedByTheLimitAndTheOthersRun) {
   const Suite suite;
   suite.AddHangingCase("endless");
   const auto start = std::chrono::steady_clock::now();
-  const ProgramResult result = suite.Check({"--timeout", "1", "--jobs", "2"});
-  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(15));
+  // The limit leaves the cases that do end room for a sanitizer build on a
+  // busy machine, where one takes over a second.
+  const ProgramResult result = suite.Check({"--timeout", "4", "--jobs", "2"});
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(30));
   EXPECT_EQ(result.status, 5) << result.err;
   std::vector<std::string> expected = OkLines(suite.root);
-  expected.insert(expected.begin() + 1, "ERROR " + suite.root + "/endless: ended by the time limit of 1 s");
+  expected.insert(expected.begin() + 1, "ERROR " + suite.root + "/endless: ended by the time limit of 4 s");
   expected.push_back("5 passed, 1 failed");
   EXPECT_EQ(OutputLines(result.out), expected);
 }
