@@ -3,7 +3,8 @@
 # older one (OLD_PROGRAM, e.g. an older commit's build/app/ai_test) on the
 # default map, by both yardsticks: three runs of `compare --run` (time, in
 # paired rounds), one of this build against itself, and two of
-# `compare --run --instructions` (exact counts).
+# `compare --run --instructions` (exact counts), after this build's count
+# per phase.
 # Each command is printed as "$ command", then what it printed (stderr's
 # progress left out).
 #   scripts/compare_figures.sh OLD_PROGRAM [ROUNDS]
@@ -27,6 +28,7 @@ done
 echo "## time: the same build against itself"
 show "$new" compare --run "$new" --rounds "$rounds"
 echo "## instructions: exact"
+show "$new" bench --instructions --frames 20000
 for run in 1 2; do
   show "$new" compare --run "$old" --instructions
 done

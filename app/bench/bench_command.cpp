@@ -158,7 +158,8 @@ int BenchCommand(int argc, char** argv) {
       app.add_option("--pin", pin_cpu, "run on this one CPU (0-based), for steadier figures")->option_text("CPU");
   AddTracerOption(app);
   app.add_flag("--instructions", options.instructions,
-               "count the instructions per frame under valgrind instead of timing: the same count in every run");
+               "count the instructions per frame and per phase under valgrind instead of timing: the same count in "
+               "every run");
   CLI::Option* frames = AddFramesOption(app, options.frames, "with --instructions: frames counted (default 100000)");
   UseCommandHelp(app, {{"ai_test bench [--map FILE] [--seconds S] [--phases] [--json] [--pin CPU]",
                         "ai_test bench --instructions [--frames N] [--map FILE] [--json]"},
@@ -167,7 +168,7 @@ int BenchCommand(int argc, char** argv) {
                         {"ai_test bench --seconds 8 --json --pin 2 > new.jsonl",
                          "figure lines on CPU 2, for `ai_test compare old.jsonl new.jsonl`"},
                         {"ai_test bench --instructions --frames 20000 --json > new.jsonl",
-                         "instructions per frame, exact, for `ai_test compare`"}},
+                         "instructions per frame and per phase, exact, for `ai_test compare`"}},
                        {StandardExit(kExitOk), StandardExit(kExitLoadFailed), StandardExit(kExitBadArguments),
                         StandardExit(kExitRunError), StandardExit(kExitOutputFailed)}});
   if (const auto status = ParseCommandLine(app, argc, argv)) return *status;

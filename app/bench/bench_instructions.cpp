@@ -17,12 +17,57 @@
 
 namespace vorlent {
 
+namespace {
+
+std::string Tenths(double value) {
+  char text[64];
+  std::snprintf(text, sizeof text, "%.1f", value);
+  return text;
+}
+
+double ShareOf(std::int64_t part, std::int64_t whole) {
+  return whole > 0 ? static_cast<double>(part) / static_cast<double>(whole) : 0.0;
+}
+
+}  // namespace
+
+std::string CountPhaseWords(const InstructionCount& count) {
+  const auto per_frame = PhasesPerFrame(count);
+  if (!per_frame) return "";
+  std::string words;
+  for (int i = 0; i < kFramePhaseCount; ++i)
+    words += std::string(" ") + kFramePhaseNames[i] + " " + Tenths((*per_frame)[i]);
+  return words;
+}
+
+std::string CountPhaseLines(const InstructionCount& count) {
+  const auto per_frame = PhasesPerFrame(count);
+  if (!per_frame) return "";
+  std::string lines;
+  for (int i = 0; i < kFramePhaseCount; ++i) {
+    lines += std::string("phase ") + kFramePhaseNames[i] + " " + Tenths((*per_frame)[i]) + " instructions " +
+             Tenths(100.0 * ShareOf((*count.phases)[i], count.instructions)) + "%\n";
+  }
+  return lines;
+}
+
+nlohmann::ordered_json CountPhasesJson(const InstructionCount& count) {
+  const auto per_frame = PhasesPerFrame(count);
+  if (!per_frame) return nullptr;
+  nlohmann::ordered_json phases;
+  for (int i = 0; i < kFramePhaseCount; ++i) {
+    phases[kFramePhaseNames[i]] = {{"instructions", (*per_frame)[i]},
+                                   {"share", ShareOf((*count.phases)[i], count.instructions)}};
+  }
+  phases["total"] = {{"instructions", count.PerFrame()}, {"share", 1.0}};
+  return phases;
+}
+
 std::string CountSummaryLine(const CountSummary& s) {
-  char per_frame[64];
-  std::snprintf(per_frame, sizeof per_frame, "%.1f", s.count.PerFrame());
-  return std::string("instructionsPerFrame ") + per_frame + " frames " + std::to_string(s.count.frames) +
+  return "instructionsPerFrame " + Tenths(s.count.PerFrame()) + " frames " + std::to_string(s.count.frames) +
          " instructions " + std::to_string(s.count.instructions) + " valgrind " + s.count.valgrind + " map " +
-         std::to_string(s.map_width) + "x" + std::to_string(s.map_height) + " tracer " + s.context.tracer;
+         std::to_string(s.map_width) + "x" + std::to_string(s.map_height) + " tracer " + s.context.tracer +
+         CountPhaseWords(s.count);
 }
 
 std::string CountSummaryJson(const CountSummary& s) {
@@ -32,6 +77,7 @@ std::string CountSummaryJson(const CountSummary& s) {
   json["instructions"] = s.count.instructions;
   json["valgrind"] = s.count.valgrind;
   json["map"] = {{"width", s.map_width}, {"height", s.map_height}, {"path", s.map_path}, {"digest", s.map_digest}};
+  json["phases"] = CountPhasesJson(s.count);
   json["context"] = FigureContextJson(s.context);
   return json.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
 }
@@ -68,7 +114,13 @@ int BenchInstructions(const std::string& map, std::int64_t frames, bool json) {
     return kExitBadArguments;
   }
   Output out;
-  out.Write((json ? CountSummaryJson(summary) : CountSummaryLine(summary)) + "\n");
+  if (!summary.count.phases) {
+    std::fprintf(stderr,
+                 "ai_test bench: --instructions: the counted runs call no phase functions of the frame: the "
+                 "frame's total only\n");
+  }
+  out.Write(json ? CountSummaryJson(summary) + "\n"
+                 : CountSummaryLine(summary) + "\n" + CountPhaseLines(summary.count));
   return out.Finish() ? kExitOk : out.Report("bench");
 }
 

@@ -4,6 +4,7 @@
 
 #include <CLI/CLI.hpp>
 #include <cstdint>
+#include <nlohmann/json.hpp>
 #include <string>
 
 #include "app/bench/figure_context.h"
@@ -20,11 +21,24 @@ struct CountSummary {
 };
 
 // "instructionsPerFrame I frames N instructions T valgrind V map WxH
-// tracer X", one line.
+// tracer X", one line; with the phases counted, " keys I upkeep I bullets I
+// routes I yield I" (per frame) follows, then one line per phase as
+// --phases prints them, "phase NAME I instructions SHARE%".
 std::string CountSummaryLine(const CountSummary& summary);
 // {"instructionsPerFrame", "frames", "instructions", "valgrind", "map":
-// {"width", "height", "path", "digest"}, "context"}, one line.
+// {"width", "height", "path", "digest"}, "phases", "context"}, one line.
 std::string CountSummaryJson(const CountSummary& summary);
+
+// " keys I upkeep I bullets I routes I yield I", instructions per frame to a
+// tenth; empty without phases.
+std::string CountPhaseWords(const InstructionCount& count);
+// "phase NAME I instructions SHARE%" lines, the share of the frame's total;
+// empty without phases.
+std::string CountPhaseLines(const InstructionCount& count);
+// {"keys": {"instructions": I, "share": S}, ..., "yield": {...}, "total":
+// {"instructions": I, "share": 1}}, per frame as --phases gives "ns"; null
+// without phases.
+nlohmann::ordered_json CountPhasesJson(const InstructionCount& count);
 
 // `--frames N` of the commands that count (bench, sweep, compare --run):
 // 1..kMaxCountedFrames, into `frames`, with `help` saying what it goes with.

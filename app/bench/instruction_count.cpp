@@ -6,6 +6,7 @@
 #include <sstream>
 #include <system_error>
 
+#include "app/bench/phase_count.h"
 #include "app/cli/child_process.h"
 #include "app/cli/output_tail.h"
 #include "app/cli/system.h"
@@ -62,36 +63,42 @@ std::string ReadSmallFile(const fs::path& path) {
   return whole;
 }
 
-// All instructions of one counted run of `frames` frames; -1 with `error`.
-std::int64_t CountedRun(const std::string& program, const fs::path& folder, const std::string& map, std::int64_t frames,
-                        const std::string& tracer, std::string& error) {
+struct CountedRun {
+  std::int64_t collected = -1;  // all instructions of the run; -1 with `error`
+  std::optional<CalledPhaseCosts> phases;
+};
+
+// One counted run of `frames` frames.
+CountedRun CountRun(const std::string& program, const fs::path& folder, const std::string& map, std::int64_t frames,
+                    const std::string& tracer, std::string& error) {
   const fs::path scenario = folder / ("frames-" + std::to_string(frames) + ".json");
   const fs::path log = folder / ("valgrind-" + std::to_string(frames) + ".log");
+  const fs::path costs = folder / ("callgrind-" + std::to_string(frames) + ".out");
   std::string text;
   try {
     text = nlohmann::json{{"map", map}, {"frames", frames}}.dump() + "\n";
   } catch (const nlohmann::json::exception&) {
     // JSON holds text only: a path of other bytes cannot be named in it.
     error = "the map's path is not UTF-8 text, which a scenario cannot name";
-    return -1;
+    return {};
   }
   {
     std::ofstream out(scenario, std::ios::binary);
     out << text;
     if (!out.flush()) {
       error = "cannot write the scenario " + scenario.string();
-      return -1;
+      return {};
     }
   }
   std::vector<std::string> argv = {
-      "valgrind", "--tool=callgrind", "--callgrind-out-file=/dev/null", "--log-file=" + log.string(), program,
+      "valgrind", "--tool=callgrind", "--callgrind-out-file=" + costs.string(), "--log-file=" + log.string(), program,
       "run",      scenario.string()};
   if (!tracer.empty()) argv.insert(argv.end(), {"--tracer", tracer});
   // The state printed is no part of the count: read and dropped.
   const ChildRun run = RunChild(argv, 0);
   if (!run.started) {
     error = run.error + " (valgrind counts the instructions: apt-get install valgrind)";
-    return -1;
+    return {};
   }
   if (!run.error.empty() || run.status != 0) {
     error = program + " run of " + std::to_string(frames) + " frames under valgrind " +
@@ -99,11 +106,36 @@ std::int64_t CountedRun(const std::string& program, const fs::path& folder, cons
                              : "exited with status " + std::to_string(run.status)) +
             (run.err.empty() ? "" : ": " + TailForMessage(run.err, run.err_bytes));
     while (!error.empty() && error.back() == '\n') error.pop_back();
-    return -1;
+    return {};
   }
-  const std::int64_t collected = CollectedOf(ReadSmallFile(log));
-  if (collected < 0) error = "valgrind's log " + log.string() + " holds no count";
-  return collected;
+  CountedRun counted;
+  counted.collected = CollectedOf(ReadSmallFile(log));
+  if (counted.collected < 0) {
+    error = "valgrind's log " + log.string() + " holds no count";
+    return counted;
+  }
+  std::ifstream in(costs, std::ios::binary);
+  counted.phases = PhaseCallCosts(in);
+  return counted;
+}
+
+// The phases of the N frames from the runs of N and 2N, or nothing when a
+// run lacks them or the differences make no frame (a phase counted less in
+// the longer run, or the phases beyond the frame's total).
+std::optional<std::array<std::int64_t, kFramePhaseCount>> PhaseDifference(const CountedRun& once,
+                                                                          const CountedRun& twice,
+                                                                          std::int64_t instructions) {
+  if (!once.phases || !twice.phases) return std::nullopt;
+  std::array<std::int64_t, kFramePhaseCount> phases{};
+  std::int64_t called = 0;
+  for (int i = 0; i < kCalledPhaseCount; ++i) {
+    phases[i] = (*twice.phases)[i] - (*once.phases)[i];
+    if (phases[i] < 0) return std::nullopt;
+    called += phases[i];
+  }
+  if (called > instructions) return std::nullopt;
+  phases[static_cast<int>(FramePhase::kYield)] = instructions - called;
+  return phases;
 }
 
 std::string ValgrindVersion() {
@@ -132,17 +164,25 @@ InstructionCount CountInstructions(const std::string& program, const std::string
   std::error_code ec;
   const fs::path absolute = fs::absolute(map, ec);
   const std::string map_path = ec ? map : absolute.string();
-  const std::int64_t once = CountedRun(program, folder.path(), map_path, frames, tracer, count.error);
-  if (once < 0) return count;
-  const std::int64_t twice = CountedRun(program, folder.path(), map_path, 2 * frames, tracer, count.error);
-  if (twice < 0) return count;
-  if (twice <= once) {
+  const CountedRun once = CountRun(program, folder.path(), map_path, frames, tracer, count.error);
+  if (once.collected < 0) return count;
+  const CountedRun twice = CountRun(program, folder.path(), map_path, 2 * frames, tracer, count.error);
+  if (twice.collected < 0) return count;
+  if (twice.collected <= once.collected) {
     count.error = "the run of " + std::to_string(2 * frames) + " frames counted no more than that of " +
                   std::to_string(frames) + ": no count of frames to give";
     return count;
   }
-  count.instructions = twice - once;
+  count.instructions = twice.collected - once.collected;
+  count.phases = PhaseDifference(once, twice, count.instructions);
   return count;
+}
+
+std::optional<std::array<double, kFramePhaseCount>> PhasesPerFrame(const InstructionCount& count) {
+  if (!count.phases) return std::nullopt;
+  std::array<double, kFramePhaseCount> per_frame{};
+  for (int i = 0; i < kFramePhaseCount; ++i) per_frame[i] = count.PerFrame((*count.phases)[i]);
+  return per_frame;
 }
 
 }  // namespace vorlent

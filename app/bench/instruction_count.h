@@ -4,11 +4,17 @@
 // a scenario of N frames on the map and of 2N: what the start, the load and
 // the state's printing cost is the same in both and drops out, so that any
 // build with `run` can be counted (an older one too), and the same binary
-// gives the same count every time.
+// gives the same count every time. Each phase of the frame is counted the
+// same way, from callgrind's costs of the phase functions
+// (app/bench/phase_count.h), where the build calls them.
 #pragma once
 
+#include <array>
 #include <cstdint>
+#include <optional>
 #include <string>
+
+#include "sim/frame_phases.h"
 
 namespace vorlent {
 
@@ -22,8 +28,18 @@ struct InstructionCount {
   std::int64_t instructions = 0;  // of the N frames
   std::int64_t frames = 0;        // N
   std::string valgrind;           // its version, "valgrind-3.19.0"
-  double PerFrame() const { return frames > 0 ? static_cast<double>(instructions) / static_cast<double>(frames) : 0; }
+  // Of the N frames, per FramePhase; kYield is the rest of the frame (the
+  // loop, the yield, the run's platform). Absent when the program's runs
+  // call no phase functions of their own.
+  std::optional<std::array<std::int64_t, kFramePhaseCount>> phases;
+  double PerFrame() const { return PerFrame(instructions); }
+  double PerFrame(std::int64_t of_frames) const {
+    return frames > 0 ? static_cast<double>(of_frames) / static_cast<double>(frames) : 0;
+  }
 };
+
+// The phases per frame, or nothing without them.
+std::optional<std::array<double, kFramePhaseCount>> PhasesPerFrame(const InstructionCount& count);
 
 // Counts `frames` frames of `program run` on the map at `map` (made
 // absolute here), with `--tracer tracer` unless it is empty.

@@ -202,6 +202,7 @@ int CountBothSides(const BenchRounds& plan, std::int64_t frames, FigureFile& old
       const auto [at, added] = file.index.emplace(key.empty() ? map : key, file.maps.size());
       if (added) file.maps.push_back(NoFiguresOf(at->first));
       file.maps[at->second].instructions_per_frame = count.PerFrame();
+      file.maps[at->second].phases_per_frame = PhasesPerFrame(count);
       if (!plan.tracer.empty()) file.maps[at->second].contexts.tracers = {plan.tracer};
     }
   }

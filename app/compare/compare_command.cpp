@@ -52,6 +52,24 @@ bool ReadFigures(const std::string& path, FigureFile& file) {
   return true;
 }
 
+// The phases of two counts of a map, where both sides counted them; where a
+// side did not (a build whose frame step has its phases inlined), the total
+// only, and a line on stderr says so.
+void ComparePhases(Comparison& c, const MapFigures& old_map, const MapFigures& new_map, double threshold) {
+  if (old_map.phases_per_frame && new_map.phases_per_frame) {
+    for (int i = 0; i < kFramePhaseCount; ++i) {
+      c.phases.push_back(CompareCounts(kFramePhaseNames[i], (*old_map.phases_per_frame)[i],
+                                       (*new_map.phases_per_frame)[i], threshold));
+    }
+    return;
+  }
+  const char* which = !old_map.phases_per_frame && !new_map.phases_per_frame ? "neither side counted the phases"
+                      : !old_map.phases_per_frame                            ? "OLD counted no phases"
+                                                                             : "NEW counted no phases";
+  std::fprintf(stderr, "ai_test compare: map %s: %s of the frame: the frame's total only\n", old_map.key.c_str(),
+               which);
+}
+
 void NoteMapsOnlyIn(const FigureFile& file, const FigureFile& other, const char* which) {
   for (const MapFigures& map : file.maps) {
     if (other.Find(map.key) == nullptr)
@@ -142,6 +160,7 @@ int CompareFiles(const CompareOptions& options, const FigureFile& old_file, cons
     Comparison c;
     if (counts) {
       c = CompareCounts(old_map.key, *old_map.instructions_per_frame, *new_map->instructions_per_frame, threshold);
+      ComparePhases(c, old_map, *new_map, threshold);
     } else if (ratios != nullptr) {
       const auto pairs = ratios->find(old_map.key);
       c = CompareRounds(old_map.key, old_map.figures, new_map->figures,
@@ -149,7 +168,7 @@ int CompareFiles(const CompareOptions& options, const FigureFile& old_file, cons
     } else {
       c = CompareFigures(old_map.key, old_map.figures, new_map->figures, threshold);
     }
-    out.Write((options.json ? ComparisonJson(c) : ComparisonLine(c)) + "\n");
+    out.Write(options.json ? ComparisonJson(c) + "\n" : ComparisonLine(c) + "\n" + PhaseComparisonLines(c));
     if (options.fail_slower && SlowerBeyond(c, options.fail_slower_pct / 100)) {
       if (c.counted) {
         std::fprintf(stderr,
@@ -247,7 +266,8 @@ int CompareCommand(int argc, char** argv) {
   maps->option_text("FILE")->multi_option_policy(CLI::MultiOptionPolicy::TakeAll)->allow_extra_args(false);
   CLI::Option* instructions =
       app.add_flag("--instructions", options.instructions,
-                   "with --run: count both sides' instructions per frame under valgrind instead of timing rounds");
+                   "with --run: count both sides' instructions per frame (and per phase where both have "
+                   "them) under valgrind instead of timing rounds");
   CLI::Option* frames =
       AddFramesOption(app, options.frames, "with --run --instructions: frames counted (default 100000)");
   int pin_cpu = 0;

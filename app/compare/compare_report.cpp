@@ -63,6 +63,16 @@ std::string ComparisonLine(const Comparison& c) {
   return line;
 }
 
+std::string PhaseComparisonLines(const Comparison& c) {
+  std::string lines;
+  for (const Comparison& phase : c.phases) {
+    lines += "phase " + phase.map + " old " + OrDash(phase.old_median, "%.1f") + " new " +
+             OrDash(phase.new_median, "%.1f") + " ratio " + OrDash(phase.ratio, "%.3f") + " " + ChangeWords(phase) +
+             "\n";
+  }
+  return lines;
+}
+
 std::string ComparisonJson(const Comparison& c) {
   ordered_json json;
   json["map"] = c.map;
@@ -77,6 +87,16 @@ std::string ComparisonJson(const Comparison& c) {
     json["verdict"] = VerdictName(c.verdict);
     json["needed"] = nullptr;
     json["counted"] = "instructions";
+    if (c.phases.empty()) {
+      json["phases"] = nullptr;
+    } else {
+      for (const Comparison& phase : c.phases) {
+        json["phases"][phase.map] = {{"old", OrNull(phase.old_median)},
+                                     {"new", OrNull(phase.new_median)},
+                                     {"ratio", OrNull(phase.ratio)},
+                                     {"change", OrNull(ChangeOf(phase))}};
+      }
+    }
     return json.dump();
   }
   json["old"] = {{"median", OrNull(c.old_median)}, {"figures", c.old_count}};

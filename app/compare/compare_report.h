@@ -25,12 +25,18 @@ std::string ChangeWords(const Comparison& comparison);
 // about N rounds needed)".
 std::string ComparisonLine(const Comparison& comparison);
 
+// Of a count with phases on both sides, one line per phase after the map's
+// line: "phase NAME old I new I ratio R CHANGE"; empty otherwise.
+std::string PhaseComparisonLines(const Comparison& comparison);
+
 // {"map", "old": {"median", "figures"}, "new": {...}, "ratio", "change"
 // (ratio - 1), "ci95": [low, high], "p", "u", "verdict", "needed"}, and
 // "rounds" when paired; null where there are too few figures, "u" null when
 // paired, "needed" (figures a side, or rounds) null unless the verdict is
 // "unclear". Of a count: "old" and "new" hold {"instructionsPerFrame"},
-// "ci95", "p", "u" and "needed" are null, and "counted": "instructions".
+// "ci95", "p", "u" and "needed" are null, "counted": "instructions", and
+// "phases": {"keys": {"old", "new", "ratio", "change"}, ...} (instructions
+// per frame) where both sides counted them, else null.
 std::string ComparisonJson(const Comparison& comparison);
 
 }  // namespace vorlent

@@ -206,7 +206,7 @@ Comparison CompareCounts(const std::string& map, double old_per_frame, double ne
 
 std::optional<double> ChangeOf(const Comparison& c) {
   if (!c.ratio) return std::nullopt;
-  if (c.counted) return *c.new_median / *c.old_median - 1;
+  if (c.counted) return Finite(*c.new_median / *c.old_median - 1);
   return *c.ratio - 1;
 }
 

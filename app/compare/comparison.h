@@ -35,6 +35,9 @@ struct Comparison {
   bool paired = false;     // the ratio comes from paired rounds, not from the pooled figures
   bool counted = false;    // of instruction counts: the medians are instructions per frame, the ratio exact
   std::size_t rounds = 0;  // paired: the rounds it comes from
+  // Of a count where both sides counted the frame's phases: one count's
+  // comparison per FramePhase, named by the phase.
+  std::vector<Comparison> phases;
 };
 
 // Fewest paired rounds for a verdict: the interval of the mean of two

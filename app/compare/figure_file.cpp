@@ -225,8 +225,31 @@ bool FigureReader::Count(const json& object, const json& map) {
   // A count does not move with the machine's load.
   contexts.load_low.reset();
   contexts.load_high.reset();
+  std::optional<std::array<double, kFramePhaseCount>> phases;
+  const auto phase_object = object.find("phases");
+  if (phase_object != object.end() && !phase_object->is_null()) {
+    phases.emplace();
+    for (int i = 0; i < kFramePhaseCount && phases; ++i) {
+      const auto phase = phase_object->is_object() ? phase_object->find(kFramePhaseNames[i]) : phase_object->end();
+      const json* figure = phase != phase_object->end() && phase->is_object() && phase->contains("instructions")
+                               ? &phase->at("instructions")
+                               : nullptr;
+      if (figure == nullptr || !figure->is_number() || !std::isfinite(figure->get<double>()) ||
+          figure->get<double>() < 0)
+        phases.reset();
+      else
+        (*phases)[i] = figure->get<double>();
+    }
+    if (!phases) {
+      return Refuse(
+          "the count's \"phases\" must name \"keys\", \"upkeep\", \"bullets\", \"routes\" and \"yield\", each with "
+          "\"instructions\" of 0 or more");
+    }
+  }
   Add(key, pending_.end(), pending_.end(), contexts);
-  out_.maps[out_.index.at(key)].instructions_per_frame = count.get<double>();
+  MapFigures& figures = out_.maps[out_.index.at(key)];
+  figures.instructions_per_frame = count.get<double>();
+  figures.phases_per_frame = phases;
   return true;
 }
 

@@ -14,7 +14,8 @@
 // bench --instructions and sweep --instructions: one object per map with
 // "instructionsPerFrame" (a positive number), "frames", "map" (bench: an
 // object as in its summary; sweep: the path, with "width", "height" and
-// "digest" beside it) and "context".
+// "digest" beside it), "context" and, where the phases were counted,
+// "phases": {"keys": {"instructions": I}, ... "yield": {...}}.
 // A map is named "NAME WxH DIGEST": the base name of its path, its size and
 // the digest of its tiles, so that one map given by two paths is one map and
 // two maps of one size are two; older files without a path or a digest name
@@ -24,12 +25,15 @@
 // Blank lines are skipped; anything else is refused with the file and line.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <nlohmann/json_fwd.hpp>
 #include <optional>
 #include <string>
 #include <unordered_map>
 #include <vector>
+
+#include "sim/frame_phases.h"
 
 namespace vorlent {
 
@@ -55,6 +59,8 @@ struct MapFigures {
   // From `bench --instructions` or `sweep --instructions`: the count, the
   // last one a file gives of the map.
   std::optional<double> instructions_per_frame;
+  // The count's instructions per frame of each FramePhase, where it has them.
+  std::optional<std::array<double, kFramePhaseCount>> phases_per_frame;
 };
 
 // A map of that key with nothing measured yet.

@@ -131,8 +131,9 @@ int SweepCommand(int argc, char** argv) {
   app.add_option("--plot-size", options.plot_size, "the plot's size in pixels, each 100..8192 (default 960x640)")
       ->option_text("WxH");
   AddTracerOption(app);
-  CLI::Option* instructions = app.add_flag("--instructions", options.instructions,
-                                           "count each map's instructions per frame under valgrind instead of timing");
+  CLI::Option* instructions =
+      app.add_flag("--instructions", options.instructions,
+                   "count each map's instructions per frame and per phase under valgrind instead of timing");
   CLI::Option* frames = AddFramesOption(app, options.frames, "with --instructions: frames counted (default 100000)");
   UseCommandHelp(app,
                  {{"ai_test sweep MAP... [--seconds S] [--json] [--plot FILE.png] [--plot-size WxH]",

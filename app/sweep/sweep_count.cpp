@@ -8,6 +8,7 @@
 #include <nlohmann/json.hpp>
 
 #include "ai/route_trace.h"
+#include "app/bench/bench_instructions.h"
 #include "app/bench/machine_check.h"
 #include "app/cli/app_path.h"
 #include "app/cli/exit_status.h"
@@ -43,8 +44,10 @@ SweepCountRow CountMap(const std::string& path, std::int64_t frames) {
 }
 
 std::string SweepCountTable(const std::vector<SweepCountRow>& rows) {
-  constexpr std::size_t kColumns = 4;
-  const std::array<std::string, kColumns> headers = {"map", "width x height", "open cells", "instructions/frame"};
+  // The phases follow the frame's total, "-" for a build that has none.
+  constexpr std::size_t kColumns = 4 + kFramePhaseCount;
+  std::array<std::string, kColumns> headers = {"map", "width x height", "open cells", "instructions/frame"};
+  for (int i = 0; i < kFramePhaseCount; ++i) headers[4 + i] = kFramePhaseNames[i];
   std::array<std::size_t, kColumns> widths{};
   std::vector<std::array<std::string, kColumns>> cells;
   for (std::size_t c = 0; c < kColumns; ++c) widths[c] = headers[c].size();
@@ -53,6 +56,11 @@ std::string SweepCountTable(const std::vector<SweepCountRow>& rows) {
     std::snprintf(per_frame, sizeof per_frame, "%.1f", row.count.PerFrame());
     cells.push_back({row.map, std::to_string(row.width) + "x" + std::to_string(row.height),
                      std::to_string(row.open_cells), per_frame});
+    const auto phases = PhasesPerFrame(row.count);
+    for (int i = 0; i < kFramePhaseCount; ++i) {
+      std::snprintf(per_frame, sizeof per_frame, "%.1f", phases ? (*phases)[i] : 0.0);
+      cells.back()[4 + i] = phases ? per_frame : "-";
+    }
     widths[0] = std::max(widths[0], row.map.size());
     if (!row.error.empty()) continue;
     for (std::size_t c = 1; c < kColumns; ++c) widths[c] = std::max(widths[c], cells.back()[c].size());
@@ -87,6 +95,7 @@ std::string SweepCountJson(const SweepCountRow& row) {
   json["frames"] = row.count.frames;
   json["instructions"] = counted ? ordered_json(row.count.instructions) : nullptr;
   json["valgrind"] = row.count.valgrind.empty() ? nullptr : ordered_json(row.count.valgrind);
+  json["phases"] = counted ? CountPhasesJson(row.count) : nullptr;
   if (!counted) {
     json["error"] = row.error;
     json["status"] = row.status;

@@ -28,11 +28,13 @@ struct SweepCountRow {
 SweepCountRow CountMap(const std::string& path, std::int64_t frames);
 
 // A header line and one aligned line per row: map, width x height, open
-// cells, instructions per frame; a failed map shows "error: " and why.
+// cells, instructions per frame and per phase ("-" without phases); a
+// failed map shows "error: " and why.
 std::string SweepCountTable(const std::vector<SweepCountRow>& rows);
 
 // One line of JSON: "map", "width", "height", "digest", "openCells",
-// "instructionsPerFrame", "frames", "instructions", "valgrind" and the
+// "instructionsPerFrame", "frames", "instructions", "valgrind", "phases" (as
+// bench --instructions gives them, null without) and the
 // "context"; a failed map has "error" and "status", and null for what it
 // did not count.
 std::string SweepCountJson(const SweepCountRow& row);

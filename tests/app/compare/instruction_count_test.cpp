@@ -5,8 +5,10 @@
 
 #include <filesystem>
 #include <nlohmann/json.hpp>
+#include <regex>
 
 #include "app/map/map_text.h"
+#include "sim/frame_phases.h"
 #include "tests/app/run_ai_test.h"
 #include "tests/support/output_lines.h"
 
@@ -61,10 +63,14 @@ TEST_F(InstructionCounts, TheSameBinaryCountsTheSameInEveryRun) {
   const ProgramResult same = RunAiTest({"compare", file, Save("again.jsonl", second.out)});
   ASSERT_EQ(same.status, 0) << same.err;
   const std::vector<std::string> lines = OutputLines(same.out);
-  ASSERT_EQ(lines.size(), 2u) << same.out;
+  ASSERT_EQ(lines.size(), 2u + kFramePhaseCount) << "the header, the map, its phases: " << same.out;
   EXPECT_NE(lines[1].find(" ratio 1.000 exact no change in instructions same (a count of instructions, not a time)"),
             std::string::npos)
       << lines[1];
+  for (int i = 0; i < kFramePhaseCount; ++i) {
+    EXPECT_EQ(lines[2 + i].rfind(std::string("phase ") + kFramePhaseNames[i] + " old ", 0), 0u) << lines[2 + i];
+    EXPECT_NE(lines[2 + i].find(" ratio 1.000 no change in instructions"), std::string::npos) << lines[2 + i];
+  }
   // A count against timed figures of the map: not compared.
   const ProgramResult timed =
       RunProgram({AiTest(), "bench", "--seconds", "2", "--json", "--map", map_}, std::chrono::seconds(30));
@@ -106,6 +112,9 @@ TEST_F(InstructionCounts, SweepCountsEachMap) {
   const std::vector<std::string> lines = OutputLines(table.out);
   ASSERT_EQ(lines.size(), 3u) << table.out;
   EXPECT_NE(lines[0].find("instructions/frame"), std::string::npos) << lines[0];
+  EXPECT_TRUE(std::regex_search(lines[0], std::regex("instructions/frame +keys +upkeep +bullets +routes +yield$")))
+      << lines[0];
+  EXPECT_TRUE(std::regex_search(lines[1], std::regex("( +[0-9]+\\.[0-9]){6}$"))) << lines[1];
   EXPECT_NE(lines[1].find("6x5"), std::string::npos) << lines[1];
   EXPECT_NE(lines[2].find("error: "), std::string::npos) << lines[2];
   // Its JSON and bench's count of the map are one map's, and alike.
@@ -117,11 +126,115 @@ TEST_F(InstructionCounts, SweepCountsEachMap) {
   const nlohmann::json row = nlohmann::json::parse(swept.out);
   EXPECT_EQ(row.at("instructions"), nlohmann::json::parse(benched.out).at("instructions"));
   EXPECT_EQ(row.at("openCells"), 11);
+  EXPECT_EQ(row.at("phases"), nlohmann::json::parse(benched.out).at("phases"));
+  EXPECT_TRUE(row.at("phases").at("routes").at("instructions").is_number()) << swept.out;
   const ProgramResult result =
       RunAiTest({"compare", Save("swept.jsonl", swept.out), Save("benched.jsonl", benched.out)});
   ASSERT_EQ(result.status, 0) << result.err;
   EXPECT_NE(result.out.find(" no change in instructions same "), std::string::npos) << result.out;
   EXPECT_EQ(result.err.find("warning"), std::string::npos) << "a count does not move with the load: " << result.err;
+}
+
+// The phases' figures of one count of the map beside the program.
+nlohmann::json DefaultMapCount(const std::string& tracer) {
+  std::vector<std::string> argv = {AiTest(), "bench", "--instructions", "--frames", "400", "--json"};
+  if (!tracer.empty()) argv.insert(argv.end(), {"--tracer", tracer});
+  const ProgramResult result = RunProgram(argv, std::chrono::seconds(120));
+  EXPECT_EQ(result.status, 0) << result.err;
+  EXPECT_EQ(result.err, "") << "every phase is a call of its own";
+  return result.status == 0 ? nlohmann::json::parse(result.out) : nlohmann::json::object();
+}
+
+TEST_F(InstructionCounts, ThePhasesOfTheDefaultMapMakeUpItsFrame) {
+  const nlohmann::json one = DefaultMapCount(""), two = DefaultMapCount("");
+  ASSERT_TRUE(one.contains("phases") && one.at("phases").is_object()) << one.dump();
+  EXPECT_EQ(one.at("phases"), two.at("phases")) << "the same binary, the same figures";
+  const nlohmann::json& phases = one.at("phases");
+  const double total = one.at("instructionsPerFrame").get<double>();
+  double called = 0, all = 0;
+  for (const char* phase : kFramePhaseNames) {
+    const double figure = phases.at(phase).at("instructions").get<double>();
+    EXPECT_GT(figure, 0.0) << phase << " runs every frame";
+    EXPECT_NEAR(phases.at(phase).at("share").get<double>(), figure / total, 1e-9) << phase;
+    all += figure;
+    if (std::string(phase) != "yield") called += figure;
+  }
+  EXPECT_LE(called, total);
+  EXPECT_NEAR(all, total, 1e-6 * total) << "the rest of the frame is its yield";
+  EXPECT_EQ(phases.at("total").at("instructions"), one.at("instructionsPerFrame"));
+  // Ten tanks' waves over the map are most of a frame; the keys of twelve
+  // slots and the upkeep are a small part of it.
+  EXPECT_GT(phases.at("routes").at("share").get<double>(), 0.5) << phases.dump();
+  EXPECT_LT(phases.at("keys").at("share").get<double>(), 0.1) << phases.dump();
+  // The text names the same figures: on the summary line, then a line each.
+  const ProgramResult text =
+      RunProgram({AiTest(), "bench", "--instructions", "--frames", "400"}, std::chrono::seconds(120));
+  ASSERT_EQ(text.status, 0) << text.err;
+  const std::vector<std::string> lines = OutputLines(text.out);
+  ASSERT_EQ(lines.size(), 1u + kFramePhaseCount) << text.out;
+  std::string words;
+  for (int i = 0; i < kFramePhaseCount; ++i) {
+    char figure[64];
+    std::snprintf(figure, sizeof figure, "%.1f", phases.at(kFramePhaseNames[i]).at("instructions").get<double>());
+    words += std::string(" ") + kFramePhaseNames[i] + " " + figure;
+    EXPECT_EQ(lines[1 + i].rfind(std::string("phase ") + kFramePhaseNames[i] + " " + figure + " instructions ", 0), 0u)
+        << lines[1 + i];
+  }
+  EXPECT_TRUE(lines[0].size() > words.size() && lines[0].substr(lines[0].size() - words.size()) == words)
+      << lines[0] << "\nends not in" << words;
+}
+
+// The tracers differ in the route phase alone: keys, upkeep, bullets and
+// the rest of the frame count the same under each, and compare says so.
+TEST_F(InstructionCounts, TracersDifferInTheRoutePhaseAlone) {
+  const nlohmann::json literal = DefaultMapCount("literal"), plain = DefaultMapCount("plain");
+  ASSERT_TRUE(literal.at("phases").is_object() && plain.at("phases").is_object());
+  for (const char* phase : {"keys", "upkeep", "bullets", "yield"}) {
+    EXPECT_EQ(literal.at("phases").at(phase).at("instructions"), plain.at("phases").at(phase).at("instructions"))
+        << phase;
+  }
+  const double literal_routes = literal.at("phases").at("routes").at("instructions").get<double>();
+  const double plain_routes = plain.at("phases").at("routes").at("instructions").get<double>();
+  EXPECT_GT(literal_routes, 2 * plain_routes) << "one whole-grid scan per wave value against a bit wave";
+  EXPECT_NEAR(literal.at("instructionsPerFrame").get<double>() - plain.at("instructionsPerFrame").get<double>(),
+              literal_routes - plain_routes, 1e-6 * literal_routes);
+  const std::string old_file = Save("literal.jsonl", literal.dump() + "\n");
+  const std::string new_file = Save("plain.jsonl", plain.dump() + "\n");
+  const ProgramResult text = RunAiTest({"compare", old_file, new_file});
+  ASSERT_EQ(text.status, 0) << text.err;
+  const std::vector<std::string> lines = OutputLines(text.out);
+  ASSERT_EQ(lines.size(), 2u + kFramePhaseCount) << text.out;
+  EXPECT_NE(lines[2].find(" ratio 1.000 no change in instructions"), std::string::npos) << lines[2];
+  EXPECT_EQ(lines[5].rfind("phase routes old ", 0), 0u) << lines[5];
+  EXPECT_NE(lines[5].find("% fewer instructions"), std::string::npos) << lines[5];
+  const ProgramResult json = RunAiTest({"compare", old_file, new_file, "--json"});
+  ASSERT_EQ(json.status, 0) << json.err;
+  const nlohmann::json object = nlohmann::json::parse(json.out);
+  EXPECT_DOUBLE_EQ(object.at("phases").at("routes").at("ratio").get<double>(), literal_routes / plain_routes);
+  EXPECT_EQ(object.at("phases").at("bullets").at("change"), 0.0);
+}
+
+// An older build's count has no phases (its frame step inlines them): the
+// total is compared, and stderr says that is all.
+TEST_F(InstructionCounts, ACountWithoutPhasesComparesTheTotalOnly) {
+  nlohmann::json current = DefaultMapCount("");
+  nlohmann::json older = current;
+  older.erase("phases");
+  const std::string old_file = Save("older.jsonl", older.dump() + "\n");
+  const ProgramResult result = RunAiTest({"compare", old_file, Save("current.jsonl", current.dump() + "\n")});
+  ASSERT_EQ(result.status, 0) << result.err;
+  EXPECT_EQ(OutputLines(result.out).size(), 2u) << result.out;
+  EXPECT_NE(result.err.find(": OLD counted no phases of the frame: the frame's total only"), std::string::npos)
+      << result.err;
+  const ProgramResult json = RunAiTest({"compare", old_file, old_file, "--json"});
+  EXPECT_TRUE(nlohmann::json::parse(json.out).at("phases").is_null()) << json.out;
+  EXPECT_NE(json.err.find("neither side counted the phases of the frame: the frame's total only"), std::string::npos)
+      << json.err;
+  // A phase without its figure is a malformed file.
+  current["phases"].erase("upkeep");
+  const ProgramResult refused = RunAiTest({"compare", Save("torn.jsonl", current.dump() + "\n"), old_file});
+  EXPECT_EQ(refused.status, 2);
+  EXPECT_NE(refused.err.find("torn.jsonl:1: the count's \"phases\" must name"), std::string::npos) << refused.err;
 }
 
 TEST_F(InstructionCounts, RunCountsBothSides) {
@@ -134,6 +247,8 @@ TEST_F(InstructionCounts, RunCountsBothSides) {
   EXPECT_EQ(object.at("ratio"), 1.0);
   EXPECT_EQ(object.at("change"), 0.0);
   EXPECT_EQ(object.at("verdict"), "same");
+  for (const char* phase : kFramePhaseNames) EXPECT_EQ(object.at("phases").at(phase).at("ratio"), 1.0) << phase;
+  EXPECT_EQ(result.err.find("counted no phases"), std::string::npos) << result.err;
   EXPECT_NE(result.err.find("map ring.map: OLD instructions of 1000 and 2000 frames under valgrind"), std::string::npos)
       << result.err;
   const ProgramResult refused = RunAiTest({"compare", "--run", AiTest(), "--instructions", "--rounds", "3"});
