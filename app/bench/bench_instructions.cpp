@@ -113,6 +113,8 @@ int BenchInstructions(const std::string& map, std::int64_t frames, bool json) {
     std::fprintf(stderr, "ai_test bench: --instructions: %s\n", summary.count.error.c_str());
     return kExitBadArguments;
   }
+  // What ran under valgrind, which may be other than what auto picks here.
+  if (!summary.count.tracer.empty()) summary.context.tracer = summary.count.tracer;
   Output out;
   if (!summary.count.phases) {
     std::fprintf(stderr,

@@ -145,6 +145,20 @@ std::string ValgrindVersion() {
   return version.size() > 100 ? version.substr(0, 100) : version;
 }
 
+// The tracer `program` runs under valgrind when given `tracer` (empty:
+// auto), from its `--version --verbose`; empty when it does not say.
+std::string TracerUnderValgrind(const std::string& program, const std::string& tracer) {
+  if (!tracer.empty() && tracer != "auto") return tracer;
+  const ChildRun run = RunChild({"valgrind", "--tool=none", "-q", program, "--version", "--verbose"}, 4096);
+  if (!run.started || run.status != 0) return "";
+  const std::string marker = "\ntracer ";
+  const std::size_t at = run.out.find(marker);
+  if (at == std::string::npos) return "";
+  const std::size_t start = at + marker.size();
+  const std::string name = run.out.substr(start, run.out.find('\n', start) - start);
+  return name.size() <= 32 ? name : "";
+}
+
 }  // namespace
 
 InstructionCount CountInstructions(const std::string& program, const std::string& map, std::int64_t frames,
@@ -175,6 +189,7 @@ InstructionCount CountInstructions(const std::string& program, const std::string
   }
   count.instructions = twice.collected - once.collected;
   count.phases = PhaseDifference(once, twice, count.instructions);
+  count.tracer = TracerUnderValgrind(program, tracer);
   return count;
 }
 

@@ -28,6 +28,10 @@ struct InstructionCount {
   std::int64_t instructions = 0;  // of the N frames
   std::int64_t frames = 0;        // N
   std::string valgrind;           // its version, "valgrind-3.19.0"
+  // The tracer the counted runs took, as the program names it; empty when
+  // it cannot say (an older build). Under valgrind "auto" may pick another
+  // than on the bare CPU: valgrind's CPU shows no AVX-512 and no GFNI.
+  std::string tracer;
   // Of the N frames, per FramePhase; kYield is the rest of the frame (the
   // loop, the yield, the run's platform). Absent when the program's runs
   // call no phase functions of their own.

@@ -203,7 +203,7 @@ int CountBothSides(const BenchRounds& plan, std::int64_t frames, FigureFile& old
       if (added) file.maps.push_back(NoFiguresOf(at->first));
       file.maps[at->second].instructions_per_frame = count.PerFrame();
       file.maps[at->second].phases_per_frame = PhasesPerFrame(count);
-      if (!plan.tracer.empty()) file.maps[at->second].contexts.tracers = {plan.tracer};
+      if (!count.tracer.empty()) file.maps[at->second].contexts.tracers = {count.tracer};
     }
   }
   if (g_rounds_stop) std::fprintf(stderr, "ai_test compare: --run: interrupted; comparing what was counted\n");

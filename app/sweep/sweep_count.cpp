@@ -40,6 +40,8 @@ SweepCountRow CountMap(const std::string& path, std::int64_t frames) {
     row.status = kExitBadArguments;
     row.error = row.count.error;
   }
+  // What ran under valgrind, which may be other than what auto picks here.
+  if (!row.count.tracer.empty()) row.context.tracer = row.count.tracer;
   return row;
 }
 

@@ -48,7 +48,16 @@ TEST_F(InstructionCounts, TheSameBinaryCountsTheSameInEveryRun) {
   EXPECT_GT(one.at("instructionsPerFrame").get<double>(), 100.0);
   EXPECT_EQ(one.at("frames"), 1500);
   EXPECT_EQ(one.at("valgrind").get<std::string>().rfind("valgrind-", 0), 0u) << one.dump();
-  EXPECT_TRUE(one.at("context").at("tracer").is_string());
+  // The tracer named is the one the counted runs took under valgrind, whose
+  // CPU may lack what auto picks on the bare one (AVX-512, GFNI): counting
+  // with that tracer named runs, and differs from auto's count only by
+  // auto's choice.
+  const std::string tracer = one.at("context").at("tracer").get<std::string>();
+  const ProgramResult named =
+      RunProgram({AiTest(), "bench", "--instructions", "--frames", "1500", "--json", "--map", map_, "--tracer", tracer},
+                 std::chrono::seconds(120));
+  ASSERT_EQ(named.status, 0) << tracer << ": " << named.err;
+  EXPECT_EQ(nlohmann::json::parse(named.out).at("context").at("tracer"), tracer);
   EXPECT_EQ(one.at("map").at("width"), 6);
   // The text summary names the same.
   const ProgramResult text =
