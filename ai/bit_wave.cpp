@@ -67,7 +67,8 @@ bool RefreshMasks(const MarkedMap& marked, BitWaveState& s) {
   m.edge = edge;
   m.column_open = column_open;
 
-  const bool chessboard = m.stride == kChessboardStride && m.columns <= kChessboardColumns;
+  const bool chessboard = bounds::IsChessboardStride(m.stride) && m.columns <= kChessboardColumns;
+  const std::int32_t board_shift = ChessboardRowShift(m.stride);
   for (std::size_t i = 0; i < marked.cells.size(); ++i) {
     if (marked.cells[i] != kGridOpen) continue;
     const auto col = static_cast<std::int32_t>(i / static_cast<std::size_t>(m.stride));
@@ -78,9 +79,10 @@ bool RefreshMasks(const MarkedMap& marked, BitWaveState& s) {
       if (far_edge) SetBit(edge, static_cast<std::int64_t>(i));
     }
     if (chessboard) {
-      const auto bit = static_cast<std::uint8_t>(1u << (row >> 1));
-      m.chessboard.open[(col + row) & 1][col & 1][col >> 1] |= bit;
-      if (far_edge) m.chessboard.edge[(col + row) & 1][col & 1][col >> 1] |= bit;
+      const std::int32_t board_row = row - board_shift;
+      const auto bit = static_cast<std::uint8_t>(1u << (board_row >> 1));
+      m.chessboard.open[(col + board_row) & 1][col & 1][col >> 1] |= bit;
+      if (far_edge) m.chessboard.edge[(col + board_row) & 1][col & 1][col >> 1] |= bit;
     }
     if (m.column_words > 0) column_open[col] |= std::uint64_t{1} << (row - 1);
   }
@@ -139,6 +141,19 @@ TraceCells CellsOf(const WaveMasks& m, const Tank& tank, const RouteTarget& targ
   c.tank_bit = c.tank_inside ? std::int64_t{c.tank_col} * m.stride + c.tank_row : -1;
   c.target_bit = std::int64_t{target.Col} * m.stride + target.Row;
   return c;
+}
+
+// A trace in the chessboard kernels' rows, and the cell that ended it back
+// in the grid's.
+WaveTrace OnBoard(WaveTrace wave) {
+  const std::int32_t shift = ChessboardRowShift(wave.masks->stride);
+  if (wave.tank_col >= 0) wave.tank_row -= shift;
+  wave.target_row -= shift;
+  return wave;
+}
+WaveEnd OffBoard(WaveEnd end, const WaveMasks& m) {
+  end.row += ChessboardRowShift(m.stride);
+  return end;
 }
 
 // After the wave wrote the grid: the tank's and the target's cells, and the
@@ -202,7 +217,7 @@ int TraceBitWave(World& world, i16 tank, const RouteTarget& target, WaveSet set)
   WaveEnd end;
   switch (form) {
 #if defined(__x86_64__)
-    case TraceForm::kChessboard: end = ChessboardWaveAvx2(wave); break;
+    case TraceForm::kChessboard: end = OffBoard(ChessboardWaveAvx2(OnBoard(wave)), m); break;
     case TraceForm::kAvx2Lanes: end = LaneWaveAvx2(wave); break;
     case TraceForm::kAvx2Bits: end = BitOrderWaveAvx2(wave); break;
     case TraceForm::kAvx2Columns: end = ColumnWaveAvx2(wave); break;
@@ -253,14 +268,8 @@ void TraceBitWaves(World& world, i16 first, i16 last, const RouteTarget& target,
     for (int lane = 0; lane < lanes; ++lane) {
       cells[lane] = CellsOf(m, world.TankTable(static_cast<i16>(t + lane)), target);
       const TraceCells& c = cells[lane];
-      waves[lane] = WaveTrace{&state.m,
-                              c.tank_inside ? c.tank_col : -1,
-                              c.tank_inside ? c.tank_row : -1,
-                              target.Col,
-                              target.Row,
-                              false,
-                              GridBytes{},
-                              set >= WaveSet::kGfni};
+      waves[lane] = OnBoard(WaveTrace{&state.m, c.tank_inside ? c.tank_col : -1, c.tank_inside ? c.tank_row : -1,
+                                      target.Col, target.Row, false, GridBytes{}, set >= WaveSet::kGfni});
     }
     if (lanes == 4) {
       ChessboardQuadAvx512(waves, out);
@@ -272,7 +281,7 @@ void TraceBitWaves(World& world, i16 first, i16 last, const RouteTarget& target,
       route.Grid.RecreateForOverwrite(m.width, m.height);
       waves[lane].grid = GridBytes{marked->cells.data(), route.Grid.data(), route.Grid.cell_count()};
       WriteChessboardLaneAvx2(waves[lane], out, lane);
-      FinishTrace(route, m, cells[lane], out.end[lane]);
+      FinishTrace(route, m, cells[lane], OffBoard(out.end[lane], m));
     }
     t += lanes;
   }

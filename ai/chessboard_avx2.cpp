@@ -1,5 +1,5 @@
-// The bit wave of a map of 15 rows and up to 31 columns as a chessboard (see
-// ChessboardMasks). Side-by-side cells differ in colour, so a scan's cells
+// The bit wave of a map of 15 or 16 rows and up to 31 columns as a
+// chessboard (see ChessboardMasks). Side-by-side cells differ in colour, so a scan's cells
 // are all of one colour and the cells it sets all of the other: a scan
 // expands one colour into the other, fifteen 128-bit operations whatever the
 // map, four deep in their chain. In a column of white cells bit i is row

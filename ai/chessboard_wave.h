@@ -28,9 +28,11 @@ VORLENT_SIMD Colour CellOf(std::int32_t col, std::int32_t row, int colour) {
 }
 
 // The cells of the other colour beside f's cells. Bit i + 1 down to bit i is
-// a halving (bit 0 of those columns is row 0, never set), bit i - 1 up to i a
-// doubling (bit 7 carried out is row 16, which does not exist); byte q - 1
-// to q and q + 1 to q are byte shifts.
+// a halving, bit i - 1 up to i a doubling (bit 7 carried out is board row
+// 16, which does not exist); byte q - 1 to q and q + 1 to q are byte shifts.
+// The halving rounds up, (x + 1) >> 1, which differs from x >> 1 only in bits
+// below x's lowest clear bit, all of them set in x itself: ORed with x, as
+// `both` is, it is exact even where bit 0 (board row 0) is set.
 template <bool kFromWhite>
 VORLENT_SIMD Colour Neighbours(const Colour& f) {
   const __m128i both = _mm_or_si128(f.even, f.odd);
@@ -200,7 +202,11 @@ struct Board {
     const Colour near_reached{_mm_andnot_si128(near_u.even, near_start.even),
                               _mm_andnot_si128(near_u.odd, near_start.odd)};
     const int used = PlanesFor((j >> 1) + 1);
-    WriteChessboard<kTargetWhite>(in.grid, target_planes, near_planes, used, target_reached, near_reached);
+    if (in.masks->stride == kChessboardStride) {
+      WriteChessboard<kTargetWhite, false>(in.grid, target_planes, near_planes, used, target_reached, near_reached);
+    } else {
+      WriteChessboard<kTargetWhite, true>(in.grid, target_planes, near_planes, used, target_reached, near_reached);
+    }
   }
 };
 
@@ -664,10 +670,14 @@ __attribute__((target(VORLENT_SET_TARGET))) void WriteChessboardLane(const WaveT
   }
   const Colour target_reached = half(out.target_reached), near_reached = half(out.near_reached);
   // Planes past a trace's last scan hold no reached cell's bit.
-  if (((w.target_col + w.target_row) & 1) == 0) {
-    WriteChessboard<true>(w.grid, target_planes, near_planes, kBoardPlanes, target_reached, near_reached);
+  const bool white = ((w.target_col + w.target_row) & 1) == 0;
+  const auto write = [&]<bool kWhite, bool kTall>() __attribute__((target(VORLENT_SET_TARGET))) {
+    WriteChessboard<kWhite, kTall>(w.grid, target_planes, near_planes, kBoardPlanes, target_reached, near_reached);
+  };
+  if (w.masks->stride == kChessboardStride) {
+    white ? write.template operator()<true, false>() : write.template operator()<false, false>();
   } else {
-    WriteChessboard<false>(w.grid, target_planes, near_planes, kBoardPlanes, target_reached, near_reached);
+    white ? write.template operator()<true, true>() : write.template operator()<false, true>();
   }
 }
 
