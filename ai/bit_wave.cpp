@@ -143,19 +143,6 @@ TraceCells CellsOf(const WaveMasks& m, const Tank& tank, const RouteTarget& targ
   return c;
 }
 
-// A trace in the chessboard kernels' rows, and the cell that ended it back
-// in the grid's.
-WaveTrace OnBoard(WaveTrace wave) {
-  const std::int32_t shift = ChessboardRowShift(wave.masks->stride);
-  if (wave.tank_col >= 0) wave.tank_row -= shift;
-  wave.target_row -= shift;
-  return wave;
-}
-WaveEnd OffBoard(WaveEnd end, const WaveMasks& m) {
-  end.row += ChessboardRowShift(m.stride);
-  return end;
-}
-
 // After the wave wrote the grid: the tank's and the target's cells, and the
 // scan count or the error by the cell that ended the wave.
 int FinishTrace(RouteRecord& route, const WaveMasks& m, const TraceCells& c, const WaveEnd& end) {
@@ -203,11 +190,13 @@ int TraceBitWave(World& world, i16 tank, const RouteTarget& target, WaveSet set)
     MarkFromCopy(*marked, route, c.tank_col, c.tank_row, target);
     return kMaxScans;
   }
+  // The chessboard's kernels take and give its board rows.
+  const std::int32_t board_shift = form == TraceForm::kChessboard ? ChessboardRowShift(m.stride) : 0;
   WaveTrace wave{&m,
                  c.tank_inside ? c.tank_col : -1,
-                 c.tank_inside ? c.tank_row : -1,
+                 c.tank_inside ? c.tank_row - board_shift : -1,
                  target.Col,
-                 target.Row,
+                 target.Row - board_shift,
                  false,
                  GridBytes{marked->cells.data(), route.Grid.data(), route.Grid.cell_count()},
                  set >= WaveSet::kGfni};
@@ -217,13 +206,14 @@ int TraceBitWave(World& world, i16 tank, const RouteTarget& target, WaveSet set)
   WaveEnd end;
   switch (form) {
 #if defined(__x86_64__)
-    case TraceForm::kChessboard: end = OffBoard(ChessboardWaveAvx2(OnBoard(wave)), m); break;
+    case TraceForm::kChessboard: end = ChessboardWaveAvx2(wave); break;
     case TraceForm::kAvx2Lanes: end = LaneWaveAvx2(wave); break;
     case TraceForm::kAvx2Bits: end = BitOrderWaveAvx2(wave); break;
     case TraceForm::kAvx2Columns: end = ColumnWaveAvx2(wave); break;
 #endif
     default: end = LaneWavePlain(wave); break;
   }
+  end.row += board_shift;
   return FinishTrace(route, m, c, end);
 }
 
@@ -253,6 +243,7 @@ void TraceBitWaves(World& world, i16 first, i16 last, const RouteTarget& target,
     return c.tank_bit != c.target_bit;
   };
   static ChessboardPairOut out;
+  const std::int32_t board_shift = ChessboardRowShift(m.stride);  // the kernels take and give board rows
   const int most = set == WaveSet::kAvx512 ? 4 : 2;
   for (std::int32_t t = first; t <= last;) {
     int lanes = 0;  // the tanks from t on that run side by side
@@ -268,8 +259,14 @@ void TraceBitWaves(World& world, i16 first, i16 last, const RouteTarget& target,
     for (int lane = 0; lane < lanes; ++lane) {
       cells[lane] = CellsOf(m, world.TankTable(static_cast<i16>(t + lane)), target);
       const TraceCells& c = cells[lane];
-      waves[lane] = OnBoard(WaveTrace{&state.m, c.tank_inside ? c.tank_col : -1, c.tank_inside ? c.tank_row : -1,
-                                      target.Col, target.Row, false, GridBytes{}, set >= WaveSet::kGfni});
+      waves[lane] = WaveTrace{&state.m,
+                              c.tank_inside ? c.tank_col : -1,
+                              c.tank_inside ? c.tank_row - board_shift : -1,
+                              target.Col,
+                              target.Row - board_shift,
+                              false,
+                              GridBytes{},
+                              set >= WaveSet::kGfni};
     }
     if (lanes == 4) {
       ChessboardQuadAvx512(waves, out);
@@ -281,7 +278,9 @@ void TraceBitWaves(World& world, i16 first, i16 last, const RouteTarget& target,
       route.Grid.RecreateForOverwrite(m.width, m.height);
       waves[lane].grid = GridBytes{marked->cells.data(), route.Grid.data(), route.Grid.cell_count()};
       WriteChessboardLaneAvx2(waves[lane], out, lane);
-      FinishTrace(route, m, cells[lane], OffBoard(out.end[lane], m));
+      WaveEnd end = out.end[lane];
+      end.row += board_shift;
+      FinishTrace(route, m, cells[lane], end);
     }
     t += lanes;
   }

@@ -23,7 +23,10 @@
 
 namespace vorlent {
 
-WaveEnd ChessboardWaveAvx2(const WaveTrace& w) { return w.gfni ? gfni::ChessboardWave(w) : avx2::ChessboardWave(w); }
+WaveEnd ChessboardWaveAvx2(const WaveTrace& w) {
+  if (w.masks->stride == kChessboardStride) return w.gfni ? gfni::ChessboardWave(w) : avx2::ChessboardWave(w);
+  return w.gfni ? gfni::ChessboardWaveTall(w) : avx2::ChessboardWaveTall(w);
+}
 
 void ChessboardPairAvx2(const WaveTrace (&w)[2], ChessboardPairOut& out) {
   w[0].gfni ? gfni::ChessboardPair(w, out) : avx2::ChessboardPair(w, out);

@@ -122,7 +122,7 @@ VORLENT_SIMD WaveEnd CutAtFirstEnd(Colour& f, const Colour& ending, bool black, 
 // The chessboard as a layout of RunWave. Scan j's cells are j steps from the
 // target, so even scans run from the target's colour into the near one; scan
 // j XORs into plane PlaneOfScan(j / 2) of the colour it reaches.
-template <bool kTargetWhite, bool kEnd>
+template <bool kTargetWhite, bool kEnd, bool kTall>
 struct Board {
   static constexpr bool kEnding = kEnd;
   static constexpr bool kToNear = kTargetWhite;         // Neighbours<kFromWhite> of the target's colour
@@ -202,19 +202,15 @@ struct Board {
     const Colour near_reached{_mm_andnot_si128(near_u.even, near_start.even),
                               _mm_andnot_si128(near_u.odd, near_start.odd)};
     const int used = PlanesFor((j >> 1) + 1);
-    if (in.masks->stride == kChessboardStride) {
-      WriteChessboard<kTargetWhite, false>(in.grid, target_planes, near_planes, used, target_reached, near_reached);
-    } else {
-      WriteChessboard<kTargetWhite, true>(in.grid, target_planes, near_planes, used, target_reached, near_reached);
-    }
+    WriteChessboard<kTargetWhite, kTall>(in.grid, target_planes, near_planes, used, target_reached, near_reached);
   }
 };
 
-template <bool kTargetWhite, bool kEnding>
+template <bool kTargetWhite, bool kEnding, bool kTall>
 __attribute__((target(VORLENT_SET_TARGET), aligned(64))) WaveEnd Run(const WaveTrace& wave, const Colour& start,
                                                                      const Colour (&u)[2], const Colour (&ending)[2]) {
   Colour planes[2][kBoardPlanes];
-  Board<kTargetWhite, kEnding> board(wave, start, u, ending, planes);
+  Board<kTargetWhite, kEnding, kTall> board(wave, start, u, ending, planes);
   return RunWave(board, kMaxScans);
 }
 
@@ -597,16 +593,26 @@ __attribute__((target(VORLENT_QUAD_TARGET), aligned(64))) void RunQuad(const Col
 }
 #endif
 
-}  // namespace
-
-__attribute__((target(VORLENT_SET_TARGET))) WaveEnd ChessboardWave(const WaveTrace& w) {
+template <bool kTall>
+VORLENT_SIMD WaveEnd BoardWave(const WaveTrace& w) {
   const int target_colour = (w.target_col + w.target_row) & 1;
   const Colour target[2] = {CellOf(w.target_col, w.target_row, 0), CellOf(w.target_col, w.target_row, 1)};
   Colour u[2], ending[2];
   const bool ending_open = StartOf(w, target, u, ending);
   const Colour& f = target[target_colour];
-  if (target_colour == 0) return ending_open ? Run<true, true>(w, f, u, ending) : Run<true, false>(w, f, u, ending);
-  return ending_open ? Run<false, true>(w, f, u, ending) : Run<false, false>(w, f, u, ending);
+  if (target_colour == 0) {
+    return ending_open ? Run<true, true, kTall>(w, f, u, ending) : Run<true, false, kTall>(w, f, u, ending);
+  }
+  return ending_open ? Run<false, true, kTall>(w, f, u, ending) : Run<false, false, kTall>(w, f, u, ending);
+}
+
+}  // namespace
+
+// A function for each board height: in one, the compiler left some of the
+// scan loops out of line, which slowed the 15 rows' traces by 2 to 13%.
+__attribute__((target(VORLENT_SET_TARGET))) WaveEnd ChessboardWave(const WaveTrace& w) { return BoardWave<false>(w); }
+__attribute__((target(VORLENT_SET_TARGET))) WaveEnd ChessboardWaveTall(const WaveTrace& w) {
+  return BoardWave<true>(w);
 }
 
 __attribute__((target(VORLENT_SET_TARGET))) void ChessboardPair(const WaveTrace (&w)[2], ChessboardPairOut& out) {
