@@ -35,7 +35,11 @@ void ChessboardPairAvx2(const WaveTrace (&w)[2], ChessboardPairOut& out) {
 void ChessboardQuadAvx512(const WaveTrace (&w)[4], ChessboardPairOut& out) { gfni::ChessboardQuad(w, out); }
 
 void WriteChessboardLaneAvx2(const WaveTrace& w, const ChessboardPairOut& out, int lane) {
-  w.gfni ? gfni::WriteChessboardLane(w, out, lane) : avx2::WriteChessboardLane(w, out, lane);
+  if (w.masks->stride == kChessboardStride) {
+    w.gfni ? gfni::WriteChessboardLane(w, out, lane) : avx2::WriteChessboardLane(w, out, lane);
+  } else {
+    w.gfni ? gfni::WriteChessboardLaneTall(w, out, lane) : avx2::WriteChessboardLaneTall(w, out, lane);
+  }
 }
 
 }  // namespace vorlent

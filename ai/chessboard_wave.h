@@ -662,9 +662,9 @@ __attribute__((target(VORLENT_QUAD_TARGET))) void ChessboardQuad(const WaveTrace
 #undef VORLENT_QUAD_TARGET
 #endif
 
-// The grid of trace `lane` of a pair or a quad.
-__attribute__((target(VORLENT_SET_TARGET))) void WriteChessboardLane(const WaveTrace& w, const ChessboardPairOut& out,
-                                                                     int lane) {
+// The grid of trace `lane` of a pair or a quad, for each board height.
+template <bool kTall>
+VORLENT_SIMD void WriteBoardLane(const WaveTrace& w, const ChessboardPairOut& out, int lane) {
   const auto half = [&](const std::uint8_t(&c)[2][16 * kMostLanes]) __attribute__((target(VORLENT_SET_TARGET))) {
     return Colour{_mm_load_si128(reinterpret_cast<const __m128i*>(c[0] + 16 * lane)),
                   _mm_load_si128(reinterpret_cast<const __m128i*>(c[1] + 16 * lane))};
@@ -676,15 +676,20 @@ __attribute__((target(VORLENT_SET_TARGET))) void WriteChessboardLane(const WaveT
   }
   const Colour target_reached = half(out.target_reached), near_reached = half(out.near_reached);
   // Planes past a trace's last scan hold no reached cell's bit.
-  const bool white = ((w.target_col + w.target_row) & 1) == 0;
-  const auto write = [&]<bool kWhite, bool kTall>() __attribute__((target(VORLENT_SET_TARGET))) {
-    WriteChessboard<kWhite, kTall>(w.grid, target_planes, near_planes, kBoardPlanes, target_reached, near_reached);
-  };
-  if (w.masks->stride == kChessboardStride) {
-    white ? write.template operator()<true, false>() : write.template operator()<false, false>();
+  if (((w.target_col + w.target_row) & 1) == 0) {
+    WriteChessboard<true, kTall>(w.grid, target_planes, near_planes, kBoardPlanes, target_reached, near_reached);
   } else {
-    white ? write.template operator()<true, true>() : write.template operator()<false, true>();
+    WriteChessboard<false, kTall>(w.grid, target_planes, near_planes, kBoardPlanes, target_reached, near_reached);
   }
+}
+
+__attribute__((target(VORLENT_SET_TARGET))) void WriteChessboardLane(const WaveTrace& w, const ChessboardPairOut& out,
+                                                                     int lane) {
+  WriteBoardLane<false>(w, out, lane);
+}
+__attribute__((target(VORLENT_SET_TARGET))) void WriteChessboardLaneTall(const WaveTrace& w,
+                                                                         const ChessboardPairOut& out, int lane) {
+  WriteBoardLane<true>(w, out, lane);
 }
 
 }  // namespace vorlent::VORLENT_SET
