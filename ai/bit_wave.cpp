@@ -67,7 +67,8 @@ bool RefreshMasks(const MarkedMap& marked, BitWaveState& s) {
   m.edge = edge;
   m.column_open = column_open;
 
-  const bool chessboard = m.stride == kChessboardStride && m.columns <= kChessboardColumns;
+  const bool chessboard = bounds::IsChessboardStride(m.stride) && m.columns <= kChessboardColumns;
+  const std::int32_t board_shift = ChessboardRowShift(m.stride);
   for (std::size_t i = 0; i < marked.cells.size(); ++i) {
     if (marked.cells[i] != kGridOpen) continue;
     const auto col = static_cast<std::int32_t>(i / static_cast<std::size_t>(m.stride));
@@ -78,9 +79,10 @@ bool RefreshMasks(const MarkedMap& marked, BitWaveState& s) {
       if (far_edge) SetBit(edge, static_cast<std::int64_t>(i));
     }
     if (chessboard) {
-      const auto bit = static_cast<std::uint8_t>(1u << (row >> 1));
-      m.chessboard.open[(col + row) & 1][col & 1][col >> 1] |= bit;
-      if (far_edge) m.chessboard.edge[(col + row) & 1][col & 1][col >> 1] |= bit;
+      const std::int32_t board_row = row - board_shift;
+      const auto bit = static_cast<std::uint8_t>(1u << (board_row >> 1));
+      m.chessboard.open[(col + board_row) & 1][col & 1][col >> 1] |= bit;
+      if (far_edge) m.chessboard.edge[(col + board_row) & 1][col & 1][col >> 1] |= bit;
     }
     if (m.column_words > 0) column_open[col] |= std::uint64_t{1} << (row - 1);
   }
@@ -188,11 +190,13 @@ int TraceBitWave(World& world, i16 tank, const RouteTarget& target, WaveSet set)
     MarkFromCopy(*marked, route, c.tank_col, c.tank_row, target);
     return kMaxScans;
   }
+  // The chessboard's kernels take and give its board rows.
+  const std::int32_t board_shift = form == TraceForm::kChessboard ? ChessboardRowShift(m.stride) : 0;
   WaveTrace wave{&m,
                  c.tank_inside ? c.tank_col : -1,
-                 c.tank_inside ? c.tank_row : -1,
+                 c.tank_inside ? c.tank_row - board_shift : -1,
                  target.Col,
-                 target.Row,
+                 target.Row - board_shift,
                  false,
                  GridBytes{marked->cells.data(), route.Grid.data(), route.Grid.cell_count()},
                  set >= WaveSet::kGfni};
@@ -209,6 +213,7 @@ int TraceBitWave(World& world, i16 tank, const RouteTarget& target, WaveSet set)
 #endif
     default: end = LaneWavePlain(wave); break;
   }
+  end.row += board_shift;
   return FinishTrace(route, m, c, end);
 }
 
@@ -238,6 +243,7 @@ void TraceBitWaves(World& world, i16 first, i16 last, const RouteTarget& target,
     return c.tank_bit != c.target_bit;
   };
   static ChessboardPairOut out;
+  const std::int32_t board_shift = ChessboardRowShift(m.stride);  // the kernels take and give board rows
   const int most = set == WaveSet::kAvx512 ? 4 : 2;
   for (std::int32_t t = first; t <= last;) {
     int lanes = 0;  // the tanks from t on that run side by side
@@ -255,9 +261,9 @@ void TraceBitWaves(World& world, i16 first, i16 last, const RouteTarget& target,
       const TraceCells& c = cells[lane];
       waves[lane] = WaveTrace{&state.m,
                               c.tank_inside ? c.tank_col : -1,
-                              c.tank_inside ? c.tank_row : -1,
+                              c.tank_inside ? c.tank_row - board_shift : -1,
                               target.Col,
-                              target.Row,
+                              target.Row - board_shift,
                               false,
                               GridBytes{},
                               set >= WaveSet::kGfni};
@@ -272,7 +278,9 @@ void TraceBitWaves(World& world, i16 first, i16 last, const RouteTarget& target,
       route.Grid.RecreateForOverwrite(m.width, m.height);
       waves[lane].grid = GridBytes{marked->cells.data(), route.Grid.data(), route.Grid.cell_count()};
       WriteChessboardLaneAvx2(waves[lane], out, lane);
-      FinishTrace(route, m, cells[lane], out.end[lane]);
+      WaveEnd end = out.end[lane];
+      end.row += board_shift;
+      FinishTrace(route, m, cells[lane], end);
     }
     t += lanes;
   }

@@ -51,8 +51,13 @@ struct GridBytes {
 // A map of 15 rows and up to 31 columns as a chessboard: cell (c, r) is white
 // when c + r is even. Each colour is two 16-byte masks, its even and its odd
 // columns: column c is byte c / 2 of its mask, row r bit r / 2 of that byte.
+// A map of 16 rows has no room for grid row 0, which is never open: its rows
+// are numbered from row 1 (board row r - 1), and the kernels run on board
+// rows alone.
 using bounds::kChessboardColumns;
 using bounds::kChessboardStride;
+// Grid row minus board row: 0 for 15 rows, 1 for 16.
+constexpr std::int32_t ChessboardRowShift(std::int32_t stride) { return stride - kChessboardStride; }
 struct ChessboardMasks {
   alignas(16) std::uint8_t open[2][2][16] = {};  // [white, black][even, odd columns][byte]
   alignas(16) std::uint8_t edge[2][2][16] = {};  // open cells of column MapWidth and row MapHeight
@@ -87,7 +92,8 @@ struct WaveMasks {
 };
 
 // One trace: the target is an open cell other than the tank's; a tank outside
-// the map has column and row -1.
+// the map has column and row -1. The chessboard's kernels take board rows
+// (ChessboardRowShift) and give them in WaveEnd.
 struct WaveTrace {
   WaveMasks* masks;
   std::int32_t tank_col;

@@ -1,5 +1,5 @@
-// The bit wave of a map of 15 rows and up to 31 columns as a chessboard (see
-// ChessboardMasks). Side-by-side cells differ in colour, so a scan's cells
+// The bit wave of a map of 15 or 16 rows and up to 31 columns as a
+// chessboard (see ChessboardMasks). Side-by-side cells differ in colour, so a scan's cells
 // are all of one colour and the cells it sets all of the other: a scan
 // expands one colour into the other, fifteen 128-bit operations whatever the
 // map, four deep in their chain. In a column of white cells bit i is row
@@ -23,7 +23,10 @@
 
 namespace vorlent {
 
-WaveEnd ChessboardWaveAvx2(const WaveTrace& w) { return w.gfni ? gfni::ChessboardWave(w) : avx2::ChessboardWave(w); }
+WaveEnd ChessboardWaveAvx2(const WaveTrace& w) {
+  if (w.masks->stride == kChessboardStride) return w.gfni ? gfni::ChessboardWave(w) : avx2::ChessboardWave(w);
+  return w.gfni ? gfni::ChessboardWaveTall(w) : avx2::ChessboardWaveTall(w);
+}
 
 void ChessboardPairAvx2(const WaveTrace (&w)[2], ChessboardPairOut& out) {
   w[0].gfni ? gfni::ChessboardPair(w, out) : avx2::ChessboardPair(w, out);
@@ -32,7 +35,11 @@ void ChessboardPairAvx2(const WaveTrace (&w)[2], ChessboardPairOut& out) {
 void ChessboardQuadAvx512(const WaveTrace (&w)[4], ChessboardPairOut& out) { gfni::ChessboardQuad(w, out); }
 
 void WriteChessboardLaneAvx2(const WaveTrace& w, const ChessboardPairOut& out, int lane) {
-  w.gfni ? gfni::WriteChessboardLane(w, out, lane) : avx2::WriteChessboardLane(w, out, lane);
+  if (w.masks->stride == kChessboardStride) {
+    w.gfni ? gfni::WriteChessboardLane(w, out, lane) : avx2::WriteChessboardLane(w, out, lane);
+  } else {
+    w.gfni ? gfni::WriteChessboardLaneTall(w, out, lane) : avx2::WriteChessboardLaneTall(w, out, lane);
+  }
 }
 
 }  // namespace vorlent

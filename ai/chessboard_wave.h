@@ -28,9 +28,11 @@ VORLENT_SIMD Colour CellOf(std::int32_t col, std::int32_t row, int colour) {
 }
 
 // The cells of the other colour beside f's cells. Bit i + 1 down to bit i is
-// a halving (bit 0 of those columns is row 0, never set), bit i - 1 up to i a
-// doubling (bit 7 carried out is row 16, which does not exist); byte q - 1
-// to q and q + 1 to q are byte shifts.
+// a halving, bit i - 1 up to i a doubling (bit 7 carried out is board row
+// 16, which does not exist); byte q - 1 to q and q + 1 to q are byte shifts.
+// The halving rounds up, (x + 1) >> 1, which differs from x >> 1 only in bits
+// below x's lowest clear bit, all of them set in x itself: ORed with x, as
+// `both` is, it is exact even where bit 0 (board row 0) is set.
 template <bool kFromWhite>
 VORLENT_SIMD Colour Neighbours(const Colour& f) {
   const __m128i both = _mm_or_si128(f.even, f.odd);
@@ -120,7 +122,7 @@ VORLENT_SIMD WaveEnd CutAtFirstEnd(Colour& f, const Colour& ending, bool black, 
 // The chessboard as a layout of RunWave. Scan j's cells are j steps from the
 // target, so even scans run from the target's colour into the near one; scan
 // j XORs into plane PlaneOfScan(j / 2) of the colour it reaches.
-template <bool kTargetWhite, bool kEnd>
+template <bool kTargetWhite, bool kEnd, bool kTall>
 struct Board {
   static constexpr bool kEnding = kEnd;
   static constexpr bool kToNear = kTargetWhite;         // Neighbours<kFromWhite> of the target's colour
@@ -200,15 +202,15 @@ struct Board {
     const Colour near_reached{_mm_andnot_si128(near_u.even, near_start.even),
                               _mm_andnot_si128(near_u.odd, near_start.odd)};
     const int used = PlanesFor((j >> 1) + 1);
-    WriteChessboard<kTargetWhite>(in.grid, target_planes, near_planes, used, target_reached, near_reached);
+    WriteChessboard<kTargetWhite, kTall>(in.grid, target_planes, near_planes, used, target_reached, near_reached);
   }
 };
 
-template <bool kTargetWhite, bool kEnding>
+template <bool kTargetWhite, bool kEnding, bool kTall>
 __attribute__((target(VORLENT_SET_TARGET), aligned(64))) WaveEnd Run(const WaveTrace& wave, const Colour& start,
                                                                      const Colour (&u)[2], const Colour (&ending)[2]) {
   Colour planes[2][kBoardPlanes];
-  Board<kTargetWhite, kEnding> board(wave, start, u, ending, planes);
+  Board<kTargetWhite, kEnding, kTall> board(wave, start, u, ending, planes);
   return RunWave(board, kMaxScans);
 }
 
@@ -591,16 +593,26 @@ __attribute__((target(VORLENT_QUAD_TARGET), aligned(64))) void RunQuad(const Col
 }
 #endif
 
-}  // namespace
-
-__attribute__((target(VORLENT_SET_TARGET))) WaveEnd ChessboardWave(const WaveTrace& w) {
+template <bool kTall>
+VORLENT_SIMD WaveEnd BoardWave(const WaveTrace& w) {
   const int target_colour = (w.target_col + w.target_row) & 1;
   const Colour target[2] = {CellOf(w.target_col, w.target_row, 0), CellOf(w.target_col, w.target_row, 1)};
   Colour u[2], ending[2];
   const bool ending_open = StartOf(w, target, u, ending);
   const Colour& f = target[target_colour];
-  if (target_colour == 0) return ending_open ? Run<true, true>(w, f, u, ending) : Run<true, false>(w, f, u, ending);
-  return ending_open ? Run<false, true>(w, f, u, ending) : Run<false, false>(w, f, u, ending);
+  if (target_colour == 0) {
+    return ending_open ? Run<true, true, kTall>(w, f, u, ending) : Run<true, false, kTall>(w, f, u, ending);
+  }
+  return ending_open ? Run<false, true, kTall>(w, f, u, ending) : Run<false, false, kTall>(w, f, u, ending);
+}
+
+}  // namespace
+
+// A function for each board height: in one, the compiler left some of the
+// scan loops out of line, which slowed the 15 rows' traces by 2 to 13%.
+__attribute__((target(VORLENT_SET_TARGET))) WaveEnd ChessboardWave(const WaveTrace& w) { return BoardWave<false>(w); }
+__attribute__((target(VORLENT_SET_TARGET))) WaveEnd ChessboardWaveTall(const WaveTrace& w) {
+  return BoardWave<true>(w);
 }
 
 __attribute__((target(VORLENT_SET_TARGET))) void ChessboardPair(const WaveTrace (&w)[2], ChessboardPairOut& out) {
@@ -650,9 +662,9 @@ __attribute__((target(VORLENT_QUAD_TARGET))) void ChessboardQuad(const WaveTrace
 #undef VORLENT_QUAD_TARGET
 #endif
 
-// The grid of trace `lane` of a pair or a quad.
-__attribute__((target(VORLENT_SET_TARGET))) void WriteChessboardLane(const WaveTrace& w, const ChessboardPairOut& out,
-                                                                     int lane) {
+// The grid of trace `lane` of a pair or a quad, for each board height.
+template <bool kTall>
+VORLENT_SIMD void WriteBoardLane(const WaveTrace& w, const ChessboardPairOut& out, int lane) {
   const auto half = [&](const std::uint8_t(&c)[2][16 * kMostLanes]) __attribute__((target(VORLENT_SET_TARGET))) {
     return Colour{_mm_load_si128(reinterpret_cast<const __m128i*>(c[0] + 16 * lane)),
                   _mm_load_si128(reinterpret_cast<const __m128i*>(c[1] + 16 * lane))};
@@ -665,10 +677,19 @@ __attribute__((target(VORLENT_SET_TARGET))) void WriteChessboardLane(const WaveT
   const Colour target_reached = half(out.target_reached), near_reached = half(out.near_reached);
   // Planes past a trace's last scan hold no reached cell's bit.
   if (((w.target_col + w.target_row) & 1) == 0) {
-    WriteChessboard<true>(w.grid, target_planes, near_planes, kBoardPlanes, target_reached, near_reached);
+    WriteChessboard<true, kTall>(w.grid, target_planes, near_planes, kBoardPlanes, target_reached, near_reached);
   } else {
-    WriteChessboard<false>(w.grid, target_planes, near_planes, kBoardPlanes, target_reached, near_reached);
+    WriteChessboard<false, kTall>(w.grid, target_planes, near_planes, kBoardPlanes, target_reached, near_reached);
   }
+}
+
+__attribute__((target(VORLENT_SET_TARGET))) void WriteChessboardLane(const WaveTrace& w, const ChessboardPairOut& out,
+                                                                     int lane) {
+  WriteBoardLane<false>(w, out, lane);
+}
+__attribute__((target(VORLENT_SET_TARGET))) void WriteChessboardLaneTall(const WaveTrace& w,
+                                                                         const ChessboardPairOut& out, int lane) {
+  WriteBoardLane<true>(w, out, lane);
 }
 
 }  // namespace vorlent::VORLENT_SET

@@ -91,8 +91,10 @@ CellOffset* ReserveReached(std::vector<CellOffset>& buffer, std::int32_t width, 
 // Runs the wave scans j = 0..128 over a marked grid; returns the scan count.
 // Raises 9 where the full scan would read past column MapWidth or row
 // MapHeight, with the cells expanded before it already set. With
-// `far_edge_open` false (no open cell in column MapWidth or row MapHeight)
-// no wave can get there, and the scans skip watching for it.
+// kFarEdgeOpen false (no open cell in column MapWidth or row MapHeight) no
+// wave can get there, and the scans skip watching for it. A copy for each,
+// out of line: the test between them cost two instructions a scan, and a
+// maze's scans have few cells each (docs/speed.md).
 //
 // The cells a scan sets do not depend on the order in which it expands its
 // cells (every open neighbour of a cell holding j gets j + 1), so most scans
@@ -100,8 +102,9 @@ CellOffset* ReserveReached(std::vector<CellOffset>& buffer, std::int32_t width, 
 // the tank or by reading beyond the grid, leaves a result that depends on the
 // order: that scan is sorted into column-major order and expanded with the
 // full scan's tests in the full scan's order.
-int SpreadWave(ByteGrid& grid, std::int32_t tank_col, std::int32_t tank_row, const RouteTarget& target,
-               bool far_edge_open, TraceScratch& s) {
+template <bool kFarEdgeOpen>
+__attribute__((noinline)) int SpreadWave(ByteGrid& grid, std::int32_t tank_col, std::int32_t tank_row,
+                                         const RouteTarget& target, TraceScratch& s) {
   const std::int32_t width = grid.max_col();
   const std::int32_t height = grid.max_row();
   const auto stride = static_cast<std::uint32_t>(grid.stride());
@@ -136,11 +139,7 @@ int SpreadWave(ByteGrid& grid, std::int32_t tank_col, std::int32_t tank_row, con
     const bool touches = *beside[0] == j || *beside[1] == j || *beside[2] == j || *beside[3] == j;
     bool next_edge = false;
     if (!touches && !edge) {
-      if (far_edge_open) {
-        for (std::size_t i = 0; i < count; ++i) next_edge |= SetOpenNeighbours<true>(g, cells[i], next, out);
-      } else {
-        for (std::size_t i = 0; i < count; ++i) SetOpenNeighbours<false>(g, cells[i], next, out);
-      }
+      for (std::size_t i = 0; i < count; ++i) next_edge |= SetOpenNeighbours<kFarEdgeOpen>(g, cells[i], next, out);
     } else {
       std::sort(cells, cells + count);
       for (std::size_t i = 0; i < count; ++i) {
@@ -180,7 +179,8 @@ int TraceRouteFrontier(World& world, i16 tank, const RouteTarget& target) {
       route.Grid.Recreate(world.MapWidth, world.MapHeight);
       MarkGridChecked(world, route, tank_col, tank_row, target);
     }
-    return SpreadWave(route.Grid, tank_col, tank_row, target, far_edge_open, s);
+    return far_edge_open ? SpreadWave<true>(route.Grid, tank_col, tank_row, target, s)
+                         : SpreadWave<false>(route.Grid, tank_col, tank_row, target, s);
   } catch (const std::bad_alloc&) {
     // Only the first trace on a larger map can get here, sizing its buffer.
     ThrowRunError(ErrorNumber::OutOfMemory);

@@ -39,16 +39,33 @@ VORLENT_SIMD void XorBytes(const GridBytes& grid, std::size_t at, __m256i flip) 
 // Columns `column` and `column` + 1 of the chessboard's grid, or the first
 // alone when it is the last. Not XorBytes: its tail goes out of line, and a
 // call clobbers the registers of every byte still to be written, which then
-// go through the stack (200 more instructions a trace at 7 x 15).
+// go through the stack (200 more instructions a trace at 7 x 15). A board of
+// 16 rows (kTall) holds rows 1 to 16 of 17-byte columns, whose row 0 keeps
+// its marked byte.
+template <bool kTall>
 VORLENT_SIMD void XorColumns(const GridBytes& grid, std::size_t column, __m256i flip) {
-  const std::size_t at = column * kChessboardStride;
-  if (at + 2 * kChessboardStride <= grid.size) {
-    _mm256_storeu_si256(reinterpret_cast<__m256i*>(grid.cells + at),
-                        _mm256_xor_si256(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(grid.marked + at)), flip));
-  } else if (at + kChessboardStride <= grid.size) {
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(grid.cells + at),
-                     _mm_xor_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(grid.marked + at)),
-                                   _mm256_castsi256_si128(flip)));
+  if constexpr (kTall) {
+    constexpr std::size_t kStride = kChessboardStride + 1;
+#pragma GCC unroll 2
+    for (std::size_t half = 0; half < 2; ++half) {
+      const std::size_t at = (column + half) * kStride;
+      if (at + kStride > grid.size) return;
+      const __m128i bytes = half == 0 ? _mm256_castsi256_si128(flip) : _mm256_extracti128_si256(flip, 1);
+      grid.cells[at] = grid.marked[at];
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(grid.cells + at + 1),
+                       _mm_xor_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(grid.marked + at + 1)), bytes));
+    }
+  } else {
+    const std::size_t at = column * kChessboardStride;
+    if (at + 2 * kChessboardStride <= grid.size) {
+      _mm256_storeu_si256(
+          reinterpret_cast<__m256i*>(grid.cells + at),
+          _mm256_xor_si256(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(grid.marked + at)), flip));
+    } else if (at + kChessboardStride <= grid.size) {
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(grid.cells + at),
+                       _mm_xor_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(grid.marked + at)),
+                                     _mm256_castsi256_si128(flip)));
+    }
   }
 }
 
@@ -161,7 +178,7 @@ VORLENT_SIMD __m256i BoardPair(int s, const simd::Colour& white, const simd::Col
 // first in odd ones, so interleaving their bytes gives two whole columns.
 // The planes hold b of each colour's distances (2b + 1 on the near colour,
 // 2b on the target's).
-template <bool kTargetWhite>
+template <bool kTargetWhite, bool kTall>
 VORLENT_SIMD void WriteChessboard(const GridBytes& grid, const simd::Colour (&target_planes)[simd::kBoardPlanes],
                                   const simd::Colour (&near_planes)[simd::kBoardPlanes], int used,
                                   const simd::Colour& target_reached, const simd::Colour& near_reached) {
@@ -196,8 +213,8 @@ VORLENT_SIMD void WriteChessboard(const GridBytes& grid, const simd::Colour (&ta
 #pragma GCC unroll 4
     for (int g = 0; g < 4; ++g) {
       const std::size_t column = 2 * static_cast<std::size_t>(8 * h + 2 * g);
-      XorColumns(grid, column, _mm256_unpacklo_epi8(bytes[0][h][g], bytes[1][h][g]));
-      XorColumns(grid, column + 2, _mm256_unpackhi_epi8(bytes[0][h][g], bytes[1][h][g]));
+      XorColumns<kTall>(grid, column, _mm256_unpacklo_epi8(bytes[0][h][g], bytes[1][h][g]));
+      XorColumns<kTall>(grid, column + 2, _mm256_unpackhi_epi8(bytes[0][h][g], bytes[1][h][g]));
     }
   }
 }

@@ -47,7 +47,7 @@ bool Avx512Available();  // AVX2, GFNI, AVX-512F and AVX-512BW
 enum class TraceForm {
   kFrontier,     // every map
   kPlainLanes,   // 64-bit words, a column in a lane: 15 or 31 rows, 256 to 512 grid cells
-  kChessboard,   // AVX2, one colour expands into the other: 15 rows, up to 31 columns
+  kChessboard,   // AVX2, one colour expands into the other: 15 or 16 rows, up to 31 columns
   kAvx2Lanes,    // AVX2, a column in a lane: 7, 15 or 31 rows, up to 1,536 grid cells
   kAvx2Bits,     // AVX2, the grid's bits in order: other heights up to 62 rows, up to 1,536 grid cells
   kAvx2Columns,  // AVX2, a word per column: 32 to 64 rows beyond 1,536 grid cells
@@ -70,7 +70,9 @@ inline TraceForm ChooseTraceForm(std::int32_t width, std::int32_t height, bool a
     return lanes ? TraceForm::kPlainLanes : TraceForm::kFrontier;
   }
   if (stride <= bounds::kMaxRegisterStride && cells <= bounds::kMaxRegisterCells) {
-    if (stride == bounds::kChessboardStride && width + 1 <= bounds::kChessboardColumns) return TraceForm::kChessboard;
+    if (bounds::IsChessboardStride(static_cast<std::int32_t>(stride)) && width + 1 <= bounds::kChessboardColumns) {
+      return TraceForm::kChessboard;
+    }
     if (bounds::IsLaneStride(static_cast<std::int32_t>(stride))) return TraceForm::kAvx2Lanes;
     return TraceForm::kAvx2Bits;
   }

@@ -16,7 +16,8 @@ inline constexpr std::int64_t kMinBitWaveCells = 72;
 inline constexpr std::int32_t kRegisterWords = 24;
 inline constexpr std::int64_t kMaxRegisterCells = std::int64_t{kRegisterWords} * 64;
 inline constexpr std::int32_t kMaxRegisterStride = 63;
-// The chessboard: 15 rows (a stride of 16) and at most 32 grid columns.
+// The chessboard: 15 rows (a stride of 16) or 16 rows (17, whose grid row 0
+// it leaves out) and at most 32 grid columns.
 inline constexpr std::int32_t kChessboardStride = 16;
 inline constexpr std::int32_t kChessboardColumns = 32;
 // The word-per-column wave beats the frontier tracer from half-full words.
@@ -28,6 +29,9 @@ inline constexpr std::int32_t kMaxColumnRows = 64;
 inline constexpr std::int64_t kMinPlainCells = 256;
 inline constexpr std::int64_t kMaxPlainCells = 8 * 64;
 
+constexpr bool IsChessboardStride(std::int32_t stride) {
+  return stride == kChessboardStride || stride == kChessboardStride + 1;
+}
 constexpr bool IsLaneStride(std::int32_t stride) { return stride == 8 || stride == 16 || stride == 32; }
 constexpr bool IsColumnHeight(std::int32_t height) { return height >= kMinColumnRows && height <= kMaxColumnRows; }
 

@@ -86,7 +86,7 @@ i16 PixelOf(int cell, std::mt19937& rng) {
 
 class TraceBatch : public ::testing::TestWithParam<TracerEntry> {};
 
-// Random maps of the chessboard's size and a few others, walls scattered,
+// Random maps of the chessboard's sizes (15 and 16 rows) and a few others, walls scattered,
 // the far edges walled or open; the ten tanks near the target, far from
 // it, outside the map, on the target's cell or on one another's.
 TEST_P(TraceBatch, EveryTankAsTracedAloneAndTheFirstErrorStopsTheFrame) {
@@ -94,10 +94,10 @@ TEST_P(TraceBatch, EveryTankAsTracedAloneAndTheFirstErrorStopsTheFrame) {
   std::mt19937 rng(20270104);
   const auto uniform = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); };
   int errors = 0, ended_early = 0;
-  for (int m = 0; m < 400; ++m) {
+  for (int m = 0; m < 600; ++m) {
     World literal;
     const int w = m % 8 == 7 ? uniform(5, 40) : uniform(5, 31);
-    const int h = m % 8 == 7 ? uniform(5, 20) : 15;
+    const int h = m % 8 == 7 ? uniform(5, 20) : m % 3 == 2 ? 16 : 15;
     literal.MapWidth = static_cast<i16>(w);
     literal.MapHeight = static_cast<i16>(h);
     literal.Map.Recreate(w, h);

@@ -331,6 +331,25 @@ TEST_P(TraceDifferential, MatchesLiteralOnMapsOfWholeByteColumns) {
   }
 }
 
+// The chessboard holds 15 rows with its grid row 0 and 16 rows without it,
+// where board row 0 is map row 1 and its last bit row 16: every width up to
+// and past its widest, tanks often near the target, so that waves end on
+// rows 1 and MapHeight and on the far edges.
+TEST_P(TraceDifferential, MatchesLiteralOnEveryWidthOfTheChessboard) {
+  VORLENT_SKIP_UNLESS_RUNNABLE(GetParam());
+  MapMaker maker(20270104);
+  int m = 0;
+  for (const int height : {15, 16}) {
+    for (int width = 1; width <= bounds::kChessboardColumns; ++width) {  // its widest and one past
+      for (int k = 0; k < 6; ++k, ++m) {
+        World literal;
+        maker.Fill(literal, width, height);
+        if (!SameTracesOnMap(maker, literal, GetParam().trace, 3, m, 0.3)) return;
+      }
+    }
+  }
+}
+
 // The plain wave keeps the columns of such maps in lanes, column c in word
 // (c - 1) % words: every width up to the widest map of eight words, so that
 // the last word holds fewer columns than the others, as many, or one lane
