@@ -30,19 +30,19 @@ int PhaseOf(const std::string& base) {
 
 // A function named by "(ID) NAME" (defines ID), "(ID)" (refers to it) or a
 // plain name, as callgrind compresses names.
-std::string FunctionName(const std::string& spec, std::unordered_map<std::string, std::string>& names) {
-  if (spec.empty() || spec[0] != '(') return spec;
-  const std::size_t close = spec.find(')');
-  if (close == std::string::npos) return spec;
-  const std::string id = spec.substr(0, close + 1);
-  if (close + 1 < spec.size()) {
-    std::string name = spec.substr(close + 1);
+std::string FunctionName(const std::string& written, std::unordered_map<std::string, std::string>& names) {
+  if (written.empty() || written[0] != '(') return written;
+  const std::size_t close = written.find(')');
+  if (close == std::string::npos) return written;
+  const std::string id = written.substr(0, close + 1);
+  if (close + 1 < written.size()) {
+    std::string name = written.substr(close + 1);
     if (!name.empty() && name[0] == ' ') name.erase(0, 1);
     names[id] = name;
     return name;
   }
   const auto known = names.find(id);
-  return known == names.end() ? spec : known->second;
+  return known == names.end() ? written : known->second;
 }
 
 bool StartsWith(const std::string& line, const char* prefix) { return line.rfind(prefix, 0) == 0; }
