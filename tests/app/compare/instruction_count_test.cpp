@@ -145,8 +145,8 @@ TEST_F(InstructionCounts, SweepCountsEachMap) {
 }
 
 // The phases' figures of one count of the map beside the program.
-nlohmann::json DefaultMapCount(const std::string& tracer) {
-  std::vector<std::string> argv = {AiTest(), "bench", "--instructions", "--frames", "400", "--json"};
+nlohmann::json DefaultMapCount(const std::string& tracer, int frames = 400) {
+  std::vector<std::string> argv = {AiTest(), "bench", "--instructions", "--frames", std::to_string(frames), "--json"};
   if (!tracer.empty()) argv.insert(argv.end(), {"--tracer", tracer});
   const ProgramResult result = RunProgram(argv, std::chrono::seconds(120));
   EXPECT_EQ(result.status, 0) << result.err;
@@ -196,7 +196,9 @@ TEST_F(InstructionCounts, ThePhasesOfTheDefaultMapMakeUpItsFrame) {
 // The tracers differ in the route phase alone: keys, upkeep, bullets and
 // the rest of the frame count the same under each, and compare says so.
 TEST_F(InstructionCounts, TracersDifferInTheRoutePhaseAlone) {
-  const nlohmann::json literal = DefaultMapCount("literal"), plain = DefaultMapCount("plain");
+  // 100 frames: the literal tracer's frames cost about fifty times the
+  // plain ones under valgrind, and a count is exact at any number of them.
+  const nlohmann::json literal = DefaultMapCount("literal", 100), plain = DefaultMapCount("plain", 100);
   ASSERT_TRUE(literal.at("phases").is_object() && plain.at("phases").is_object());
   for (const char* phase : {"keys", "upkeep", "bullets", "yield"}) {
     EXPECT_EQ(literal.at("phases").at(phase).at("instructions"), plain.at("phases").at(phase).at("instructions"))
