@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "tests/app/run_ai_test.h"
+#include "tests/support/special_files.h"
 #include "tests/support/temp_dir.h"
 #include "tests/world/map_bytes.h"
 
@@ -52,8 +53,7 @@ class Fixtures {
     ::mkfifo((dir_.path() / "fifo.map").c_str(), 0600);
     std::filesystem::create_symlink("/dev/zero", dir_.path() / "zero.map");
     std::filesystem::create_symlink("/dev/urandom", dir_.path() / "urandom.map");
-    { std::ofstream sparse(dir_.path() / "sparse.map", std::ios::binary); }
-    std::filesystem::resize_file(dir_.path() / "sparse.map", std::uintmax_t{4} << 30);
+    EXPECT_EQ(MakeSparse(dir_.path() / "sparse.map", std::uintmax_t{4} << 30), "");
     // A text map that declares 32767 x 32767 and holds one row.
     WriteText("huge.txt", "author \"x\"\nsize 32767 32767\ntiles chars\n#\n");
     WriteText("good.txt", "author \"x\"\nsize 2 1\ntiles chars\n#.\n");

@@ -10,9 +10,12 @@
 #include <unistd.h>
 #endif
 
+#include <cstdint>
 #include <filesystem>
+#include <fstream>
 #include <random>
 #include <string>
+#include <system_error>
 
 namespace vorlent::testing {
 
@@ -108,6 +111,36 @@ inline std::string MakeUnreadable(const std::string& path) {
   if (::geteuid() == 0) return "root reads any file";
   if (::chmod(path.c_str(), 0) != 0) return "chmod failed";
   return "";
+#endif
+}
+
+// Makes the file at `path` `size` bytes long without writing them: a hole
+// on POSIX, a sparse file on NTFS. Returns why not; empty when done. On
+// Windows the C runtime's ftruncate refuses to grow a file past the disk's
+// free space (EFBIG), so a test of a 4 GB file would hang on the space the
+// machine has free; the sparse flag and SetEndOfFile need none.
+inline std::string MakeSparse(const std::filesystem::path& path, std::uintmax_t size) {
+#ifdef _WIN32
+  const HANDLE file =
+      CreateFileW(path.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (file == INVALID_HANDLE_VALUE) return "CreateFileW failed: " + std::to_string(GetLastError());
+  DWORD returned = 0;
+  // Not every file system has sparse files; a plain file of that length
+  // still works where the space is there.
+  DeviceIoControl(file, FSCTL_SET_SPARSE, nullptr, 0, nullptr, 0, &returned, nullptr);
+  LARGE_INTEGER end;
+  end.QuadPart = static_cast<LONGLONG>(size);
+  std::string error;
+  if (!SetFilePointerEx(file, end, nullptr, FILE_BEGIN) || !SetEndOfFile(file)) {
+    error = "SetEndOfFile failed: " + std::to_string(GetLastError());
+  }
+  CloseHandle(file);
+  return error;
+#else
+  std::error_code failed;
+  if (!std::filesystem::exists(path, failed)) std::ofstream(path, std::ios::binary).close();
+  std::filesystem::resize_file(path, size, failed);
+  return failed ? failed.message() : "";
 #endif
 }
 

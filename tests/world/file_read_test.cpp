@@ -50,7 +50,7 @@ TEST(ReadFileAtMost, JudgesTheSizeBeforeReading) {
   EXPECT_THROW(ReadFileAtMost(path, 4), FileReadError);
   // A sparse file of 4 GB is refused without a byte read.
   const std::string sparse = dir.Write("sparse", {});
-  std::filesystem::resize_file(sparse, std::uintmax_t{4} << 30);
+  ASSERT_EQ(testing::MakeSparse(sparse, std::uintmax_t{4} << 30), "");
   EXPECT_THROW(ReadFileAtMost(sparse, 1 << 20), FileReadError);
 }
 
