@@ -26,7 +26,14 @@ fi
 cmake -S . -B "$build_dir" --toolchain cmake/mingw-w64.cmake -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DVORLENT_BUILD_SHELL=OFF -DVORLENT_BUILD_APP=ON -DVORLENT_BUILD_TESTS=ON -DVORLENT_BUILD_BENCH=OFF >/dev/null
 cmake --build "$build_dir" -j "$(nproc)"
-# A test that fails is run once more: wineserver, shared by every test
-# program, has been seen to lose one start among thousands when they run in
-# parallel; a fault of ours fails both runs.
+# One wineserver for the whole run. Left to itself it exits whenever no
+# Wine process is left, and the next test starts another one together with
+# Wine's own services: on two cores such restarts stalled tests for 30 to
+# 100 s and now and then dropped a starting test ("recvmsg: Connection reset
+# by peer").
+wineserver=$(command -v wineserver || echo /usr/lib/wine/wineserver)
+"$wineserver" -p
+trap '"$wineserver" -k 2>/dev/null || true' EXIT
+# A test that fails is run once more, in case wineserver still loses a
+# start; a fault of ours fails both runs.
 ctest --test-dir "$build_dir" -j "$(nproc)" --output-on-failure --timeout 600 --repeat until-pass:2

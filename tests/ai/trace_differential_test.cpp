@@ -12,6 +12,7 @@
 #include "ai/marked_map.h"
 #include "ai/tracers.h"
 #include "tests/ai/tracer_params.h"
+#include "tests/support/case_count.h"
 #include "world/geometry.h"
 
 namespace vorlent {
@@ -222,7 +223,7 @@ class TraceDifferential : public ::testing::TestWithParam<TracerEntry> {};
 
 TEST_P(TraceDifferential, MatchesLiteralOnRandomMaps) {
   VORLENT_SKIP_UNLESS_RUNNABLE(GetParam());
-  constexpr int kMaps = 2500;
+  constexpr int kMaps = testing::Cases(2500);
   MapMaker maker(20260522);
   int errors = 0, touched = 0, limit = 0, touch_first = 0, edge_first = 0, far = 0, tall = 0;
   for (int m = 0; m < kMaps; ++m) {
@@ -323,7 +324,7 @@ TEST_P(TraceDifferential, MatchesLiteralOnMapsOfWholeByteColumns) {
   };
   static constexpr Layout kLayouts[] = {{7, 191}, {15, 95}, {31, 47}};
   MapMaker maker(20261223);
-  for (int m = 0; m < 900; ++m) {
+  for (int m = 0; m < testing::Cases(900); ++m) {
     const Layout layout = kLayouts[m % 3];
     World literal;
     maker.Fill(literal, maker.Uniform(1, layout.widest), layout.height);
@@ -389,7 +390,7 @@ TEST_P(TraceDifferential, MatchesLiteralOnMapsOfColumnWords) {
   MapMaker maker(20260611);
   int tall = 0, far = 0;
   for (const Shape& shape : kShapes) {
-    for (int m = 0; m < shape.maps; ++m) {
+    for (int m = 0; m < testing::Cases(shape.maps); ++m) {
       World literal;
       const int w = maker.Uniform(shape.min_width, shape.max_width);
       const int h = maker.Uniform(shape.min_height, shape.max_height);
@@ -406,8 +407,8 @@ TEST_P(TraceDifferential, MatchesLiteralOnMapsOfColumnWords) {
       if (!SameTracesOnMap(maker, literal, GetParam().trace, 2, m, 0.3, count)) return;
     }
   }
-  EXPECT_GT(tall, 20);  // full waves over columns of 63 and 64 rows
-  EXPECT_GT(far, 5);    // distance 129 written
+  EXPECT_GT(tall, testing::Cases(20));  // full waves over columns of 63 and 64 rows
+  EXPECT_GT(far, testing::Cases(5));    // distance 129 written
 }
 
 // Maps of a million cells and more that are mostly open, whose grids are
@@ -430,7 +431,7 @@ TEST_P(TraceDifferential, MatchesLiteralOnMostlyOpenMapsOfAMillionCells) {
     }
     const MarkedMap* marked = RefreshMarkedMap(literal);
     ASSERT_TRUE(marked != nullptr && !marked->runs.empty()) << "the grids are written from runs";
-    if (!SameTracesOnMap(maker, literal, GetParam().trace, 2, m, 0.5)) return;
+    if (!SameTracesOnMap(maker, literal, GetParam().trace, testing::Cases(2), m, 0.5)) return;
   }
 }
 
