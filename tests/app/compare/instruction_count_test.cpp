@@ -196,9 +196,10 @@ TEST_F(InstructionCounts, ThePhasesOfTheDefaultMapMakeUpItsFrame) {
 // The tracers differ in the route phase alone: keys, upkeep, bullets and
 // the rest of the frame count the same under each, and compare says so.
 TEST_F(InstructionCounts, TracersDifferInTheRoutePhaseAlone) {
-  // 100 frames: the literal tracer's frames cost about fifty times the
-  // plain ones under valgrind, and a count is exact at any number of them.
-  const nlohmann::json literal = DefaultMapCount("literal", 100), plain = DefaultMapCount("plain", 100);
+  // 10 frames: the literal tracer's frames cost about fifty times the plain
+  // ones under valgrind (100 frames took a minute on two cores), and a
+  // count is exact at any number of them.
+  const nlohmann::json literal = DefaultMapCount("literal", 10), plain = DefaultMapCount("plain", 10);
   ASSERT_TRUE(literal.at("phases").is_object() && plain.at("phases").is_object());
   for (const char* phase : {"keys", "upkeep", "bullets", "yield"}) {
     EXPECT_EQ(literal.at("phases").at(phase).at("instructions"), plain.at("phases").at(phase).at("instructions"))
