@@ -7,7 +7,8 @@
 #include <climits>
 #include <cstring>
 
-#include "app/cli/system.h"
+#include "ground/file_steps.h"
+#include "ground/interrupts.h"
 
 namespace vorlent {
 

@@ -1,0 +1,11 @@
+// The calendar time in UTC, through the thread-safe call each system has.
+#pragma once
+
+#include <ctime>
+
+namespace vorlent {
+
+// `time` as a calendar time in UTC.
+std::tm UtcTime(std::time_t time);
+
+}  // namespace vorlent
