@@ -20,5 +20,8 @@ const char* InterruptName(int signal);
 // Ends the program the way `signal` would have, from its handler, so that
 // a caller sees it interrupted (a shell loop stops on Ctrl-C).
 void EndByInterrupt(int signal);
+// Writes `text` to standard error from an interrupt's handler: no stdio,
+// no allocation, async-signal-safe.
+void WriteFromHandler(const char* text);
 
 }  // namespace vorlent

@@ -1,8 +1,10 @@
 // Interrupts on POSIX systems: SIGINT, SIGTERM and SIGHUP.
 #include <signal.h>
+#include <unistd.h>
 
 #include <atomic>
 #include <csignal>
+#include <cstring>
 
 #include "ground/interrupts.h"
 
@@ -51,6 +53,16 @@ void EndByInterrupt(int signal) {
   // The default action, delivered once the handler returns.
   ::signal(signal, SIG_DFL);
   ::raise(signal);
+}
+
+void WriteFromHandler(const char* text) {
+  std::size_t left = std::strlen(text);
+  while (left > 0) {
+    const ssize_t n = ::write(STDERR_FILENO, text, left);
+    if (n <= 0) return;
+    text += n;
+    left -= static_cast<std::size_t>(n);
+  }
 }
 
 }  // namespace vorlent

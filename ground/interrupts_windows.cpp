@@ -1,8 +1,10 @@
 // Interrupts on Windows: the console's control events.
+#include <io.h>
 #include <windows.h>
 
 #include <atomic>
 #include <csignal>
+#include <cstring>
 
 #include "ground/interrupts.h"
 
@@ -60,5 +62,15 @@ const char* InterruptName(int signal) {
 }
 
 void EndByInterrupt(int) { ExitProcess(kControlCExit); }
+
+void WriteFromHandler(const char* text) {
+  std::size_t left = std::strlen(text);
+  while (left > 0) {
+    const int n = _write(2, text, static_cast<unsigned>(left));
+    if (n <= 0) return;
+    text += n;
+    left -= static_cast<std::size_t>(n);
+  }
+}
 
 }  // namespace vorlent

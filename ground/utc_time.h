@@ -1,4 +1,5 @@
-// The calendar time in UTC, through the thread-safe call each system has.
+// The calendar time in UTC, through the thread-safe call each system has:
+// utc_time_posix.cpp and utc_time_windows.cpp.
 #pragma once
 
 #include <ctime>
