@@ -44,9 +44,9 @@ std::string TraceErrorReport(const RunError& error);
 // The tracer the two calls above run, by name: "auto" (the default: the
 // one the game picks for the map and the CPU), "literal", "frontier",
 // "plain", "avx2", "gfni" or "avx512". Every tracer leaves the same results; only the
-// time differs. Returns an empty string when the tracer is taken, or why not
-// (an unknown name, a form the CPU lacks the instructions for).
-std::string UseTracer(std::string_view name);
+// time differs. False with `error` when the tracer is not taken (an unknown
+// name, a form the CPU lacks the instructions for); the one in use stays.
+bool UseTracer(std::string_view name, std::string& error);
 // The name last taken by UseTracer, "auto" before.
 std::string_view TracerInUse();
 // The tracer "auto" runs on this CPU: "avx512", "gfni", "avx2" or "plain".

@@ -72,25 +72,27 @@ bool Avx512Available() {
 #endif
 }
 
-std::string UseTracer(std::string_view name) {
+bool UseTracer(std::string_view name, std::string& error) {
   if (name == "auto") {
     g_picked = nullptr;
     g_picked_all = nullptr;
     g_picked_name = "auto";
-    return {};
+    return true;
   }
   for (const TracerEntry& tracer : kTracers) {
     if (tracer.name != name) continue;
     if (!tracer.runnable()) {
-      return "tracer '" + std::string(name) + "' needs a CPU with " + std::string(tracer.needs) +
-             ", which this one lacks";
+      error =
+          "tracer '" + std::string(name) + "' needs a CPU with " + std::string(tracer.needs) + ", which this one lacks";
+      return false;
     }
     g_picked = tracer.trace;
     g_picked_all = tracer.trace_all;
     g_picked_name = tracer.name;
-    return {};
+    return true;
   }
-  return "unknown tracer '" + std::string(name) + "' (auto, literal, frontier, plain, avx2, gfni or avx512)";
+  error = "unknown tracer '" + std::string(name) + "' (auto, literal, frontier, plain, avx2, gfni or avx512)";
+  return false;
 }
 
 std::string_view TracerInUse() { return g_picked_name; }

@@ -17,7 +17,7 @@
 #include "app/cli/nearest_name.h"
 #include "app/cli/output.h"
 #include "app/cli/output_cleanup.h"
-#include "app/cli/system.h"
+#include "ground/streams.h"
 
 namespace {
 

@@ -19,7 +19,7 @@
 #include "fuzz/finding.h"
 #include "fuzz/memory_file.h"
 #include "fuzz/same_map.h"
-#include "world/file_read.h"
+#include "ground/file_read.h"
 
 const char* const vorlent::fuzz::kTarget = "grid_map_fuzz";
 

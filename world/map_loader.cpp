@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <optional>
 
-#include "world/file_read.h"
+#include "ground/file_read.h"
 #include "world/map_format.h"
 
 namespace vorlent {

@@ -23,8 +23,8 @@
 #include "app/cli/exit_status.h"
 #include "app/cli/map_load_note.h"
 #include "app/cli/output.h"
-#include "app/cli/system.h"
 #include "app/cli/tracer_option.h"
+#include "ground/interrupts.h"
 #include "sim/phase_clock.h"
 #include "sim/test_run.h"
 

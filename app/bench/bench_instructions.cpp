@@ -11,7 +11,7 @@
 #include "app/cli/exit_status.h"
 #include "app/cli/map_load_note.h"
 #include "app/cli/output.h"
-#include "app/cli/system.h"
+#include "ground/program_path.h"
 #include "world/headless_platform.h"
 #include "world/map_loader.h"
 

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <vector>
 
-#include "app/cli/system.h"
+#include "ground/cpu_affinity.h"
 
 namespace vorlent {
 

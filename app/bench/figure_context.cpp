@@ -5,8 +5,8 @@
 #include <cstdio>
 
 #include "ai/route_trace.h"
-#include "app/cli/system.h"
 #include "commit_id.h"  // VORLENT_COMMIT, written on every build
+#include "ground/utc_time.h"
 
 namespace vorlent {
 

@@ -7,9 +7,9 @@
 #include <system_error>
 
 #include "app/bench/phase_count.h"
-#include "app/cli/child_process.h"
-#include "app/cli/output_tail.h"
-#include "app/cli/system.h"
+#include "ground/child_output.h"
+#include "ground/child_process.h"
+#include "ground/file_steps.h"
 
 namespace vorlent {
 

@@ -10,8 +10,8 @@
 #include "app/cli/exit_status.h"
 #include "app/cli/file_text.h"
 #include "app/cli/json_read.h"
+#include "app/map/hex_escape.h"
 #include "app/run/state_compare.h"
-#include "world/hex_escape.h"
 
 namespace vorlent {
 

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "app/check/check_cases.h"
-#include "app/cli/child_process.h"
+#include "ground/child_process.h"
 
 namespace vorlent {
 

@@ -13,14 +13,16 @@
 #include "app/check/check_cases.h"
 #include "app/check/check_suite.h"
 #include "app/check/junit_report.h"
-#include "app/cli/child_process.h"
 #include "app/cli/command_help.h"
 #include "app/cli/command_line.h"
 #include "app/cli/commands.h"
 #include "app/cli/exit_status.h"
 #include "app/cli/file_text.h"
 #include "app/cli/output.h"
-#include "app/cli/system.h"
+#include "ground/child_process.h"
+#include "ground/cpu_affinity.h"
+#include "ground/interrupts.h"
+#include "ground/program_path.h"
 
 namespace vorlent {
 
@@ -64,9 +66,12 @@ bool TracersOf(const std::string& name, std::vector<std::string>& tracers, std::
   } else if (name == "all") {
     for (const std::string_view t : RunnableTracers()) tracers.emplace_back(t);
   } else {
-    refusal = UseTracer(name);
-    UseTracer("auto");
-    if (!refusal.empty()) {
+    // Only asked whether the name is taken: the cases run in children,
+    // which take it themselves.
+    const bool taken = UseTracer(name, refusal);
+    std::string unused;
+    UseTracer("auto", unused);
+    if (!taken) {
       refusal = "--tracer: " + refusal + " or all";
       return false;
     }

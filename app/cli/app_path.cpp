@@ -3,7 +3,7 @@
 #include <filesystem>
 #include <system_error>
 
-#include "app/cli/system.h"
+#include "ground/program_path.h"
 #include "sim/test_run.h"
 
 namespace vorlent {

@@ -4,7 +4,7 @@
 
 #include "app/cli/json_read.h"
 #include "app/cli/output.h"
-#include "world/file_read.h"
+#include "ground/file_read.h"
 
 namespace vorlent {
 

@@ -4,7 +4,7 @@
 #include <utility>
 #include <vector>
 
-#include "world/hex_escape.h"
+#include "app/map/hex_escape.h"
 
 namespace vorlent {
 

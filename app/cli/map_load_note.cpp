@@ -8,7 +8,7 @@
 
 #include "app/cli/json_read.h"
 #include "app/map/map_text.h"
-#include "world/file_read.h"
+#include "ground/file_read.h"
 #include "world/map_format.h"
 
 namespace vorlent {

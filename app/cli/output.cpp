@@ -10,7 +10,7 @@
 
 #include "app/cli/exit_status.h"
 #include "app/cli/output_cleanup.h"
-#include "app/cli/system.h"
+#include "ground/file_steps.h"
 
 namespace vorlent {
 

@@ -1,13 +1,12 @@
 #include "app/cli/output_cleanup.h"
 
-#include <unistd.h>
-
 #include <atomic>
 #include <cerrno>
 #include <climits>
 #include <cstring>
 
-#include "app/cli/system.h"
+#include "ground/file_steps.h"
+#include "ground/interrupts.h"
 
 namespace vorlent {
 
@@ -25,16 +24,6 @@ struct Slot {
 
 Slot g_slots[kSlots];
 
-void WriteAll(const char* text) {
-  std::size_t left = std::strlen(text);
-  while (left > 0) {
-    const ssize_t n = ::write(STDERR_FILENO, text, left);
-    if (n <= 0) return;
-    text += n;
-    left -= static_cast<std::size_t>(n);
-  }
-}
-
 }  // namespace
 
 void RemoveUnfinishedFilesAndEnd(int signal) {
@@ -44,9 +33,9 @@ void RemoveUnfinishedFilesAndEnd(int signal) {
     if (slot.listed.load() && RemoveFile(slot.path)) removed = true;
   }
   if (removed) {
-    WriteAll("ai_test: ended by ");
-    WriteAll(InterruptName(signal));
-    WriteAll(": the unfinished output was removed\n");
+    WriteFromHandler("ai_test: ended by ");
+    WriteFromHandler(InterruptName(signal));
+    WriteFromHandler(": the unfinished output was removed\n");
   }
   EndByInterrupt(signal);
   errno = saved_errno;

@@ -10,7 +10,7 @@ void AddTracerOption(CLI::App& app) {
   app.add_option_function<std::string>(
          "--tracer",
          [](const std::string& name) {
-           if (std::string refused = UseTracer(name); !refused.empty()) throw CLI::ValidationError("--tracer", refused);
+           if (std::string refused; !UseTracer(name, refused)) throw CLI::ValidationError("--tracer", refused);
          },
          "route tracer: auto (default: the one the game picks for the map and CPU), literal, frontier, plain, "
          "avx2, gfni or avx512; all leave the same results")

@@ -6,12 +6,12 @@
 #include <sstream>
 
 #include "app/bench/instruction_count.h"
-#include "app/cli/child_process.h"
 #include "app/cli/exit_status.h"
-#include "app/cli/output_tail.h"
 #include "app/cli/statistics.h"
-#include "app/cli/system.h"
 #include "app/compare/benched_map.h"
+#include "ground/child_output.h"
+#include "ground/child_process.h"
+#include "ground/interrupts.h"
 
 namespace vorlent {
 

@@ -15,12 +15,12 @@
 #include "app/cli/commands.h"
 #include "app/cli/exit_status.h"
 #include "app/cli/output.h"
-#include "app/cli/system.h"
 #include "app/compare/bench_rounds.h"
 #include "app/compare/compare_report.h"
 #include "app/compare/comparison.h"
 #include "app/compare/context_check.h"
 #include "app/compare/figure_file.h"
+#include "ground/program_path.h"
 #include "sim/test_run.h"
 
 namespace vorlent {
@@ -280,8 +280,8 @@ int CompareCommand(int argc, char** argv) {
           ->option_text("NAME")
           ->check(CLI::Validator(
               [](std::string& name) {
-                std::string refused = UseTracer(name);
-                return refused;
+                std::string refused;
+                return UseTracer(name, refused) ? std::string() : refused;
               },
               "NAME"));
   UseCommandHelp(

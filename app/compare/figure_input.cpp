@@ -4,7 +4,7 @@
 #include <cstring>
 
 #include "app/compare/figure_file.h"
-#include "world/file_read.h"
+#include "ground/file_read.h"
 
 namespace vorlent {
 

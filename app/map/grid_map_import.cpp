@@ -3,7 +3,7 @@
 #include <charconv>
 #include <vector>
 
-#include "world/hex_escape.h"
+#include "app/map/hex_escape.h"
 #include "world/int16.h"
 
 namespace vorlent {

@@ -16,7 +16,7 @@
 #include "app/map/grid_map_import.h"
 #include "app/map/map_files.h"
 #include "app/map/map_text.h"
-#include "world/file_read.h"
+#include "ground/file_read.h"
 #include "world/map_format.h"
 
 namespace vorlent {

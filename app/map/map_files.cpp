@@ -4,7 +4,7 @@
 #include <cerrno>
 #include <vector>
 
-#include "world/file_read.h"
+#include "ground/file_read.h"
 
 namespace vorlent {
 

@@ -2,8 +2,8 @@
 
 #include <charconv>
 
+#include "app/map/hex_escape.h"
 #include "app/map/text_lines.h"
-#include "world/hex_escape.h"
 #include "world/map_format.h"
 
 namespace vorlent {

@@ -12,9 +12,9 @@
 #include "app/bench/machine_check.h"
 #include "app/cli/app_path.h"
 #include "app/cli/exit_status.h"
-#include "app/cli/system.h"
 #include "app/sweep/sweep_report.h"
 #include "app/sweep/sweep_run.h"
+#include "ground/program_path.h"
 #include "world/headless_platform.h"
 #include "world/map_loader.h"
 

@@ -11,7 +11,7 @@
 #include "app/bench/bench_platform.h"
 #include "app/bench/bench_report.h"
 #include "app/cli/exit_status.h"
-#include "app/cli/system.h"
+#include "ground/streams.h"
 #include "sim/frame_step.h"
 #include "sim/phase_clock.h"
 #include "sim/test_run.h"

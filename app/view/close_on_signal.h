@@ -7,7 +7,7 @@
 
 #include <memory>
 
-#include "app/cli/system.h"
+#include "ground/interrupts.h"
 
 class QTimer;
 class QWidget;

@@ -4,7 +4,7 @@
 #include <cstdlib>
 #include <filesystem>
 
-#include "app/cli/system.h"
+#include "ground/probe_child.h"
 
 namespace vorlent {
 

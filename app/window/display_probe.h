@@ -24,7 +24,7 @@ DisplayEnv CurrentDisplayEnv();
 bool DisplayAvailable(const DisplayEnv& env, const std::function<bool(const std::string&)>& exists);
 
 // DisplayAvailable for this process's environment and file system, then
-// SucceedsInChild(start_toolkit) (app/cli/system.h): true when a window can
+// SucceedsInChild(start_toolkit) (ground/probe_child.h): true when a window can
 // open here. The toolkit aborts when its platform is unknown or its display
 // cannot be reached, so its start is tried in a child before the program
 // itself depends on it. Where the system reaches its display without

@@ -49,7 +49,8 @@ int LiteralOneByOne(World& world, const RouteTarget& target) {
 // AI_Trace_Routes with `tracer`: the error number it ended the program with,
 // or 0.
 int FrameTraces(World& world, const TracerEntry& tracer, const RouteTarget& target) {
-  EXPECT_EQ(UseTracer(tracer.name), "");
+  std::string refused;
+  EXPECT_TRUE(UseTracer(tracer.name, refused)) << refused;
   testing::FakePlatform platform;
   int error = 0;
   try {
@@ -57,7 +58,7 @@ int FrameTraces(World& world, const TracerEntry& tracer, const RouteTarget& targ
   } catch (const ProgramEnded& ended) {
     error = ended.cause ? ended.cause->code() : -1;
   }
-  UseTracer("auto");
+  UseTracer("auto", refused);
   return error;
 }
 

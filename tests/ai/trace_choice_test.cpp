@@ -88,5 +88,24 @@ TEST(TraceChoice, ShippedMapGetsTheChessboardOrThePlainLanes) {
   EXPECT_EQ(ChooseTraceForm(world.MapWidth, world.MapHeight, false), F::kPlainLanes);
 }
 
+// A name is taken or refused with the reason; a refused one leaves the
+// tracer in use as it was.
+TEST(UseTracer, TakesARunnableNameAndRefusesAnyOtherKeepingTheOneInUse) {
+  std::string error;
+  ASSERT_TRUE(UseTracer("literal", error)) << error;
+  EXPECT_EQ(TracerInUse(), "literal");
+  EXPECT_FALSE(UseTracer("nope", error));
+  EXPECT_EQ(error, "unknown tracer 'nope' (auto, literal, frontier, plain, avx2, gfni or avx512)");
+  EXPECT_EQ(TracerInUse(), "literal");
+  for (const std::string_view name : RunnableTracers()) {
+    error.clear();
+    EXPECT_TRUE(UseTracer(name, error)) << name;
+    EXPECT_EQ(error, "") << name;
+    EXPECT_EQ(TracerInUse(), name);
+  }
+  EXPECT_TRUE(UseTracer("auto", error));
+  EXPECT_EQ(TracerInUse(), "auto");
+}
+
 }  // namespace
 }  // namespace vorlent

@@ -9,33 +9,10 @@
 #include <string>
 #include <vector>
 
+#include "ground/command_line_word.h"
 #include "tests/support/temp_dir.h"
 
 namespace vorlent::testing {
-
-// `arg` as the C runtime's parser of a command line reads it back.
-inline std::string QuotedArgument(const std::string& arg) {
-  if (!arg.empty() && arg.find_first_of(" \t\n\v\"") == std::string::npos) return arg;
-  std::string out = "\"";
-  for (auto it = arg.begin();; ++it) {
-    std::size_t backslashes = 0;
-    while (it != arg.end() && *it == '\\') {
-      ++it;
-      ++backslashes;
-    }
-    if (it == arg.end()) {
-      out.append(backslashes * 2, '\\');
-      break;
-    }
-    if (*it == '"') {
-      out.append(backslashes * 2 + 1, '\\');
-    } else {
-      out.append(backslashes, '\\');
-    }
-    out += *it;
-  }
-  return out + "\"";
-}
 
 inline HANDLE InheritableFile(const std::string& path, DWORD access, DWORD disposition) {
   SECURITY_ATTRIBUTES inherit{sizeof(SECURITY_ATTRIBUTES), nullptr, TRUE};
@@ -51,8 +28,7 @@ inline ProgramResult RunCaptured(const std::vector<std::string>& argv, const Chi
   TempDir dir;
   const std::string out_path = (dir.path() / "out").string(), err_path = (dir.path() / "err").string();
   ProgramResult result;
-  std::string line;
-  for (const std::string& a : argv) line += (line.empty() ? "" : " ") + QuotedArgument(a);
+  std::string line = CommandLineOf(argv);
   HANDLE in = INVALID_HANDLE_VALUE, input_write = INVALID_HANDLE_VALUE;
   if (setup.input != nullptr) {
     SECURITY_ATTRIBUTES inherit{sizeof(SECURITY_ATTRIBUTES), nullptr, TRUE};

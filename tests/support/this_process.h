@@ -1,16 +1,13 @@
-// The test process's own environment variables and CPUs, set and read the
-// way each system does it.
+// The test process's own environment variables, set the way each system
+// does it, and its CPUs.
 #pragma once
-
-#ifdef _WIN32
-#include <windows.h>
-#else
-#include <sched.h>
-#endif
 
 #include <cstdlib>
 #include <optional>
 #include <string>
+#include <vector>
+
+#include "ground/cpu_affinity.h"
 
 namespace vorlent::testing {
 
@@ -45,23 +42,11 @@ class UnsetEnv {
   std::optional<std::string> saved_;
 };
 
-// The lowest CPU this process may run on.
+// The lowest CPU this process may run on; 0 when the system cannot tell.
 inline int SomeAllowedCpu() {
-#ifdef _WIN32
-  DWORD_PTR process = 0, system = 0;
-  if (!GetProcessAffinityMask(GetCurrentProcess(), &process, &system)) return 0;
-  for (int cpu = 0; cpu < static_cast<int>(8 * sizeof process); ++cpu) {
-    if ((process >> cpu) & 1) return cpu;
-  }
-#else
-  cpu_set_t allowed;
-  CPU_ZERO(&allowed);
-  if (::sched_getaffinity(0, sizeof allowed, &allowed) != 0) return 0;
-  for (int cpu = 0; cpu < CPU_SETSIZE; ++cpu) {
-    if (CPU_ISSET(cpu, &allowed)) return cpu;
-  }
-#endif
-  return 0;
+  std::vector<int> cpus;
+  std::string error;
+  return AllowedCpus(cpus, error) && !cpus.empty() ? cpus.front() : 0;
 }
 
 }  // namespace vorlent::testing

@@ -13,8 +13,8 @@
 #include <cerrno>
 #include <cstring>
 
-#include "app/cli/child_process.h"
-#include "app/cli/output_tail.h"
+#include "ground/child_output.h"
+#include "ground/child_process.h"
 
 extern char** environ;
 

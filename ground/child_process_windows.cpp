@@ -6,8 +6,9 @@
 #include <atomic>
 #include <mutex>
 
-#include "app/cli/child_process.h"
-#include "app/cli/output_tail.h"
+#include "ground/child_output.h"
+#include "ground/child_process.h"
+#include "ground/command_line_word.h"
 
 namespace vorlent {
 
@@ -22,23 +23,6 @@ constexpr DWORD kPipeBytes = 1 << 20;
 // for one child are made inheritable only while that child starts, one
 // start at a time.
 std::mutex g_start_mutex;
-
-// `arg` as the C runtime's parser of a command line reads it back.
-std::string CommandLineWord(const std::string& arg) {
-  if (!arg.empty() && arg.find_first_of(" \t\n\v\"") == std::string::npos) return arg;
-  std::string out = "\"";
-  for (auto it = arg.begin();; ++it) {
-    std::size_t backslashes = 0;
-    for (; it != arg.end() && *it == '\\'; ++it) ++backslashes;
-    if (it == arg.end()) {
-      out.append(backslashes * 2, '\\');
-      break;
-    }
-    out.append(*it == '"' ? backslashes * 2 + 1 : backslashes, '\\');
-    out += *it;
-  }
-  return out + "\"";
-}
 
 std::string WindowsError(const std::string& what, DWORD code) {
   return what + ": Windows error " + std::to_string(code);
@@ -88,8 +72,7 @@ ChildRun RunChild(const std::vector<std::string>& argv, const ChildLimits& limit
     return run;
   }
   in.h = CreateFileA("NUL", GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, 0, nullptr);
-  std::string line;
-  for (const std::string& a : argv) line += (line.empty() ? "" : " ") + CommandLineWord(a);
+  std::string line = CommandLineOf(argv);
   STARTUPINFOA startup{};
   startup.cb = sizeof startup;
   startup.dwFlags = STARTF_USESTDHANDLES;

@@ -1,4 +1,4 @@
-#include "world/file_read.h"
+#include "ground/file_read.h"
 
 #include <cerrno>
 

@@ -1,5 +1,7 @@
 // Bytes that a line of text cannot show as they are, written as \xNN with
 // upper-case hex digits: for map author names and scenario member names.
+// It lives with the map texts, the lowest library of its users (the JSON
+// reader and check's verdict stand on it too).
 #pragma once
 
 #include <string>

@@ -6,31 +6,17 @@
 #include <cerrno>
 #include <cstring>
 
-#include "world/file_read.h"
+#include "ground/file_read.h"
+#include "ground/windows_error.h"
 
 namespace vorlent {
 
 namespace {
 
 FileReadError ErrorOf(DWORD code) {
-  int number = EIO;
-  switch (code) {
-    case ERROR_FILE_NOT_FOUND:
-    case ERROR_PATH_NOT_FOUND:
-    case ERROR_INVALID_NAME:
-    case ERROR_INVALID_DRIVE:
-    case ERROR_BAD_NETPATH:
-    case ERROR_BAD_NET_NAME: number = ENOENT; break;
-    case ERROR_ACCESS_DENIED:
-    case ERROR_SHARING_VIOLATION:
-    case ERROR_LOCK_VIOLATION: number = EACCES; break;
-    case ERROR_FILENAME_EXCED_RANGE: number = ENAMETOOLONG; break;
-    case ERROR_NOT_ENOUGH_MEMORY:
-    case ERROR_OUTOFMEMORY: number = ENOMEM; break;
-    case ERROR_INVALID_PARAMETER: number = EINVAL; break;
-    default:
-      return FileReadError(EIO, std::string(std::strerror(EIO)) + " (Windows error " + std::to_string(code) + ")");
-  }
+  const int number = ErrnoOfWindowsError(code);
+  if (number == 0)
+    return FileReadError(EIO, std::string(std::strerror(EIO)) + " (Windows error " + std::to_string(code) + ")");
   return FileReadError(number, std::strerror(number));
 }
 

@@ -16,7 +16,7 @@
 namespace vorlent {
 
 // Which part of a child's stderr is kept: its end (the last lines of a
-// failed run, see output_tail.h) or its start (a refusal's first line).
+// failed run, see child_output.h) or its start (a refusal's first line).
 enum class ErrKept { kTail, kHead };
 
 struct ChildLimits {

@@ -13,8 +13,8 @@
 #include <thread>
 #include <vector>
 
-#include "app/cli/child_process.h"
-#include "app/cli/output_tail.h"
+#include "ground/child_output.h"
+#include "ground/child_process.h"
 
 namespace vorlent {
 namespace {

@@ -6,7 +6,7 @@
 #include <cerrno>
 #include <cstring>
 
-#include "world/file_read.h"
+#include "ground/file_read.h"
 
 namespace vorlent {
 

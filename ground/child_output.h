@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <string>
 
-#include "app/cli/child_process.h"
+#include "ground/child_process.h"
 
 namespace vorlent {
 
