@@ -10,8 +10,9 @@ out=$2
 # page's own indent on an 80-column terminal.
 export COLUMNS=72
 
-# The names listed under "Commands:" in a help page.
-commands_of() { awk '/^Commands:$/ { listing = 1; next } /^$/ { listing = 0 } listing { print $1 }'; }
+# The names listed under "Commands:" in a help page: the rows indented by
+# two, not the continuation lines of a description that wraps.
+commands_of() { awk '/^Commands:$/ { listing = 1; next } /^$/ { listing = 0 } listing && /^  [^ ]/ { print $1 }'; }
 
 # A help page as preformatted roff: backslashes escaped, and no line may
 # start with a dot or a quote, which roff would read as a request.
