@@ -29,12 +29,12 @@ else
   esac
 fi
 
-packages=(clang-14 libclang-rt-14-dev cmake make libcli11-dev nlohmann-json3-dev)
+packages=(clang-14 libclang-rt-14-dev cmake make ninja-build libcli11-dev nlohmann-json3-dev)
 scripts/install_packages.sh "${packages[@]}"
 
 build_dir=build-fuzz
 jobs=${FUZZ_JOBS:-$(nproc)}
-cmake -S . -B "$build_dir" -DCMAKE_CXX_COMPILER=clang++-14 -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVORLENT_FUZZ=ON \
+cmake -S . -B "$build_dir" $(scripts/generator_for.sh "$build_dir") -DCMAKE_CXX_COMPILER=clang++-14 -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVORLENT_FUZZ=ON \
   -DVORLENT_BUILD_SHELL=OFF -DVORLENT_BUILD_TESTS=OFF -DVORLENT_BUILD_BENCH=OFF >/dev/null
 cmake --build "$build_dir" -j "$jobs" --target "${targets[@]/%/_fuzz}"
 
@@ -53,10 +53,12 @@ run_target() {
     >"$build_dir/$t.log" 2>&1
 }
 
-# The targets run a few at a time (FUZZ_PARALLEL, default 3), so that `all`
-# takes about two runs' time instead of six; each keeps its own seconds.
+# The targets run side by side, so that `all` takes SECONDS however many
+# targets there are; on fewer cores than targets each gets its share of the
+# cores for that time. FUZZ_PARALLEL=N runs N at a time instead, each with
+# a core of its own where there are N.
 extra=("$@")
-parallel=${FUZZ_PARALLEL:-3}
+parallel=${FUZZ_PARALLEL:-${#targets[@]}}
 failed=()
 for ((i = 0; i < ${#targets[@]}; i += parallel)); do
   batch=("${targets[@]:i:parallel}")
