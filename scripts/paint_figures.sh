@@ -23,7 +23,8 @@ for case in wave:0/new:1 wave:1/new:0 wave:1/new:1; do
     "$bench" --benchmark_filter="^PaintView/zoom%:10/$case\$" --benchmark_min_time=1.5 >/dev/null 2>&1
 done
 
-echo "<!-- $(build/app/ai_test --version), $(date -u +%Y-%m-%dT%H:%MZ), $(nproc --all) CPUs, load $(cut -d' ' -f1 /proc/loadavg), CPU $cpu -->"
+echo "Measured with $(build/app/ai_test --version), $(date -u +%Y-%m-%dT%H:%MZ), $(nproc --all) CPUs, load $(cut -d' ' -f1 /proc/loadavg), CPU $cpu."
+echo
 python3 - "$work" <<'PY'
 import json, os, re, sys
 work = sys.argv[1]

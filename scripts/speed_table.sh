@@ -56,7 +56,8 @@ timing=$!
 counts 2>"$work/count.log" || { cat "$work/count.log" >&2; exit 1; }
 wait "$timing" || { cat "$work/time.log" >&2; exit 1; }
 
-echo "<!-- $("$ai_test" --version), $(date -u +%Y-%m-%dT%H:%MZ), $(grep -m1 'model name' /proc/cpuinfo | cut -d: -f2 | sed 's/^ //'), $(nproc --all) CPUs, load $(cut -d' ' -f1 /proc/loadavg); time on CPU $time_cpu, $seconds s a map; counts on CPU $count_cpu, $frames frames a map -->"
+echo "Measured with $("$ai_test" --version), $(date -u +%Y-%m-%dT%H:%MZ), $(grep -m1 'model name' /proc/cpuinfo | cut -d: -f2 | sed 's/^ //'), $(nproc --all) CPUs, load $(cut -d' ' -f1 /proc/loadavg); time on CPU $time_cpu, $seconds s a map; counts on CPU $count_cpu, $frames frames a map."
+echo
 python3 - "$work" "$ai_test" "${tracers[@]}" <<'EOF'
 import json, os, sys
 work, ai_test, tracers = sys.argv[1], sys.argv[2], sys.argv[3:]
