@@ -1,14 +1,15 @@
 #!/usr/bin/env bash
 # Makes the table of docs/speed.md: the frame's cost on the maps that
 # scripts/sweep.sh sweeps (the shipped maps and open arenas, here of 16 to
-# 1024 cells a side, each with the tracer the game picks), and on the default map with each tracer a user
-# can name. Time comes from `ai_test sweep` (steady median frames a second,
+# 1024 cells a side, each with the tracer the game picks), and on the
+# default map with each tracer a user can name. Time comes from `ai_test sweep` (steady median frames a second,
 # the first second left out) on TIME_CPU alone; instructions from `ai_test
 # sweep --instructions` (valgrind, exact from run to run) on COUNT_CPU at
 # the same time. Prints the table as the doc shows it, after a line naming
 # the build, the date and the machine's load.
 #   scripts/speed_table.sh [TIME_CPU] [COUNT_CPU] [SECONDS] [FRAMES]
-# Defaults: CPUs 10 and 11, 4 seconds a map, 200 frames counted a map.
+# Defaults: CPUs 10 and 11, 4 seconds a map (at least 2: the first second
+# is warm-up), 200 frames counted a map (a frame's count came out the same at 20).
 set -euo pipefail
 time_cpu=${1:-10}
 count_cpu=${2:-11}
