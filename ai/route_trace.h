@@ -54,5 +54,8 @@ std::string_view AutoTracer();
 // The names UseTracer takes on this CPU, "auto" left out, the reference
 // ("literal") first.
 std::vector<std::string_view> RunnableTracers();
+// Every name UseTracer takes but "auto", as a list in words: "literal,
+// frontier, plain, avx2, gfni or avx512".
+std::string TracerNameList();
 
 }  // namespace vorlent

@@ -91,8 +91,17 @@ bool UseTracer(std::string_view name, std::string& error) {
     g_picked_name = tracer.name;
     return true;
   }
-  error = "unknown tracer '" + std::string(name) + "' (auto, literal, frontier, plain, avx2, gfni or avx512)";
+  error = "unknown tracer '" + std::string(name) + "' (auto, " + TracerNameList() + ")";
   return false;
+}
+
+std::string TracerNameList() {
+  std::string list;
+  for (std::size_t i = 0; i < kTracers.size(); ++i) {
+    if (i > 0) list += i + 1 == kTracers.size() ? " or " : ", ";
+    list += kTracers[i].name;
+  }
+  return list;
 }
 
 std::string_view TracerInUse() { return g_picked_name; }

@@ -87,6 +87,7 @@ if command -v valgrind > /dev/null; then
   run_i=$(count "$ai_test" run "${one_case%.state.json}.json")
   # check's own process (its children uncounted) over the 200 cases.
   check_i=$(count "$ai_test" check "$few" --jobs 1)
-  printf 'instructions: a bare run %d; check itself %d per case (its runs left out)\n' "$run_i" \
-    "$((check_i / few_cases))"
+  start_i=$(count "$ai_test" --version)
+  printf 'instructions: a bare run %d, of which the program'"'"'s start (--version) %d; check itself %d per case (its runs left out)\n' \
+    "$run_i" "$start_i" "$((check_i / few_cases))"
 fi

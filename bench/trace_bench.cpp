@@ -1,6 +1,6 @@
 // Route tracing, every tracer a user can pick (literal, frontier, plain,
 // avx2): the default map as the test run traces it (tank at (-16, -16),
-// target (2, 2)), open arenas with a wall ring and strips. Reports time per
+// the frame's route target), open arenas with a wall ring and strips. Reports time per
 // trace, time per grid cell and heap allocations per trace. The ratios
 // against the frontier tracer in one run are the figures to compare.
 #include <benchmark/benchmark.h>
@@ -10,14 +10,16 @@
 #include <utility>
 
 #include "ai/tracers.h"
+#include "sim/frame_step.h"
 #include "tests/support/allocation_counter.h"
+#include "world/geometry.h"
 #include "world/headless_platform.h"
 #include "world/map_loader.h"
 
 namespace vorlent {
 namespace {
 
-constexpr i16 kTank = 3;
+constexpr i16 kTank = kFirstTracedTank;
 
 void LoadDefaultMap(World& world) {
   HeadlessPlatform platform;
@@ -30,7 +32,7 @@ void MakeArena(World& world, int w, int h) {
   world.MapHeight = static_cast<i16>(h);
   world.Map.Recreate(w, h);
   for (int c = 1; c <= w; ++c) {
-    for (int r = 1; r <= h; ++r) world.Map.Set(c, r, c == 1 || r == 1 || c == w || r == h ? 3 : 0);
+    for (int r = 1; r <= h; ++r) world.Map.Set(c, r, c == 1 || r == 1 || c == w || r == h ? kStoneTile : 0);
   }
 }
 
@@ -42,9 +44,10 @@ void Trace(benchmark::State& state, TraceRouteFn* trace, int width, int height) 
   } else {
     MakeArena(world, width, height);
   }
-  world.TankTable(kTank).X = -16;
-  world.TankTable(kTank).Y = -16;
-  const RouteTarget target{2, 2};
+  // Where the bench's tanks stand: each respawns on its spawn cell (0, 0).
+  world.TankTable(kTank).X = SpawnPixel(0);
+  world.TankTable(kTank).Y = SpawnPixel(0);
+  const RouteTarget target = kRouteTarget;
   int scans = trace(world, kTank, target);  // the grid and the buffers take their sizes
   const std::uint8_t* grid = world.RouteTable(kTank).Grid.data();
   int grid_moves = 0;

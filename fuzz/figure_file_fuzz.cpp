@@ -12,13 +12,13 @@
 #include "app/compare/compare_report.h"
 #include "app/compare/comparison.h"
 #include "app/compare/figure_file.h"
+#include "fuzz/finding.h"
+
+const char* const vorlent::fuzz::kTarget = "figure_file_fuzz";
 
 namespace {
 
-[[noreturn]] void Finding(const std::string& what) {
-  std::fprintf(stderr, "figure_file_fuzz: %s\n", what.c_str());
-  std::abort();
-}
+using vorlent::fuzz::Finding;
 
 bool Finite(const std::optional<double>& value) { return !value || std::isfinite(*value); }
 

@@ -5,6 +5,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <string>
 #include <string_view>
 
 namespace vorlent::fuzz {
@@ -18,6 +19,16 @@ extern const char* const kTarget;
 
 inline void Check(bool ok, std::string_view what) {
   if (!ok) Finding(what);
+}
+
+// What a person reads of a refusal or a difference: one line of a few
+// hundred bytes at most (a long echo is cut). `kind` names it in a finding.
+inline constexpr std::size_t kLongestLine = 400;
+inline void CheckOneShortLine(std::string_view kind, std::string_view line) {
+  const std::string shown(line.substr(0, 2000));
+  if (line.find_first_of("\r\n") != std::string_view::npos)
+    Finding("a " + std::string(kind) + " of more than one line: " + shown);
+  if (line.size() > kLongestLine) Finding("a " + std::string(kind) + " line too long: " + shown);
 }
 
 }  // namespace vorlent::fuzz

@@ -12,13 +12,13 @@
 #include "app/run/scenario.h"
 #include "app/run/scenario_run.h"
 #include "app/run/state_json.h"
+#include "fuzz/finding.h"
+
+const char* const vorlent::fuzz::kTarget = "scenario_fuzz";
 
 namespace {
 
-[[noreturn]] void Finding(const std::string& what) {
-  std::fprintf(stderr, "scenario_fuzz: %s\n", what.c_str());
-  std::abort();
-}
+using vorlent::fuzz::Finding;
 
 void RunAccepted(vorlent::Scenario& scenario) {
   vorlent::ScriptPlatform platform(scenario.keys);
@@ -39,8 +39,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   } catch (const vorlent::ScenarioRefused& refused) {
     const std::string message = refused.what();
     if (message.empty()) Finding("a refusal without a reason");
-    if (message.find_first_of("\r\n") != std::string::npos) Finding("a refusal of more than one line: " + message);
-    if (message.size() > 400) Finding("a refusal line too long: " + message.substr(0, 2000));
+    vorlent::fuzz::CheckOneShortLine("refusal", message);
     return 0;
   }
   RunAccepted(scenario);

@@ -10,20 +10,17 @@
 #include "app/cli/json_read.h"
 #include "app/run/state_compare.h"
 #include "app/run/state_json.h"
+#include "fuzz/finding.h"
+
+const char* const vorlent::fuzz::kTarget = "state_fuzz";
 
 namespace {
 
-constexpr std::size_t kLongestLine = 400;
-
-[[noreturn]] void Finding(const std::string& what) {
-  std::fprintf(stderr, "state_fuzz: %s\n", what.substr(0, 2000).c_str());
-  std::abort();
-}
+using vorlent::fuzz::Finding;
 
 void CheckLines(const vorlent::StateDifferences& diff) {
   for (const std::string& line : diff.lines) {
-    if (line.find_first_of("\r\n") != std::string::npos) Finding("a difference of more than one line: " + line);
-    if (line.size() > kLongestLine) Finding("a difference line too long: " + line);
+    vorlent::fuzz::CheckOneShortLine("difference", line);
   }
 }
 
@@ -37,8 +34,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   } catch (const vorlent::JsonRefused& refused) {
     const std::string message = refused.what();
     if (message.empty()) Finding("a refusal without a reason");
-    if (message.find_first_of("\r\n") != std::string::npos) Finding("a refusal of more than one line: " + message);
-    if (message.size() > kLongestLine) Finding("a refusal line too long: " + message);
+    vorlent::fuzz::CheckOneShortLine("refusal", message);
     return 0;
   }
   const vorlent::StateDifferences same = vorlent::CompareStates(expected, expected, 20);

@@ -15,17 +15,21 @@
 #include <string>
 
 #include "ai/tracers.h"
+#include "fuzz/finding.h"
+#include "sim/frame_step.h"
+#include "world/geometry.h"
+
+const char* const vorlent::fuzz::kTarget = "trace_diff_fuzz";
 
 namespace {
 
+using vorlent::CellStart;
 using vorlent::i16;
+using vorlent::kTilePixels;
 using vorlent::RouteTarget;
 using vorlent::World;
 
-[[noreturn]] void Finding(const std::string& what) {
-  std::fprintf(stderr, "trace_diff_fuzz: %s\n", what.c_str());
-  std::abort();
-}
+using vorlent::fuzz::Finding;
 
 // What one trace left: its scan count or its error.
 struct Outcome {
@@ -49,7 +53,8 @@ i16 Coordinate(FuzzedDataProvider& in, int cells) {
   // Mostly a pixel in or near the map; sometimes any 16-bit value.
   if (in.ConsumeIntegralInRange(0, 7) == 0) return in.ConsumeIntegral<i16>();
   const int cell = in.ConsumeIntegralInRange(-2, cells + 2);
-  return static_cast<i16>(cell * 32 - 16 + in.ConsumeIntegralInRange(-16, 15));
+  constexpr int kHalf = kTilePixels / 2;
+  return static_cast<i16>(CellStart(cell) + kHalf + in.ConsumeIntegralInRange(-kHalf, kHalf - 1));
 }
 
 i16 Cell(FuzzedDataProvider& in, int cells) {
@@ -60,11 +65,13 @@ i16 Cell(FuzzedDataProvider& in, int cells) {
 std::uint8_t Tile(FuzzedDataProvider& in, int style, int col, int row, int width, int height) {
   switch (style) {
     case 0: return 0;  // no walls
-    case 1: return in.ConsumeBool() ? 3 : 0;
-    case 2: return col == 1 || row == 1 || col == width || row == height ? 4 : 0;  // ringed, open inside
-    case 3: return (col == width || row == height || in.ConsumeIntegralInRange(0, 3) == 0) ? 5 : 1;
+    case 1: return in.ConsumeBool() ? vorlent::kStoneTile : 0;
+    case 2:  // ringed, open inside
+      return col == 1 || row == 1 || col == width || row == height ? vorlent::kHardWallTile : 0;
+    case 3:
+      return (col == width || row == height || in.ConsumeIntegralInRange(0, 3) == 0) ? vorlent::kFirstBrickTile : 1;
     case 4:  // one corridor winding through every other column: long distances
-      return col % 2 == 0 && row != (col % 4 == 0 ? 1 : height) ? 6 : 0;
+      return col % 2 == 0 && row != (col % 4 == 0 ? 1 : height) ? vorlent::kLastBrickTile : 0;
     default: return in.ConsumeIntegral<std::uint8_t>();  // any code, walls are 3..7
   }
 }
@@ -120,16 +127,16 @@ struct Contender {
   World world;
 };
 
-// Tanks 3 to 12 as a frame traces them: tank by tank with `trace`, or at
+// The traced tanks as a frame traces them: tank by tank with `trace`, or at
 // once with `trace_all`, until one raises.
 Outcome Frame(vorlent::TraceRouteFn* trace, vorlent::TraceRoutesFn* trace_all, World& world,
               const RouteTarget& target) {
   Outcome out;
   try {
     if (trace_all != nullptr) {
-      trace_all(world, 3, 12, target);
+      trace_all(world, vorlent::kFirstTracedTank, vorlent::kTanks, target);
     } else {
-      for (i16 t = 3; t <= 12; ++t) trace(world, t, target);
+      for (i16 t = vorlent::kFirstTracedTank; t <= vorlent::kTanks; ++t) trace(world, t, target);
     }
   } catch (const vorlent::RunError& e) {
     out.error = e.code();
@@ -190,9 +197,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     contenders[count++] = {tracer.name.data(), tracer.trace, tracer.trace_all, literal};
   }
   for (int step = 1; step <= 4 && in.remaining_bytes() > 0; ++step) {
-    // Mostly a valid tank index; now and then one outside 1..12.
-    const i16 tank = in.ConsumeIntegralInRange(0, 15) == 0 ? static_cast<i16>(in.ConsumeIntegralInRange(-1, 14))
-                                                           : static_cast<i16>(in.ConsumeIntegralInRange(1, 12));
+    // Mostly a valid tank index; now and then one just outside 1..kTanks.
+    const i16 tank = in.ConsumeIntegralInRange(0, 15) == 0
+                         ? static_cast<i16>(in.ConsumeIntegralInRange(-1, vorlent::kTanks + 2))
+                         : static_cast<i16>(in.ConsumeIntegralInRange(1, vorlent::kTanks));
     const RouteTarget target{Cell(in, cells), Cell(in, cells)};
     if (in.ConsumeIntegralInRange(0, 3) == 0) {
       // A frame: the first error, and every tank's record.

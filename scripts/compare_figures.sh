@@ -15,12 +15,15 @@ cd "$(dirname "$0")/.."
 scripts/setup.sh build >&2
 new=build/app/ai_test
 
+# Prints the command and its output as the docs write them: OLD_PROGRAM as
+# $old, this build by its path from the repository.
 show() {
-  printf '\n$ %s\n' "$*"
-  "$@" 2> >(grep -v ': round \| instructions of ' >&2)
+  local line="$*"
+  printf '\n$ %s\n' "${line//$old/\$old}"
+  "$@" 2> >(grep -v ': round \| instructions of ' >&2) | sed -e "s|$old|\$old|g" -e "s|$PWD/||g"
 }
 
-echo "# $($new --version), $(date -u +%Y-%m-%dT%H:%MZ), $(nproc) CPUs, load $(cut -d' ' -f1 /proc/loadavg)"
+echo "# $($new --version), $(date -u +%Y-%m-%dT%H:%MZ), $(nproc --all) CPUs, load $(cut -d' ' -f1 /proc/loadavg)"
 echo "## time: paired rounds"
 for run in 1 2 3; do
   show "$new" compare --run "$old" --rounds "$rounds"

@@ -29,7 +29,7 @@ into_file() {
   "$@" > "$file"
 }
 
-echo "# figures of $(build/app/ai_test --version), $(date -u +%Y-%m-%dT%H:%MZ), $(nproc) CPUs, load $(cut -d' ' -f1 /proc/loadavg)"
+echo "# figures of $(build/app/ai_test --version), $(date -u +%Y-%m-%dT%H:%MZ), $(nproc --all) CPUs, load $(cut -d' ' -f1 /proc/loadavg)"
 
 echo "## Try this"
 show build/app/ai_test bench --seconds 3
@@ -44,7 +44,8 @@ show build/app/ai_test bench --seconds 2 --json
 echo "## compare: two runs of the same build"
 into_file "$scratch/old.jsonl" build/app/ai_test bench --seconds 8 --json
 into_file "$scratch/new.jsonl" build/app/ai_test bench --seconds 8 --json
-show build/app/ai_test compare "$scratch/old.jsonl" "$scratch/new.jsonl" || true
+# compare names its files: as the README does, $scratch.
+show build/app/ai_test compare "$scratch/old.jsonl" "$scratch/new.jsonl" | sed "s|$scratch|\$scratch|g" || true
 
 echo "## map"
 show build/app/ai_test trace maps/death.txt --tank 48,48 2>&1 || true

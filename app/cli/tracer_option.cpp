@@ -12,8 +12,8 @@ void AddTracerOption(CLI::App& app) {
          [](const std::string& name) {
            if (std::string refused; !UseTracer(name, refused)) throw CLI::ValidationError("--tracer", refused);
          },
-         "route tracer: auto (default: the one the game picks for the map and CPU), literal, frontier, plain, "
-         "avx2, gfni or avx512; all leave the same results")
+         "route tracer: auto (default: the one the game picks for the map and CPU), " + TracerNameList() +
+             "; all leave the same results")
       ->option_text("NAME");
 }
 

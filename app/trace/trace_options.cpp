@@ -2,6 +2,7 @@
 
 #include <charconv>
 #include <cstdint>
+#include <string>
 
 #include "app/cli/command_help.h"
 #include "app/cli/command_line.h"
@@ -53,7 +54,10 @@ TraceCommandLine::TraceCommandLine()
   // words, which name the form expected.
   app.add_option("MAP", maps, "the map file (a binary map: `ai_test map pack` makes one of a text map)");
   app.add_option("--tank", tank, "the tank's pixel centre, two signed 16-bit numbers")->option_text("X,Y");
-  app.add_option("--target", target, "the target's column and row (default 2,2)")->option_text("C,R");
+  app.add_option("--target", target,
+                 "the target's column and row (default " + std::to_string(kRouteTarget.Col) + "," +
+                     std::to_string(kRouteTarget.Row) + ")")
+      ->option_text("C,R");
   app.add_option("--png", png, "also draw the wave grid into this PNG file")->option_text("FILE");
   AddTracerOption(app);
   UseCommandHelp(app,

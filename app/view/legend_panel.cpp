@@ -56,11 +56,22 @@ constexpr int kFontPixels = 12;
 constexpr int kTextX = kPad + kSample + 8;      // where a line's text starts
 constexpr int kLeastWidth = 8 * 18 + 2 * kPad;  // room for the wave's bar
 
-// The fixed texts beside samples and the headings.
-constexpr std::array<const char*, 11> kOtherTexts{
-    "weapon 1, trail behind", "weapon 2, stays put",        "spawn protection", "dead: frames to respawn",
-    "the wave's target",      "the wave's tank (its cell)", "not reached",      "Wave (F9 or click a tank)",
-    "Tanks (colour: team)",   "Marks over the tanks",       "Wave of tank 12"};
+// The fixed texts beside samples and the headings, each drawn where the
+// legend paints it and measured for the legend's width.
+constexpr const char* kWeaponOne = "weapon 1, trail behind";
+constexpr const char* kWeaponTwo = "weapon 2, stays put";
+constexpr const char* kProtected = "spawn protection";
+constexpr const char* kDead = "dead: frames to respawn";
+constexpr const char* kWaveTarget = "the wave's target";
+constexpr const char* kWaveTank = "the wave's tank (its cell)";
+constexpr const char* kNotReached = "not reached";
+constexpr const char* kNoWaveHeading = "Wave (F9 or click a tank)";
+constexpr const char* kWaveHeading = "Wave of tank ";  // and the tank's number
+constexpr const char* kTanksHeading = "Tanks (colour: team)";
+constexpr const char* kMarksHeading = "Marks over the tanks";
+constexpr std::array<const char*, 10> kOtherTexts{kWeaponOne,    kWeaponTwo,   kProtected,  kDead,
+                                                  kWaveTarget,   kWaveTank,    kNotReached, kNoWaveHeading,
+                                                  kTanksHeading, kMarksHeading};
 
 int Rows() {
   // Five headings, the tiles, twelve tanks, two bullets, four marks, the
@@ -114,6 +125,7 @@ int LegendPanel::TextWidth() const {
   int widest = 0;
   for (const TileRow& row : TileRows()) widest = std::max(widest, kTextX + plain.horizontalAdvance(row.what));
   for (const char* text : kOtherTexts) widest = std::max(widest, kTextX + heavy.horizontalAdvance(text));
+  widest = std::max(widest, kTextX + heavy.horizontalAdvance(kWaveHeading + QString::number(kTanks)));
   // A tank's line as it is, and as it would be dead, so that the width does
   // not change when one dies.
   for (int i = 1; i <= kTanks && world_ != nullptr; ++i) {
@@ -164,7 +176,7 @@ void LegendPanel::paintEvent(QPaintEvent* /*event*/) {
     Line(p, y, row.what);
     y += kRow + 2;
   }
-  Heading(p, y, "Tanks (colour: team)");
+  Heading(p, y, kTanksHeading);
   // The tank's number leads each line.
   for (int i = 1; i <= kTanks; ++i) {
     const bool alive = world_ == nullptr || world_->TankTable(i).Alive != 0;
@@ -181,28 +193,28 @@ void LegendPanel::paintEvent(QPaintEvent* /*event*/) {
       PaintTileSample(p, QRect(0, 0, kTilePixels, kTilePixels), 0);
       PaintBulletSample(p, QPoint(kTilePixels / 2, kTilePixels / 2), weapon);
     });
-    Line(p, y, weapon == 1 ? "weapon 1, trail behind" : "weapon 2, stays put");
+    Line(p, y, weapon == 1 ? kWeaponOne : kWeaponTwo);
     y += kRow + 2;
   }
-  Heading(p, y, "Marks over the tanks");
+  Heading(p, y, kMarksHeading);
   const QPoint middle(kTilePixels / 2, kTilePixels / 2);
   Sample(p, kPad, y + 1, [&] { PaintProtectedTankSample(p, middle, 1, 1); });
-  Line(p, y, "spawn protection");
+  Line(p, y, kProtected);
   y += kRow + 2;
   Sample(p, kPad, y + 1, [&] { PaintTankSample(p, middle, 1, 1, false, 60); });
-  Line(p, y, "dead: frames to respawn");
+  Line(p, y, kDead);
   y += kRow + 2;
   for (const bool target : {true, false}) {
     Sample(p, kPad, y + 1, [&] {
       PaintTileSample(p, QRect(0, 0, kTilePixels, kTilePixels), 0);
       PaintWaveMarkSample(p, middle, target);
     });
-    Line(p, y, target ? "the wave's target" : "the wave's tank (its cell)");
+    Line(p, y, target ? kWaveTarget : kWaveTank);
     y += kRow + 2;
   }
   const bool wave =
       world_ != nullptr && world_->RouteTable.InRange(wave_tank_) && world_->RouteTable(wave_tank_).Grid.exists();
-  Heading(p, y, wave_tank_ == 0 ? "Wave (F9 or click a tank)" : "Wave of tank " + QString::number(wave_tank_));
+  Heading(p, y, wave_tank_ == 0 ? QString(kNoWaveHeading) : kWaveHeading + QString::number(wave_tank_));
   if (!wave) {
     Line(p, y, wave_tank_ == 0 ? "none shown" : "not traced");
     return;
@@ -227,7 +239,7 @@ void LegendPanel::paintEvent(QPaintEvent* /*event*/) {
     y += kRow + 2;
   }
   Swatch(p, y, kRouteUnreachedColour);
-  Line(p, y, "not reached");
+  Line(p, y, kNotReached);
 }
 
 }  // namespace vorlent

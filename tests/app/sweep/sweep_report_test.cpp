@@ -7,6 +7,7 @@
 
 #include "ai/tracers.h"
 #include "app/sweep/sweep_run.h"
+#include "sim/frame_step.h"
 #include "tests/support/ascii_map.h"
 #include "tests/support/output_lines.h"
 
@@ -70,7 +71,7 @@ TEST(SweepCells, ReachedCellsCountEveryTracedWaveButNotTargetTankOrWalls) {
   World world;
   testing::DrawMap(world, {"@@@@@", "@...@", "@.#.@", "@...@", "@@@@@"});
   EXPECT_EQ(ReachedCells(world), 0) << "nothing traced yet";
-  const RouteTarget target{2, 2};
+  const RouteTarget target = kRouteTarget;
   // Tank 3 stands outside the map: its wave floods the seven open cells
   // around the target.
   TraceRouteFrontier(world, 3, target);
