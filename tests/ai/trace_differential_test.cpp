@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <functional>
 #include <random>
 #include <string>
@@ -12,6 +13,7 @@
 #include "ai/marked_map.h"
 #include "ai/tracers.h"
 #include "tests/ai/tracer_params.h"
+#include "tests/support/test_env.h"
 #include "world/geometry.h"
 
 namespace vorlent {
@@ -21,6 +23,14 @@ struct Outcome {
   int scans = 0;
   int error = 0;  // run-time error number, 0 for none
 };
+
+// How many of `n` seeded maps a test makes: all, or the first n / D of them
+// with VORLENT_RANDOM_MAP_DIVISOR=D, which an emulated run sets
+// (scripts/test_arm64.sh), whose tracers are slower by far.
+int MapCount(int n) {
+  static const int divisor = std::max(1, std::atoi(testing::TestEnv("VORLENT_RANDOM_MAP_DIVISOR").c_str()));
+  return std::max(1, n / divisor);
+}
 
 Outcome RunTrace(TraceRouteFn* trace, World& world, i16 tank, const RouteTarget& target) {
   try {
@@ -222,7 +232,7 @@ class TraceDifferential : public ::testing::TestWithParam<TracerEntry> {};
 
 TEST_P(TraceDifferential, MatchesLiteralOnRandomMaps) {
   VORLENT_SKIP_UNLESS_RUNNABLE(GetParam());
-  constexpr int kMaps = 2500;
+  const int kMaps = MapCount(2500);
   MapMaker maker(20260522);
   int errors = 0, touched = 0, limit = 0, touch_first = 0, edge_first = 0, far = 0, tall = 0;
   for (int m = 0; m < kMaps; ++m) {
@@ -323,7 +333,7 @@ TEST_P(TraceDifferential, MatchesLiteralOnMapsOfWholeByteColumns) {
   };
   static constexpr Layout kLayouts[] = {{7, 191}, {15, 95}, {31, 47}};
   MapMaker maker(20261223);
-  for (int m = 0; m < 900; ++m) {
+  for (int m = 0; m < MapCount(900); ++m) {
     const Layout layout = kLayouts[m % 3];
     World literal;
     maker.Fill(literal, maker.Uniform(1, layout.widest), layout.height);
@@ -389,7 +399,7 @@ TEST_P(TraceDifferential, MatchesLiteralOnMapsOfColumnWords) {
   MapMaker maker(20260611);
   int tall = 0, far = 0;
   for (const Shape& shape : kShapes) {
-    for (int m = 0; m < shape.maps; ++m) {
+    for (int m = 0; m < MapCount(shape.maps); ++m) {
       World literal;
       const int w = maker.Uniform(shape.min_width, shape.max_width);
       const int h = maker.Uniform(shape.min_height, shape.max_height);
@@ -406,8 +416,8 @@ TEST_P(TraceDifferential, MatchesLiteralOnMapsOfColumnWords) {
       if (!SameTracesOnMap(maker, literal, GetParam().trace, 2, m, 0.3, count)) return;
     }
   }
-  EXPECT_GT(tall, 20);  // full waves over columns of 63 and 64 rows
-  EXPECT_GT(far, 5);    // distance 129 written
+  EXPECT_GT(tall, MapCount(20));  // full waves over columns of 63 and 64 rows
+  EXPECT_GT(far, MapCount(5));    // distance 129 written
 }
 
 // Maps of a million cells and more that are mostly open, whose grids are
@@ -416,7 +426,7 @@ TEST_P(TraceDifferential, MatchesLiteralOnMapsOfColumnWords) {
 TEST_P(TraceDifferential, MatchesLiteralOnMostlyOpenMapsOfAMillionCells) {
   VORLENT_SKIP_UNLESS_RUNNABLE(GetParam());
   MapMaker maker(20270104);
-  for (int m = 0; m < 2; ++m) {
+  for (int m = 0; m < MapCount(2); ++m) {
     World literal;
     const int w = 1024 + m, h = 1024 - m;
     literal.MapWidth = static_cast<i16>(w);
