@@ -1,10 +1,10 @@
 #!/usr/bin/env bash
 # Cross-builds the core and the commands for 64-bit ARM Linux into
-# build-arm64 and runs, under qemu-aarch64, the core's tests and the tests of
-# the commands that trace and run, every golden trace and run case among
-# them, compared byte for byte (scripts/test.sh --arm64). ARM runs the plain
-# tracer; an emulator's time says nothing of speed, so no figure is taken
-# here. Safe to run again.
+# build-arm64 and runs, under qemu-aarch64, the core's tests, those of the
+# commands that trace and run (every golden trace and run case among them,
+# compared byte for byte) and those of the command line and --tracer
+# (scripts/test.sh --arm64). ARM runs the plain tracer; an emulator's time
+# says nothing of speed, so no figure is taken here. Safe to run again.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -25,4 +25,5 @@ cmake --build "$build_dir" -j "$(nproc)" --target ai_test "${programs[@]}"
 labels=$(IFS='|' && echo "${programs[*]}")
 # The differential tests make a quarter of their seeded maps: the emulated
 # tracers run many times slower, and the whole set runs on x86 anyway.
-VORLENT_RANDOM_MAP_DIVISOR=4 ctest --test-dir "$build_dir" -j "$(nproc)" --output-on-failure --timeout 600 -L "^($labels)\$"
+VORLENT_RANDOM_MAP_DIVISOR=4 ctest --test-dir "$build_dir" -j "$(nproc)" --output-on-failure --timeout 600 --no-tests=error \
+  -L "^($labels)\$"
