@@ -11,13 +11,9 @@ set(CMAKE_C_COMPILER x86_64-w64-mingw32-gcc-posix)
 set(CMAKE_CXX_COMPILER x86_64-w64-mingw32-g++-posix)
 set(CMAKE_RC_COMPILER x86_64-w64-mingw32-windres)
 
-# Libraries and headers come from the MinGW tree only: the build machine's
-# own would not link (or, for headers, would shadow the Windows C library).
-set(CMAKE_FIND_ROOT_PATH /usr/x86_64-w64-mingw32)
-set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
-set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
-set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
-set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
+# Libraries and headers come from the MinGW tree only.
+include(${CMAKE_CURRENT_LIST_DIR}/cross_find_root.cmake)
+vorlent_cross_find_root(/usr/x86_64-w64-mingw32)
 
 set(CMAKE_EXE_LINKER_FLAGS_INIT "-static")
 

@@ -223,7 +223,7 @@ class TraceDifferential : public ::testing::TestWithParam<TracerEntry> {};
 
 TEST_P(TraceDifferential, MatchesLiteralOnRandomMaps) {
   VORLENT_SKIP_UNLESS_RUNNABLE(GetParam());
-  constexpr int kMaps = testing::Cases(2500);
+  const int kMaps = testing::Cases(2500);
   MapMaker maker(20260522);
   int errors = 0, touched = 0, limit = 0, touch_first = 0, edge_first = 0, far = 0, tall = 0;
   for (int m = 0; m < kMaps; ++m) {

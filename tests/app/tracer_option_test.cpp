@@ -13,12 +13,19 @@ namespace {
 
 using testing::RunAiTest;
 
+// Another CPU family has none of these: its build runs the portable tracers.
+#if defined(__x86_64__)
 bool CpuHasAvx2() {
   __builtin_cpu_init();
   return __builtin_cpu_supports("avx2");
 }
 bool CpuHasGfni() { return CpuHasAvx2() && __builtin_cpu_supports("gfni"); }
 bool CpuHasAvx512() { return CpuHasGfni() && __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw"); }
+#else
+bool CpuHasAvx2() { return false; }
+bool CpuHasGfni() { return false; }
+bool CpuHasAvx512() { return false; }
+#endif
 // What auto runs on this CPU, read from the CPU here rather than asked of
 // the tracers.
 std::string AutoHere() { return CpuHasAvx512() ? "avx512" : CpuHasGfni() ? "gfni" : CpuHasAvx2() ? "avx2" : "plain"; }

@@ -1,20 +1,22 @@
-// How many random cases a randomised test runs. The sanitizer build runs a
-// quarter of them: its checks make each case five to ten times dearer, and
-// what it looks for (a read or write out of bounds, undefined arithmetic)
-// turns up on the paths that the first cases already walk. The full count
-// runs in every other build.
+// How many random cases a randomised test runs: all of them, or the first
+// n / D with VORLENT_RANDOM_MAP_DIVISOR=D. The sanitizer build and the
+// emulated ARM64 run set it (scripts/test.sh): their checks or their
+// emulator make each case five to ten times dearer, and what they look for
+// (a read out of bounds, undefined arithmetic, a CPU family's difference)
+// turns up on the paths the first cases already walk. The cases are seeded,
+// so the first n / D are the same maps in every run.
 #pragma once
 
 #include <algorithm>
+#include <cstdlib>
+
+#include "tests/support/test_env.h"
 
 namespace vorlent::testing {
 
-constexpr int Cases(int full) {
-#ifdef VORLENT_FEWER_CASES
-  return std::max(1, full / 4);
-#else
-  return full;
-#endif
+inline int Cases(int full) {
+  static const int divisor = std::max(1, std::atoi(TestEnv("VORLENT_RANDOM_MAP_DIVISOR").c_str()));
+  return std::max(1, full / divisor);
 }
 
 }  // namespace vorlent::testing
