@@ -136,8 +136,17 @@ ChildRun RunChild(const std::vector<std::string>& argv, const ChildLimits& limit
   // The child itself is waited for, not the end of its pipes: a program it
   // left in the background may hold them open for as long as it likes.
   // Once the child has ended, what its pipes hold is read and no more.
+  // Both pipes shut: the child only has to end, which it mostly does within
+  // a millisecond of closing them, so it is looked for after 1 ms, then 2,
+  // 4, 8 and every 10 ms (a fixed 10 ms made every case of a suite 10 ms
+  // dearer).
+  int shut_wait_ms = 1;
   while (!ended) {
-    int wait_ms = out_open || err_open ? kLookMs : 10;  // both pipes shut: the child only has to end
+    int wait_ms = kLookMs;
+    if (!out_open && !err_open) {
+      wait_ms = shut_wait_ms;
+      shut_wait_ms = std::min(2 * shut_wait_ms, 10);
+    }
     if (limits.timeout.count() > 0) {
       const auto left =
           std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
