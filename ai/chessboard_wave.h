@@ -662,8 +662,10 @@ __attribute__((target(VORLENT_QUAD_TARGET))) void ChessboardQuad(const WaveTrace
 #undef VORLENT_QUAD_TARGET
 #endif
 
-// The grid of trace `lane` of a pair or a quad, for each board height.
-template <bool kTall>
+// The grid of trace `lane` of a pair or a quad, for each board height,
+// turning into bytes only the groups of four columns that the map has
+// (kGroups of the board's eight).
+template <bool kTall, int kGroups>
 VORLENT_SIMD void WriteBoardLane(const WaveTrace& w, const ChessboardPairOut& out, int lane) {
   const auto half = [&](const std::uint8_t(&c)[2][16 * kMostLanes]) __attribute__((target(VORLENT_SET_TARGET))) {
     return Colour{_mm_load_si128(reinterpret_cast<const __m128i*>(c[0] + 16 * lane)),
@@ -677,19 +679,27 @@ VORLENT_SIMD void WriteBoardLane(const WaveTrace& w, const ChessboardPairOut& ou
   const Colour target_reached = half(out.target_reached), near_reached = half(out.near_reached);
   // Planes past a trace's last scan hold no reached cell's bit.
   if (((w.target_col + w.target_row) & 1) == 0) {
-    WriteChessboard<true, kTall>(w.grid, target_planes, near_planes, kBoardPlanes, target_reached, near_reached);
+    WriteChessboard<true, kTall, kGroups>(w.grid, target_planes, near_planes, kBoardPlanes, target_reached,
+                                          near_reached);
   } else {
-    WriteChessboard<false, kTall>(w.grid, target_planes, near_planes, kBoardPlanes, target_reached, near_reached);
+    WriteChessboard<false, kTall, kGroups>(w.grid, target_planes, near_planes, kBoardPlanes, target_reached,
+                                           near_reached);
   }
 }
 
 __attribute__((target(VORLENT_SET_TARGET))) void WriteChessboardLane(const WaveTrace& w, const ChessboardPairOut& out,
                                                                      int lane) {
-  WriteBoardLane<false>(w, out, lane);
+  const std::int32_t columns = w.masks->columns;
+  if (columns <= 16) return WriteBoardLane<false, 4>(w, out, lane);
+  if (columns <= 24) return WriteBoardLane<false, 6>(w, out, lane);
+  WriteBoardLane<false, 8>(w, out, lane);
 }
 __attribute__((target(VORLENT_SET_TARGET))) void WriteChessboardLaneTall(const WaveTrace& w,
                                                                          const ChessboardPairOut& out, int lane) {
-  WriteBoardLane<true>(w, out, lane);
+  const std::int32_t columns = w.masks->columns;
+  if (columns <= 16) return WriteBoardLane<true, 4>(w, out, lane);
+  if (columns <= 24) return WriteBoardLane<true, 6>(w, out, lane);
+  WriteBoardLane<true, 8>(w, out, lane);
 }
 
 }  // namespace vorlent::VORLENT_SET
