@@ -160,8 +160,9 @@ VORLENT_SIMD void FlipsFromGray(const __m256i (&gray)[kPlanes], int used, __m256
 // `grid.marked`, the reached cells with their distances, 256 cells a step.
 // Out of line, as it is called from many kernels.
 inline __attribute__((target(VORLENT_SET_TARGET), noinline)) void WriteBitOrder(
-    const GridBytes& grid, const std::uint64_t (&planes)[kPlanes][kRegisterBitWords], const std::uint64_t* reached,
+    const GridBytes& grid_in, const std::uint64_t (&planes)[kPlanes][kRegisterBitWords], const std::uint64_t* reached,
     std::int32_t words, int used) {
+  const GridBytes grid = grid_in;  // see WriteChessboard
   for (std::int32_t w = 0; w < words; w += 4) {
     __m256i gray[kPlanes], value[kPlanes], groups[2][4];
 #pragma GCC unroll 8
@@ -243,8 +244,9 @@ VORLENT_SIMD void WriteChessboard(const GridBytes& grid, const simd::Colour (&ta
 // whole bytes of the grid, so the bytes of an even and an odd column, turned
 // out of the same lane of their registers, lie side by side.
 template <int kLaneBytes, int kPairs>
-VORLENT_SIMD void WriteLanes(const GridBytes& grid, const simd::Regs<2 * kPairs> (&planes)[kPlanes][1],
+VORLENT_SIMD void WriteLanes(const GridBytes& grid_in, const simd::Regs<2 * kPairs> (&planes)[kPlanes][1],
                              const simd::Regs<2 * kPairs>& reached, int used) {
+  const GridBytes grid = grid_in;                  // see WriteChessboard
   constexpr int kLanes = 32 / kLaneBytes;          // columns of one parity per register
   constexpr std::size_t kColumn = 8 * kLaneBytes;  // grid bytes per column
 #pragma GCC unroll 4
@@ -295,8 +297,9 @@ VORLENT_SIMD void WriteLanes(const GridBytes& grid, const simd::Regs<2 * kPairs>
 // Each column's 64 rows are written from the copy, which no store touches,
 // so no load waits for the column before; the bytes past its last row get
 // the copy's values until the next column writes its own.
-VORLENT_SIMD void WriteColumns(const GridBytes& grid, const WaveMasks& m, std::int32_t lo, std::int32_t hi,
+VORLENT_SIMD void WriteColumns(const GridBytes& grid_in, const WaveMasks& m, std::int32_t lo, std::int32_t hi,
                                const std::uint64_t* unreached, const std::uint64_t* const* planes, int used) {
+  const GridBytes grid = grid_in;  // see WriteChessboard
   std::memcpy(grid.cells, grid.marked, grid.size);
   const auto stride = static_cast<std::size_t>(m.stride);
   for (std::int32_t w = lo; w <= hi; w += 4) {
