@@ -162,7 +162,9 @@ struct Board {
   template <int kPhase>
   VORLENT_SIMD void Scan(std::int32_t j) {
     const bool to_near = kPhase >= 0 ? kPhase % 2 == 0 : j % 2 == 0;
-    const int k = PlaneOfScan(j >> 1);
+    // Scans 4i + 2 and 4i + 3 share a plane: asked as the same sum, its
+    // index is worked out once a round.
+    const int k = PlaneOfScan((kPhase == 3 ? j - 1 : j) >> 1);
     if constexpr (kPhase == 0) {
       ScanInto<true, kToNear>(f, near_u, near0);
     } else if constexpr (kPhase == 1) {
@@ -318,7 +320,9 @@ struct PairBoard {
   template <int kPhase>
   VORLENT_SIMD void Scan(std::int32_t j) {
     const bool to_near = kPhase >= 0 ? kPhase % 2 == 0 : j % 2 == 0;
-    const int k = PlaneOfScan(j >> 1);
+    // Scans 4i + 2 and 4i + 3 share a plane: asked as the same sum, its
+    // index is worked out once a round.
+    const int k = PlaneOfScan((kPhase == 3 ? j - 1 : j) >> 1);
     if constexpr (kPhase == 0) {
       ScanInto2<true, kToNear>(f, near_u, near0);
     } else if constexpr (kPhase == 1) {
@@ -516,7 +520,9 @@ struct QuadBoard {
   template <int kPhase>
   VORLENT_QUAD void Scan(std::int32_t j) {
     const bool to_near = kPhase >= 0 ? kPhase % 2 == 0 : j % 2 == 0;
-    const int k = PlaneOfScan(j >> 1);
+    // Scans 4i + 2 and 4i + 3 share a plane: asked as the same sum, its
+    // index is worked out once a round.
+    const int k = PlaneOfScan((kPhase == 3 ? j - 1 : j) >> 1);
     if constexpr (kPhase == 0) {
       ScanInto4<true, kToNear>(f, near_u, near0);
     } else if constexpr (kPhase == 1) {
