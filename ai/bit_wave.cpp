@@ -237,27 +237,27 @@ void TraceBitWaves(World& world, i16 first, i16 last, const RouteTarget& target,
       marked->cells[static_cast<std::size_t>(std::int64_t{target.Col} * m.stride + target.Row)] != kGridOpen) {
     return one_by_one(first);
   }
-  // A tank on the target's cell has no wave: it runs alone, in its turn.
-  const auto paired = [&](std::int32_t t) {
-    const TraceCells c = CellsOf(m, world.TankTable(static_cast<i16>(t)), target);
-    return c.tank_bit != c.target_bit;
-  };
   static ChessboardPairOut out;
   const std::int32_t board_shift = ChessboardRowShift(m.stride);  // the kernels take and give board rows
   const int most = set == WaveSet::kAvx512 ? 4 : 2;
   for (std::int32_t t = first; t <= last;) {
-    int lanes = 0;  // the tanks from t on that run side by side
-    while (lanes < most && t + lanes <= last && paired(t + lanes)) ++lanes;
+    // The tanks from t on that run side by side; a tank on the target's
+    // cell has no wave and runs alone, in its turn.
+    TraceCells cells[4];
+    int lanes = 0;
+    while (lanes < most && t + lanes <= last) {
+      cells[lanes] = CellsOf(m, world.TankTable(static_cast<i16>(t + lanes)), target);
+      if (cells[lanes].tank_bit == cells[lanes].target_bit) break;
+      ++lanes;
+    }
     if (lanes < 2) {
       TraceBitWave(world, static_cast<i16>(t), target, set);
       ++t;
       continue;
     }
     if (lanes == 3) lanes = 2;
-    TraceCells cells[4];
-    WaveTrace waves[4] = {};
+    WaveTrace waves[4];
     for (int lane = 0; lane < lanes; ++lane) {
-      cells[lane] = CellsOf(m, world.TankTable(static_cast<i16>(t + lane)), target);
       const TraceCells& c = cells[lane];
       waves[lane] = WaveTrace{&state.m,
                               c.tank_inside ? c.tank_col : -1,

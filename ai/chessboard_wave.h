@@ -162,7 +162,9 @@ struct Board {
   template <int kPhase>
   VORLENT_SIMD void Scan(std::int32_t j) {
     const bool to_near = kPhase >= 0 ? kPhase % 2 == 0 : j % 2 == 0;
-    const int k = PlaneOfScan(j >> 1);
+    // Scans 4i + 2 and 4i + 3 share a plane: asked as the same sum, its
+    // index is worked out once a round.
+    const int k = PlaneOfScan((kPhase == 3 ? j - 1 : j) >> 1);
     if constexpr (kPhase == 0) {
       ScanInto<true, kToNear>(f, near_u, near0);
     } else if constexpr (kPhase == 1) {
@@ -273,13 +275,16 @@ struct PairBoard {
   Colour2 f, target_u, near_u;
   const Colour2 &target_start, &near_start, &target_end, &near_end;
   Colour2 target0, near0;
-  Colour2 (&target_planes)[kBoardPlanes];
-  Colour2 (&near_planes)[kBoardPlanes];
+  // Planes 1 and up where the writers read them: kept in memory through the
+  // scans in any case, they need no copy at the end.
+  using Plane = std::uint8_t[2][16 * kMostLanes];
+  Plane (&target_planes)[kChessboardPlanes];
+  Plane (&near_planes)[kChessboardPlanes];
   __m256i live = _mm256_set1_epi8(-1);  // the halves of the traces still running
   WaveEnd end[2];
 
   VORLENT_SIMD PairBoard(const Colour2& start, const Colour2 (&u)[2], const Colour2 (&ending)[2],
-                         Colour2 (&planes)[2][kBoardPlanes])
+                         ChessboardPairOut& out)
       : f(start),
         target_u(u[kTargetWhite ? 0 : 1]),
         near_u(u[kTargetWhite ? 1 : 0]),
@@ -287,33 +292,53 @@ struct PairBoard {
         near_start(u[kTargetWhite ? 1 : 0]),
         target_end(ending[kTargetWhite ? 0 : 1]),
         near_end(ending[kTargetWhite ? 1 : 0]),
-        target_planes(planes[0]),
-        near_planes(planes[1]) {
+        target_planes(out.target_planes),
+        near_planes(out.near_planes) {
     const __m256i zero = _mm256_setzero_si256();
     target0 = near0 = {zero, zero};
-    for (int k = 1; k < kBoardPlanes; ++k) target_planes[k] = near_planes[k] = {zero, zero};
+    for (int k = 1; k < kBoardPlanes; ++k) {
+      StorePlane(target_planes[k], target0);
+      StorePlane(near_planes[k], near0);
+    }
+  }
+
+  VORLENT_SIMD static Colour2 LoadPlane(const Plane& p) {
+    return {_mm256_load_si256(reinterpret_cast<const __m256i*>(p[0])),
+            _mm256_load_si256(reinterpret_cast<const __m256i*>(p[1]))};
+  }
+  VORLENT_SIMD static void StorePlane(Plane& p, const Colour2& c) {
+    _mm256_store_si256(reinterpret_cast<__m256i*>(p[0]), c.even);
+    _mm256_store_si256(reinterpret_cast<__m256i*>(p[1]), c.odd);
+  }
+  template <bool kAfter, bool kFromWhite>
+  VORLENT_SIMD void ScanIntoPlane(Colour2& u, Plane& p) {
+    Colour2 plane = LoadPlane(p);
+    ScanInto2<kAfter, kFromWhite>(f, u, plane);
+    StorePlane(p, plane);
   }
 
   template <int kPhase>
   VORLENT_SIMD void Scan(std::int32_t j) {
     const bool to_near = kPhase >= 0 ? kPhase % 2 == 0 : j % 2 == 0;
-    const int k = PlaneOfScan(j >> 1);
+    // Scans 4i + 2 and 4i + 3 share a plane: asked as the same sum, its
+    // index is worked out once a round.
+    const int k = PlaneOfScan((kPhase == 3 ? j - 1 : j) >> 1);
     if constexpr (kPhase == 0) {
       ScanInto2<true, kToNear>(f, near_u, near0);
     } else if constexpr (kPhase == 1) {
       ScanInto2<false, !kToNear>(f, target_u, target0);
     } else if constexpr (kPhase == 2) {
-      ScanInto2<true, kToNear>(f, near_u, near_planes[k]);
+      ScanIntoPlane<true, kToNear>(near_u, near_planes[k]);
     } else if constexpr (kPhase == 3) {
-      ScanInto2<false, !kToNear>(f, target_u, target_planes[k]);
+      ScanIntoPlane<false, !kToNear>(target_u, target_planes[k]);
     } else if (to_near && k == 0) {
       ScanInto2<true, kToNear>(f, near_u, near0);
     } else if (to_near) {
-      ScanInto2<true, kToNear>(f, near_u, near_planes[k]);
+      ScanIntoPlane<true, kToNear>(near_u, near_planes[k]);
     } else if (k == 0) {
       ScanInto2<false, !kToNear>(f, target_u, target0);
     } else {
-      ScanInto2<false, !kToNear>(f, target_u, target_planes[k]);
+      ScanIntoPlane<false, !kToNear>(target_u, target_planes[k]);
     }
   }
 
@@ -374,10 +399,6 @@ struct PairBoard {
     };
     put(out.target_planes[0], target0);
     put(out.near_planes[0], near0);
-    for (int k = 1; k < kBoardPlanes; ++k) {
-      put(out.target_planes[k], target_planes[k]);
-      put(out.near_planes[k], near_planes[k]);
-    }
     put(out.target_reached,
         {_mm256_andnot_si256(target_u.even, target_start.even), _mm256_andnot_si256(target_u.odd, target_start.odd)});
     put(out.near_reached,
@@ -391,8 +412,7 @@ template <bool kTargetWhite, bool kEnding>
 __attribute__((target(VORLENT_SET_TARGET), aligned(64))) void RunPair(const Colour2& start, const Colour2 (&u)[2],
                                                                       const Colour2 (&ending)[2],
                                                                       ChessboardPairOut& out) {
-  Colour2 planes[2][kBoardPlanes];
-  PairBoard<kTargetWhite, kEnding> board(start, u, ending, planes);
+  PairBoard<kTargetWhite, kEnding> board(start, u, ending, out);
   board.Run();
   board.Store(out);
 }
@@ -500,7 +520,9 @@ struct QuadBoard {
   template <int kPhase>
   VORLENT_QUAD void Scan(std::int32_t j) {
     const bool to_near = kPhase >= 0 ? kPhase % 2 == 0 : j % 2 == 0;
-    const int k = PlaneOfScan(j >> 1);
+    // Scans 4i + 2 and 4i + 3 share a plane: asked as the same sum, its
+    // index is worked out once a round.
+    const int k = PlaneOfScan((kPhase == 3 ? j - 1 : j) >> 1);
     if constexpr (kPhase == 0) {
       ScanInto4<true, kToNear>(f, near_u, near0);
     } else if constexpr (kPhase == 1) {
@@ -662,8 +684,10 @@ __attribute__((target(VORLENT_QUAD_TARGET))) void ChessboardQuad(const WaveTrace
 #undef VORLENT_QUAD_TARGET
 #endif
 
-// The grid of trace `lane` of a pair or a quad, for each board height.
-template <bool kTall>
+// The grid of trace `lane` of a pair or a quad, for each board height,
+// turning into bytes only the groups of four columns that the map has
+// (kGroups of the board's eight).
+template <bool kTall, int kGroups>
 VORLENT_SIMD void WriteBoardLane(const WaveTrace& w, const ChessboardPairOut& out, int lane) {
   const auto half = [&](const std::uint8_t(&c)[2][16 * kMostLanes]) __attribute__((target(VORLENT_SET_TARGET))) {
     return Colour{_mm_load_si128(reinterpret_cast<const __m128i*>(c[0] + 16 * lane)),
@@ -677,19 +701,27 @@ VORLENT_SIMD void WriteBoardLane(const WaveTrace& w, const ChessboardPairOut& ou
   const Colour target_reached = half(out.target_reached), near_reached = half(out.near_reached);
   // Planes past a trace's last scan hold no reached cell's bit.
   if (((w.target_col + w.target_row) & 1) == 0) {
-    WriteChessboard<true, kTall>(w.grid, target_planes, near_planes, kBoardPlanes, target_reached, near_reached);
+    WriteChessboard<true, kTall, kGroups>(w.grid, target_planes, near_planes, kBoardPlanes, target_reached,
+                                          near_reached);
   } else {
-    WriteChessboard<false, kTall>(w.grid, target_planes, near_planes, kBoardPlanes, target_reached, near_reached);
+    WriteChessboard<false, kTall, kGroups>(w.grid, target_planes, near_planes, kBoardPlanes, target_reached,
+                                           near_reached);
   }
 }
 
 __attribute__((target(VORLENT_SET_TARGET))) void WriteChessboardLane(const WaveTrace& w, const ChessboardPairOut& out,
                                                                      int lane) {
-  WriteBoardLane<false>(w, out, lane);
+  const std::int32_t columns = w.masks->columns;
+  if (columns <= 16) return WriteBoardLane<false, 4>(w, out, lane);
+  if (columns <= 24) return WriteBoardLane<false, 6>(w, out, lane);
+  WriteBoardLane<false, 8>(w, out, lane);
 }
 __attribute__((target(VORLENT_SET_TARGET))) void WriteChessboardLaneTall(const WaveTrace& w,
                                                                          const ChessboardPairOut& out, int lane) {
-  WriteBoardLane<true>(w, out, lane);
+  const std::int32_t columns = w.masks->columns;
+  if (columns <= 16) return WriteBoardLane<true, 4>(w, out, lane);
+  if (columns <= 24) return WriteBoardLane<true, 6>(w, out, lane);
+  WriteBoardLane<true, 8>(w, out, lane);
 }
 
 }  // namespace vorlent::VORLENT_SET

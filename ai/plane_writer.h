@@ -79,18 +79,28 @@ VORLENT_SIMD __m256i TransposeBits(__m256i x) {
 }
 VORLENT_SIMD const __m256i& PlaneInLane(const __m256i (&value)[8], int k) { return value[7 - k]; }
 #else
-// Swaps the bits of x selected by `mask` with those kShift bits above them.
+// The masks of the transpose's three swaps, loaded from memory: as
+// constants GCC built each one anew for every transpose from a general
+// register, three instructions where one load does.
+alignas(32) inline constexpr std::uint64_t kTransposeMasks[3][4] = {
+    {0x00AA00AA00AA00AAull, 0x00AA00AA00AA00AAull, 0x00AA00AA00AA00AAull, 0x00AA00AA00AA00AAull},
+    {0x0000CCCC0000CCCCull, 0x0000CCCC0000CCCCull, 0x0000CCCC0000CCCCull, 0x0000CCCC0000CCCCull},
+    {0x00000000F0F0F0F0ull, 0x00000000F0F0F0F0ull, 0x00000000F0F0F0F0ull, 0x00000000F0F0F0F0ull}};
+
+// Swaps the bits of x selected by mask `m` with those kShift bits above them.
 template <int kShift>
-VORLENT_SIMD __m256i DeltaSwap(__m256i x, long long mask) {
-  const __m256i t = _mm256_and_si256(_mm256_xor_si256(x, _mm256_srli_epi64(x, kShift)), _mm256_set1_epi64x(mask));
+VORLENT_SIMD __m256i DeltaSwap(__m256i x, int m) {
+  __m256i mask = _mm256_load_si256(reinterpret_cast<const __m256i*>(kTransposeMasks[m]));
+  __asm__("" : "+x"(mask));  // a value GCC cannot rebuild from its bits
+  const __m256i t = _mm256_and_si256(_mm256_xor_si256(x, _mm256_srli_epi64(x, kShift)), mask);
   return _mm256_xor_si256(x, _mm256_xor_si256(t, _mm256_slli_epi64(t, kShift)));
 }
 
 // In every 64-bit lane, byte r bit c goes to byte c bit r.
 VORLENT_SIMD __m256i TransposeBits(__m256i x) {
-  x = DeltaSwap<7>(x, 0x00AA00AA00AA00AALL);
-  x = DeltaSwap<14>(x, 0x0000CCCC0000CCCCLL);
-  return DeltaSwap<28>(x, 0x00000000F0F0F0F0LL);
+  x = DeltaSwap<7>(x, 0);
+  x = DeltaSwap<14>(x, 1);
+  return DeltaSwap<28>(x, 2);
 }
 // Byte k of each lane from plane k.
 VORLENT_SIMD const __m256i& PlaneInLane(const __m256i (&value)[8], int k) { return value[k]; }
@@ -107,31 +117,34 @@ VORLENT_SIMD void FlipsOf(const __m256i (&binary)[8], __m256i reached, __m256i (
 
 // The bytes of four words, 64 cells each, from their eight planes:
 // groups[h][g] holds bytes 16g..16g + 15 of word h (lane 0) and of word
-// h + 2 (lane 1).
-VORLENT_SIMD void PlanesToBytes(const __m256i (&value)[8], __m256i (&groups)[2][4]) {
+// h + 2 (lane 1). Only groups[h][g] with 4h + g < `used_groups` are made.
+VORLENT_SIMD void PlanesToBytes(const __m256i (&value)[8], __m256i (&groups)[2][4], int used_groups = 8) {
   // Bytes of plane pairs side by side: lane 0 of `low` is word 0, lane 1
   // word 2; `high` the same for words 1 and 3.
   __m256i low8[4], high8[4];
+  const bool high = used_groups > 4;
 #pragma GCC unroll 4
   for (int p = 0; p < 4; ++p) {
     low8[p] = _mm256_unpacklo_epi8(PlaneInLane(value, 2 * p), PlaneInLane(value, 2 * p + 1));
-    high8[p] = _mm256_unpackhi_epi8(PlaneInLane(value, 2 * p), PlaneInLane(value, 2 * p + 1));
+    if (high) high8[p] = _mm256_unpackhi_epi8(PlaneInLane(value, 2 * p), PlaneInLane(value, 2 * p + 1));
   }
   // Then four planes side by side: [planes 0..3 or 4..7][words 0/2 or 1/3][bytes 0..3 or 4..7].
   __m256i quad[2][2][2];
 #pragma GCC unroll 4
   for (int q = 0; q < 2; ++q) {
     quad[q][0][0] = _mm256_unpacklo_epi16(low8[2 * q], low8[2 * q + 1]);
-    quad[q][0][1] = _mm256_unpackhi_epi16(low8[2 * q], low8[2 * q + 1]);
-    quad[q][1][0] = _mm256_unpacklo_epi16(high8[2 * q], high8[2 * q + 1]);
-    quad[q][1][1] = _mm256_unpackhi_epi16(high8[2 * q], high8[2 * q + 1]);
+    if (used_groups > 2) quad[q][0][1] = _mm256_unpackhi_epi16(low8[2 * q], low8[2 * q + 1]);
+    if (high) quad[q][1][0] = _mm256_unpacklo_epi16(high8[2 * q], high8[2 * q + 1]);
+    if (used_groups > 6) quad[q][1][1] = _mm256_unpackhi_epi16(high8[2 * q], high8[2 * q + 1]);
   }
 #pragma GCC unroll 4
   for (int h = 0; h < 2; ++h) {
 #pragma GCC unroll 4
     for (int b = 0; b < 2; ++b) {
+      if (4 * h + 2 * b >= used_groups) continue;
       groups[h][2 * b] = TransposeBits(_mm256_unpacklo_epi32(quad[0][h][b], quad[1][h][b]));
-      groups[h][2 * b + 1] = TransposeBits(_mm256_unpackhi_epi32(quad[0][h][b], quad[1][h][b]));
+      if (4 * h + 2 * b + 1 < used_groups)
+        groups[h][2 * b + 1] = TransposeBits(_mm256_unpackhi_epi32(quad[0][h][b], quad[1][h][b]));
     }
   }
 }
@@ -147,8 +160,9 @@ VORLENT_SIMD void FlipsFromGray(const __m256i (&gray)[kPlanes], int used, __m256
 // `grid.marked`, the reached cells with their distances, 256 cells a step.
 // Out of line, as it is called from many kernels.
 inline __attribute__((target(VORLENT_SET_TARGET), noinline)) void WriteBitOrder(
-    const GridBytes& grid, const std::uint64_t (&planes)[kPlanes][kRegisterBitWords], const std::uint64_t* reached,
+    const GridBytes& grid_in, const std::uint64_t (&planes)[kPlanes][kRegisterBitWords], const std::uint64_t* reached,
     std::int32_t words, int used) {
+  const GridBytes grid = grid_in;  // see WriteChessboard
   for (std::int32_t w = 0; w < words; w += 4) {
     __m256i gray[kPlanes], value[kPlanes], groups[2][4];
 #pragma GCC unroll 8
@@ -177,11 +191,16 @@ VORLENT_SIMD __m256i BoardPair(int s, const simd::Colour& white, const simd::Col
 // even and odd rows of one column, white first in even columns and black
 // first in odd ones, so interleaving their bytes gives two whole columns.
 // The planes hold b of each colour's distances (2b + 1 on the near colour,
-// 2b on the target's).
-template <bool kTargetWhite, bool kTall>
+// 2b on the target's). Only the map's `columns` (MapWidth + 1) are turned
+// into bytes, four at a time.
+template <bool kTargetWhite, bool kTall, int kGroups = 8>
 VORLENT_SIMD void WriteChessboard(const GridBytes& grid, const simd::Colour (&target_planes)[simd::kBoardPlanes],
                                   const simd::Colour (&near_planes)[simd::kBoardPlanes], int used,
                                   const simd::Colour& target_reached, const simd::Colour& near_reached) {
+  constexpr int used_groups = kGroups;
+  // A copy the stores cannot alias: through `grid`, every store of a byte
+  // made the compiler read the pointers and the size again.
+  const GridBytes out = grid;
   using simd::Colour;
   const Colour* white = kTargetWhite ? target_planes : near_planes;
   const Colour* black = kTargetWhite ? near_planes : target_planes;
@@ -205,16 +224,17 @@ VORLENT_SIMD void WriteChessboard(const GridBytes& grid, const simd::Colour (&ta
     distance[0] = _mm256_and_si256(
         reached, s == 0 ? _mm256_set_m128i(black_odd, white_odd) : _mm256_set_m128i(white_odd, black_odd));
     FlipsOf(distance, reached, value);
-    PlanesToBytes(value, bytes[s]);
+    PlanesToBytes(value, bytes[s], used_groups);
   }
   // bytes[s][h][g]: bytes 2g and 2g + 1 of word h, eight rows each.
 #pragma GCC unroll 2
   for (int h = 0; h < 2; ++h) {
 #pragma GCC unroll 4
     for (int g = 0; g < 4; ++g) {
+      if (4 * h + g >= used_groups) break;
       const std::size_t column = 2 * static_cast<std::size_t>(8 * h + 2 * g);
-      XorColumns<kTall>(grid, column, _mm256_unpacklo_epi8(bytes[0][h][g], bytes[1][h][g]));
-      XorColumns<kTall>(grid, column + 2, _mm256_unpackhi_epi8(bytes[0][h][g], bytes[1][h][g]));
+      XorColumns<kTall>(out, column, _mm256_unpacklo_epi8(bytes[0][h][g], bytes[1][h][g]));
+      XorColumns<kTall>(out, column + 2, _mm256_unpackhi_epi8(bytes[0][h][g], bytes[1][h][g]));
     }
   }
 }
@@ -224,8 +244,9 @@ VORLENT_SIMD void WriteChessboard(const GridBytes& grid, const simd::Colour (&ta
 // whole bytes of the grid, so the bytes of an even and an odd column, turned
 // out of the same lane of their registers, lie side by side.
 template <int kLaneBytes, int kPairs>
-VORLENT_SIMD void WriteLanes(const GridBytes& grid, const simd::Regs<2 * kPairs> (&planes)[kPlanes][1],
+VORLENT_SIMD void WriteLanes(const GridBytes& grid_in, const simd::Regs<2 * kPairs> (&planes)[kPlanes][1],
                              const simd::Regs<2 * kPairs>& reached, int used) {
+  const GridBytes grid = grid_in;                  // see WriteChessboard
   constexpr int kLanes = 32 / kLaneBytes;          // columns of one parity per register
   constexpr std::size_t kColumn = 8 * kLaneBytes;  // grid bytes per column
 #pragma GCC unroll 4
@@ -276,8 +297,9 @@ VORLENT_SIMD void WriteLanes(const GridBytes& grid, const simd::Regs<2 * kPairs>
 // Each column's 64 rows are written from the copy, which no store touches,
 // so no load waits for the column before; the bytes past its last row get
 // the copy's values until the next column writes its own.
-VORLENT_SIMD void WriteColumns(const GridBytes& grid, const WaveMasks& m, std::int32_t lo, std::int32_t hi,
+VORLENT_SIMD void WriteColumns(const GridBytes& grid_in, const WaveMasks& m, std::int32_t lo, std::int32_t hi,
                                const std::uint64_t* unreached, const std::uint64_t* const* planes, int used) {
+  const GridBytes grid = grid_in;  // see WriteChessboard
   std::memcpy(grid.cells, grid.marked, grid.size);
   const auto stride = static_cast<std::size_t>(m.stride);
   for (std::int32_t w = lo; w <= hi; w += 4) {

@@ -158,15 +158,19 @@ i16 SearchForFreeBullet(const World& world) {
 
 void ProcessBullets(World& world) {
   // Far from the 16-bit limits the meeting test needs no sums checked; near
-  // them every sum is formed and checked, free slots included.
-  const bool safe = PassCannotOverflow(world);
+  // them every sum is formed and checked, free slots included. Tested at the
+  // first bullet that moves: the slots before it are as the pass found them,
+  // and a pass with no bullet in flight (every frame of the bench) skips the
+  // test of all 100 slots.
+  int safe = -1;  // not yet tested
   for (int i = world.BulletTable.kLower; i <= world.BulletTable.kUpper; ++i) {
     Bullet& b = world.BulletTable.at_unchecked(i);
     // Weapon-2 bullets never move; they leave only by meeting another bullet.
     if (b.Active == 0 || b.Weapon != 1) continue;
+    if (safe < 0) safe = PassCannotOverflow(world) ? 1 : 0;
     MoveBullet(b);
     ResolveTanks(world, b);
-    if (safe) {
+    if (safe != 0) {
       ResolveBulletsSafe(world, b, i);
     } else {
       ResolveBullets(world, b, i);
