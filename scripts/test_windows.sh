@@ -26,14 +26,18 @@ fi
 cmake -S . -B "$build_dir" $(scripts/generator_for.sh "$build_dir") --toolchain cmake/mingw-w64.cmake -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DVORLENT_BUILD_SHELL=OFF -DVORLENT_BUILD_APP=ON -DVORLENT_BUILD_TESTS=ON -DVORLENT_BUILD_BENCH=OFF >/dev/null
 cmake --build "$build_dir" -j "$(nproc)"
-# One wineserver for the whole run. Left to itself it exits whenever no
-# Wine process is left, and the next test starts another one together with
-# Wine's own services: on two cores such restarts stalled tests for 30 to
-# 100 s and now and then dropped a starting test ("recvmsg: Connection reset
-# by peer").
+# One wineserver, with Wine's own services, for the whole run. Left to
+# itself the server exits whenever no Wine process is left, and the next
+# test starts another one, and the services with it: they inherit that
+# test's output pipe and hold it open until they end, so CTest waited for
+# that test 30 to 100 s (the stalls seen on two cores), and a test starting
+# while the server went down was now and then dropped ("recvmsg: Connection
+# reset by peer"). Here the server stays, and its services are started by
+# a program whose output goes nowhere.
 wineserver=$(command -v wineserver || echo /usr/lib/wine/wineserver)
 "$wineserver" -p
 trap '"$wineserver" -k 2>/dev/null || true' EXIT
+"$wine64" cmd.exe /c exit </dev/null >/dev/null 2>&1
 # A test that fails is run once more, in case wineserver still loses a
 # start; a fault of ours fails both runs.
 ctest --test-dir "$build_dir" -j "$(nproc)" --output-on-failure --timeout 600 --repeat until-pass:2
