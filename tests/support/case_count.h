@@ -14,9 +14,11 @@
 
 namespace vorlent::testing {
 
-inline int Cases(int full) {
+inline int CaseDivisor() {
   static const int divisor = std::max(1, std::atoi(TestEnv("VORLENT_RANDOM_MAP_DIVISOR").c_str()));
-  return std::max(1, full / divisor);
+  return divisor;
 }
+
+inline int Cases(int full) { return std::max(1, full / CaseDivisor()); }
 
 }  // namespace vorlent::testing

@@ -6,6 +6,7 @@
 
 #include "app/cli/exit_status.h"
 #include "tests/app/bad_input.h"
+#include "tests/support/case_count.h"
 
 namespace vorlent {
 namespace {
@@ -139,11 +140,14 @@ TEST_F(BoundedInput, ALongSessionIsReadInTimeGrowingWithItsLength) {
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   };
   // Each run is timed twice and the faster kept, against a busy machine.
-  const double short_run = std::min(seconds("short.json", 50'000), seconds("short.json", 50'000));
-  const double long_run = std::min(seconds("long.json", 400'000), seconds("long.json", 400'000));
+  // The sanitizer run takes a quarter of the frames: it spends its time in
+  // the frames, not in their reading.
+  const int short_frames = testing::Cases(50'000), long_frames = 8 * short_frames;
+  const double short_run = std::min(seconds("short.json", short_frames), seconds("short.json", short_frames));
+  const double long_run = std::min(seconds("long.json", long_frames), seconds("long.json", long_frames));
   // Linear: about 8 times as long; the rescanning reader took 60 times.
   EXPECT_LT(long_run, 20 * std::max(short_run, 0.05))
-      << short_run << " s for 50,000 frames, " << long_run << " s for 400,000";
+      << short_run << " s for " << short_frames << " frames, " << long_run << " s for " << long_frames;
 }
 
 // A 40 MB expected state of a map one tile wide (a row per tile) once took

@@ -8,6 +8,7 @@
 #include <nlohmann/json.hpp>
 
 #include "tests/app/run_ai_test.h"
+#include "tests/support/case_count.h"
 
 namespace vorlent {
 namespace {
@@ -55,10 +56,16 @@ TEST(TraceGolden, EveryTraceCaseMatchesWithEveryTracer) {
   ASSERT_FALSE(cases.empty());
   const std::vector<std::string> tracers = testing::TracersThisCpuRuns();
   ASSERT_GE(tracers.size(), 4u);
-  for (const std::string& tracer : tracers) {
-    for (const fs::path& file : cases) {
-      SCOPED_TRACE(file.filename().string() + " --tracer " + tracer);
-      ExpectTraceCase(dir, file, tracer);
+  // With a case divisor D (the sanitizer and emulated runs) every case
+  // runs with the tracer the CPU picks and each other tracer takes every
+  // D-th case, from an offset of its own, so that each case still meets
+  // more than one form.
+  const std::size_t divisor = static_cast<std::size_t>(testing::CaseDivisor());
+  for (std::size_t t = 0; t < tracers.size(); ++t) {
+    for (std::size_t i = 0; i < cases.size(); ++i) {
+      if (t > 0 && i % divisor != t % divisor) continue;
+      SCOPED_TRACE(cases[i].filename().string() + " --tracer " + tracers[t]);
+      ExpectTraceCase(dir, cases[i], tracers[t]);
     }
   }
 }
