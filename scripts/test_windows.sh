@@ -23,7 +23,10 @@ if [ ! -f "$WINEPREFIX/system.reg" ]; then
   env -u DISPLAY -u WAYLAND_DISPLAY WINEDLLOVERRIDES="mscoree,mshtml=" "$wine64" wineboot -i >/dev/null 2>&1
 fi
 
-cmake -S . -B "$build_dir" $(scripts/generator_for.sh "$build_dir") --toolchain cmake/mingw-w64.cmake -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+# Release without debug information, as the ARM build: the code the
+# Linux build runs, compiled in about two thirds of the time -g takes.
+cmake -S . -B "$build_dir" $(scripts/generator_for.sh "$build_dir") --toolchain cmake/mingw-w64.cmake -DCMAKE_BUILD_TYPE=Release \
+  -DVORLENT_RELEASE_DEBUG_INFO=OFF \
   -DVORLENT_BUILD_SHELL=OFF -DVORLENT_BUILD_APP=ON -DVORLENT_BUILD_TESTS=ON -DVORLENT_BUILD_BENCH=OFF >/dev/null
 cmake --build "$build_dir" -j "$(nproc)"
 # One wineserver, with Wine's own services, for the whole run. Left to
