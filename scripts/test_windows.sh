@@ -38,6 +38,9 @@ cmake --build "$build_dir" -j "$(nproc)"
 # reset by peer"). Here the server stays, and its services are started by
 # a program whose output goes nowhere.
 wineserver=$(command -v wineserver || echo /usr/lib/wine/wineserver)
+# A server left from an earlier run of this folder's prefix (one ended by
+# force) would refuse the new one.
+"$wineserver" -k 2>/dev/null || true
 "$wineserver" -p
 trap '"$wineserver" -k 2>/dev/null || true' EXIT
 "$wine64" cmd.exe /c exit </dev/null >/dev/null 2>&1
