@@ -709,19 +709,22 @@ VORLENT_SIMD void WriteBoardLane(const WaveTrace& w, const ChessboardPairOut& ou
   }
 }
 
+// The writer for the map's width: 4, 6 or all 8 groups of four columns.
+template <bool kTall>
+VORLENT_SIMD void WriteBoardLaneOfWidth(const WaveTrace& w, const ChessboardPairOut& out, int lane) {
+  const std::int32_t columns = w.masks->columns;
+  if (columns <= 16) return WriteBoardLane<kTall, 4>(w, out, lane);
+  if (columns <= 24) return WriteBoardLane<kTall, 6>(w, out, lane);
+  WriteBoardLane<kTall, 8>(w, out, lane);
+}
+
 __attribute__((target(VORLENT_SET_TARGET))) void WriteChessboardLane(const WaveTrace& w, const ChessboardPairOut& out,
                                                                      int lane) {
-  const std::int32_t columns = w.masks->columns;
-  if (columns <= 16) return WriteBoardLane<false, 4>(w, out, lane);
-  if (columns <= 24) return WriteBoardLane<false, 6>(w, out, lane);
-  WriteBoardLane<false, 8>(w, out, lane);
+  WriteBoardLaneOfWidth<false>(w, out, lane);
 }
 __attribute__((target(VORLENT_SET_TARGET))) void WriteChessboardLaneTall(const WaveTrace& w,
                                                                          const ChessboardPairOut& out, int lane) {
-  const std::int32_t columns = w.masks->columns;
-  if (columns <= 16) return WriteBoardLane<true, 4>(w, out, lane);
-  if (columns <= 24) return WriteBoardLane<true, 6>(w, out, lane);
-  WriteBoardLane<true, 8>(w, out, lane);
+  WriteBoardLaneOfWidth<true>(w, out, lane);
 }
 
 }  // namespace vorlent::VORLENT_SET
