@@ -27,6 +27,28 @@ TEST(HeldKeys, HoldsEverySixteenBitCodeAndNoOther) {
   for (const std::int32_t code : {-32768, -1, 0, 32767}) EXPECT_FALSE(keys.Contains(code)) << code;
 }
 
+// ReleaseAll clears only the words keys were held in: each round holds keys
+// far apart and in neighbouring words, and nothing of an earlier round stays.
+TEST(HeldKeys, ReleasingAllForgetsEveryKeyHeldSinceTheLastRelease) {
+  HeldKeys keys;
+  const std::int32_t rounds[][4] = {{38, 39, 40, 41}, {-32768, 32767, 0, -1}, {63, 64, 127, 128}, {5, 5, 5, 5}};
+  for (const auto& held : rounds) {
+    for (const std::int32_t code : held) keys.Hold(code);
+    keys.Release(held[1]);
+    keys.ReleaseAll();
+    for (const auto& any : rounds) {
+      for (const std::int32_t code : any) EXPECT_FALSE(keys.Contains(code)) << code;
+    }
+  }
+  keys.ReleaseAll();  // with nothing held
+  keys.Hold(1000);
+  EXPECT_TRUE(keys.Contains(1000));
+  HeldKeys copy = keys;
+  copy.ReleaseAll();
+  EXPECT_FALSE(copy.Contains(1000));
+  EXPECT_TRUE(keys.Contains(1000));
+}
+
 TEST(HeadlessPlatform, AnswersKeyQueriesWithTheKeyDownWordWhileHeld) {
   HeadlessPlatform platform;
   platform.held_keys = {32};
