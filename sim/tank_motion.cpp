@@ -11,13 +11,20 @@ namespace {
 constexpr std::int32_t kHalfBox = kTankHalfBox;
 
 // A 16-bit value of a collision test that may not fit: TestTank never
-// raises, so each sum carries its own fault flag instead of throwing.
+// raises, so each sum carries its own fault flag instead of throwing. With
+// kCheck false the caller knows that none can leave 16 bits.
 struct Checked {
   std::int32_t v;
   bool fault;
 };
-constexpr Checked Sum(std::int32_t a, std::int32_t b) { return {a + b, !Fits16(a + b)}; }
-constexpr Checked Product(std::int32_t a, std::int32_t b) { return {a * b, !Fits16(a * b)}; }
+template <bool kCheck>
+constexpr Checked Sum(std::int32_t a, std::int32_t b) {
+  return {a + b, kCheck && !Fits16(a + b)};
+}
+template <bool kCheck>
+constexpr Checked Product(std::int32_t a, std::int32_t b) {
+  return {a * b, kCheck && !Fits16(a * b)};
+}
 
 // lo <= v <= hi as one unsigned comparison.
 constexpr bool Within(std::int32_t v, std::int32_t lo, std::int32_t hi) {
@@ -29,6 +36,14 @@ constexpr bool BoxFits(const Tank& t) {
   // Both tests without a branch between them.
   return static_cast<int>(Within(t.X, kInt16Min + kHalfBox, kInt16Max - kHalfBox)) &
          static_cast<int>(Within(t.Y, kInt16Min + kHalfBox, kInt16Max - kHalfBox));
+}
+
+// A centre this far inside the 16-bit range keeps every sum of the cell
+// tests in it: its box edges lie 14 pixels away and its cell's lines less
+// than a tile.
+constexpr bool CellSumsFit(const Tank& t) {
+  return static_cast<int>(Within(t.X, kInt16Min + kTilePixels, kInt16Max - kTilePixels)) &
+         static_cast<int>(Within(t.Y, kInt16Min + kTilePixels, kInt16Max - kTilePixels));
 }
 
 // Strict overlap of two 28-pixel boxes: centres less than 28 apart on both axes.
@@ -45,15 +60,16 @@ struct Reaches {
   Checked of[5];
 };
 
+template <bool kCheck>
 Reaches ReachesOf(std::int32_t x, std::int32_t y, std::int32_t cx, std::int32_t cy) {
   const auto beyond = [](Checked edge, Checked line) { return Checked{edge.v > line.v, edge.fault || line.fault}; };
   const auto before = [](Checked edge, Checked line) { return Checked{edge.v < line.v, edge.fault || line.fault}; };
   return {{
       {1, false},
-      beyond(Sum(x, kHalfBox), Product(cx, kTilePixels)),
-      before(Sum(x, -kHalfBox), Product(cx - 1, kTilePixels)),
-      beyond(Sum(y, kHalfBox), Product(cy, kTilePixels)),
-      before(Sum(y, -kHalfBox), Product(cy - 1, kTilePixels)),
+      beyond(Sum<kCheck>(x, kHalfBox), Product<kCheck>(cx, kTilePixels)),
+      before(Sum<kCheck>(x, -kHalfBox), Product<kCheck>(cx - 1, kTilePixels)),
+      beyond(Sum<kCheck>(y, kHalfBox), Product<kCheck>(cy, kTilePixels)),
+      before(Sum<kCheck>(y, -kHalfBox), Product<kCheck>(cy - 1, kTilePixels)),
   }};
 }
 
@@ -72,13 +88,41 @@ constexpr CellTest kCellTests[4][3] = {
 };
 
 // Every part is computed; a cell outside the grid (or no grid) is a hit
-// whether or not the box reaches toward it.
-bool CellTestHit(const ByteGrid& map, const CellTest& test, const Reaches& reaches, std::int32_t cx, std::int32_t cy) {
+// whether or not the box reaches toward it. Inlined into each form of the
+// cell phase: called, it took the Reaches through memory, and the upkeep of
+// a frame of twelve waiting tanks cost twice the instructions.
+[[gnu::always_inline]] inline bool CellTestHit(const ByteGrid& map, const CellTest& test, const Reaches& reaches,
+                                               std::int32_t cx, std::int32_t cy) {
   const std::uint8_t* tile = map.Find(cx + test.dc, cy + test.dr);
   const Checked a = reaches.of[test.first];
   const Checked b = reaches.of[test.second];
   if (tile == nullptr || a.fault || b.fault) return true;
   return IsBlockingTile(*tile) && a.v != 0 && b.v != 0;
+}
+
+// Whether the box of a tank facing kDirection meets a blocking tile ahead or
+// the grid's edge. The direction a template argument, each test's cell and
+// reach conditions are constants, and only the reaches it reads are worked
+// out.
+template <bool kCheck, int kDirection>
+bool CellPhaseHits(const ByteGrid& map, const Tank& self) {
+  const std::int32_t cx = FloorCell(self.X);
+  const std::int32_t cy = FloorCell(self.Y);
+  const Reaches reaches = ReachesOf<kCheck>(self.X, self.Y, cx, cy);
+  constexpr const CellTest(&tests)[3] = kCellTests[kDirection];
+  return CellTestHit(map, tests[0], reaches, cx, cy) || CellTestHit(map, tests[1], reaches, cx, cy) ||
+         CellTestHit(map, tests[2], reaches, cx, cy);
+}
+
+template <bool kCheck>
+bool CellPhaseHits(const ByteGrid& map, const Tank& self) {
+  switch (self.Direction) {
+    case kRight: return CellPhaseHits<kCheck, kRight>(map, self);
+    case kDown: return CellPhaseHits<kCheck, kDown>(map, self);
+    case kUp: return CellPhaseHits<kCheck, kUp>(map, self);
+    case kLeft: return CellPhaseHits<kCheck, kLeft>(map, self);
+    default: return false;  // no cell test for another facing
+  }
 }
 
 }  // namespace
@@ -109,14 +153,7 @@ bool TestTank(const World& world, i16 Tnk) {
   // The answer is whether either phase hits, and nothing else depends on
   // the order: the cell phase, three tests against twelve, runs first, and
   // a dead tank waiting at the grid's edge never reaches the tank phase.
-  if (self.Direction >= kRight && self.Direction <= kLeft) {
-    const std::int32_t cx = FloorCell(self.X);
-    const std::int32_t cy = FloorCell(self.Y);
-    const Reaches reaches = ReachesOf(self.X, self.Y, cx, cy);
-    for (const CellTest& test : kCellTests[self.Direction]) {
-      if (CellTestHit(world.Map, test, reaches, cx, cy)) return true;
-    }
-  }
+  if (CellSumsFit(self) ? CellPhaseHits<false>(world.Map, self) : CellPhaseHits<true>(world.Map, self)) return true;
   for (int i = world.TankTable.kLower; i <= world.TankTable.kUpper; ++i) {
     const Tank& other = world.TankTable.at_unchecked(i);
     if (!BoxFits(other)) return true;

@@ -47,8 +47,9 @@ class WorldMaker {
  private:
   i16 Coordinate(int spread) {
     switch (limits_ ? Uniform(0, 9) : Uniform(2, 9)) {
-      case 0: return static_cast<i16>(Uniform(kInt16Min, kInt16Min + 30));
-      case 1: return static_cast<i16>(Uniform(kInt16Max - 30, kInt16Max));
+      // Both sides of where the box sums and the cell lines leave 16 bits.
+      case 0: return static_cast<i16>(Uniform(kInt16Min, kInt16Min + 70));
+      case 1: return static_cast<i16>(Uniform(kInt16Max - 70, kInt16Max));
       case 2: return static_cast<i16>(32 * Uniform(-2, 10) + Uniform(-15, 15));  // near cell lines
       default: return static_cast<i16>(Uniform(-spread / 4, spread));
     }
@@ -73,6 +74,40 @@ TEST(TestTankReference, SameAnswerOnRandomWorlds) {
   // Both answers must be common, or the worlds test little.
   EXPECT_GT(hits, 28000);
   EXPECT_GT(clear, 28000);
+}
+
+// Near the top of the 16-bit range the cells ahead of a box can still lie
+// on the grid when the map is wide or tall enough, and a cell line's sum
+// (1024 * 32) leaves 16 bits: the test must still see the fault there, not
+// only the grid's edge.
+TEST(TestTankReference, SameAnswerWhereCellLinesLeaveSixteenBits) {
+  constexpr int kCells = 1030;  // past column and row 1025, the last a 16-bit centre reaches
+  World world;
+  world.Map.Recreate(kCells, kCells);
+  std::mt19937 rng(20270104);
+  for (int c = 1000; c <= kCells; ++c) {
+    for (int r = 1000; r <= kCells; ++r) world.Map.Set(c, r, static_cast<std::uint8_t>(rng() % 3 == 0 ? 5 : 0));
+  }
+  world.MapWidth = kCells;
+  world.MapHeight = kCells;
+  Tank& tank = world.TankTable(1);
+  int hits = 0, clear = 0;
+  for (int x = kInt16Max - 80; x <= kInt16Max; ++x) {
+    for (const int y : {32000, 32700, 32735, 32736, 32750, kInt16Max}) {
+      for (int direction = kRight; direction <= kLeft; ++direction) {
+        for (const bool swap : {false, true}) {
+          tank.X = static_cast<i16>(swap ? y : x);
+          tank.Y = static_cast<i16>(swap ? x : y);
+          tank.Direction = static_cast<i16>(direction);
+          const bool expected = testing::TestTankReference(world, 1);
+          ASSERT_EQ(TestTank(world, 1), expected) << tank.X << "," << tank.Y << " facing " << direction;
+          (expected ? hits : clear) += 1;
+        }
+      }
+    }
+  }
+  EXPECT_GT(hits, 0);
+  EXPECT_GT(clear, 0);
 }
 
 }  // namespace
