@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "ai/marked_map.h"
+#include "ai/trace_start.h"
 #include "ai/tracers.h"
 #include "world/geometry.h"
 
@@ -91,32 +92,6 @@ bool RefreshMasks(const MarkedMap& marked, BitWaveState& s) {
   return true;
 }
 
-// The start of a wave in bit order (see WaveMasks); whether a cell ends a scan.
-bool StartInBitOrder(WaveMasks& m, std::int64_t tank_bit, std::int64_t target_bit, std::int32_t tank_col,
-                     std::int32_t tank_row) {
-  bool ending_open = m.edge_open;
-  for (std::int32_t w = 0; w < m.words; ++w) {
-    m.start[w] = 0;
-    m.unreached[w] = m.open[w];
-    m.ending[w] = m.edge[w];
-  }
-  SetBit(m.start, target_bit);
-  m.unreached[target_bit / 64] &= ~(std::uint64_t{1} << (target_bit % 64));
-  if (tank_bit < 0) return ending_open;
-  m.unreached[tank_bit / 64] &= ~(std::uint64_t{1} << (tank_bit % 64));
-  // Only an open cell is ever in a scan: a wall beside the tank ends none.
-  const auto beside = [&](bool inside, std::int64_t bit) {
-    if (!inside || (m.open[bit / 64] >> (bit % 64) & 1) == 0) return;
-    SetBit(m.ending, bit);
-    ending_open = true;
-  };
-  beside(tank_col < m.width, tank_bit + m.stride);
-  beside(tank_col > 1, tank_bit - m.stride);
-  beside(tank_row < m.height, tank_bit + 1);
-  beside(tank_row > 1, tank_bit - 1);
-  return ending_open;
-}
-
 // The instruction set a bit-wave trace runs with.
 // kAvx512: kGfni, with a frame's chessboard traces four at a time.
 enum class WaveSet { kPlain, kAvx2, kGfni, kAvx512 };
@@ -127,30 +102,54 @@ BitWaveState& State() {
   return state;
 }
 
-// A trace's tank and target cells, -1 for a tank outside the map.
+// A trace's start, with its tank's and target's bits in the grid's order
+// (the tank's -1 when it is off the map).
 struct TraceCells {
-  std::int32_t tank_col, tank_row;
-  bool tank_inside;
+  TraceStart start;
   std::int64_t tank_bit, target_bit;
 };
 TraceCells CellsOf(const WaveMasks& m, const Tank& tank, const RouteTarget& target) {
-  TraceCells c;
-  c.tank_col = TruncCell(tank.X);
-  c.tank_row = TruncCell(tank.Y);
-  c.tank_inside = InsideMap(m.width, m.height, c.tank_col, c.tank_row);
-  c.tank_bit = c.tank_inside ? std::int64_t{c.tank_col} * m.stride + c.tank_row : -1;
+  TraceCells c{TraceStartOf(m.width, m.height, tank, m.edge_open), -1, 0};
+  if (c.start.tank_inside) c.tank_bit = std::int64_t{c.start.tank_col} * m.stride + c.start.tank_row;
   c.target_bit = std::int64_t{target.Col} * m.stride + target.Row;
   return c;
+}
+
+// The start of a wave in bit order (see WaveMasks); whether a cell ends a scan.
+bool StartInBitOrder(WaveMasks& m, const TraceCells& c) {
+  bool ending_open = c.start.far_edge_open;
+  for (std::int32_t w = 0; w < m.words; ++w) {
+    m.start[w] = 0;
+    m.unreached[w] = m.open[w];
+    m.ending[w] = m.edge[w];
+  }
+  SetBit(m.start, c.target_bit);
+  m.unreached[c.target_bit / 64] &= ~(std::uint64_t{1} << (c.target_bit % 64));
+  if (c.tank_bit < 0) return ending_open;
+  m.unreached[c.tank_bit / 64] &= ~(std::uint64_t{1} << (c.tank_bit % 64));
+  // Only an open cell is ever in a scan: a wall beside the tank ends none.
+  const std::uint32_t sides = SidesOnMap(c.start, m.width, m.height);
+  const auto beside = [&](std::uint32_t side, std::int64_t bit) {
+    if ((sides & side) == 0 || (m.open[bit / 64] >> (bit % 64) & 1) == 0) return;
+    SetBit(m.ending, bit);
+    ending_open = true;
+  };
+  beside(1, c.tank_bit + m.stride);
+  beside(2, c.tank_bit - m.stride);
+  beside(4, c.tank_bit + 1);
+  beside(8, c.tank_bit - 1);
+  return ending_open;
 }
 
 // After the wave wrote the grid: the tank's and the target's cells, and the
 // scan count or the error by the cell that ended the wave.
 int FinishTrace(RouteRecord& route, const WaveMasks& m, const TraceCells& c, const WaveEnd& end) {
   std::uint8_t* cells = route.Grid.data();
-  if (c.tank_inside) {
+  const TraceStart& s = c.start;
+  if (s.tank_inside) {
     cells[c.tank_bit] = kGridTank;
-    route.CellX = static_cast<i16>(c.tank_col);
-    route.CellY = static_cast<i16>(c.tank_row);
+    route.CellX = static_cast<i16>(s.tank_col);
+    route.CellY = static_cast<i16>(s.tank_row);
   }
   cells[c.target_bit] = kGridTarget;
   if (end.scan < 0) return kMaxScans;
@@ -158,7 +157,7 @@ int FinishTrace(RouteRecord& route, const WaveMasks& m, const TraceCells& c, con
   // (reads beyond in column MapWidth), left, down (reads beyond in row
   // MapHeight), up.
   if (end.col == m.width) ThrowRunError(ErrorNumber::IndexOutOfRange);
-  if (c.tank_inside && c.tank_row == end.row && (c.tank_col == end.col + 1 || c.tank_col == end.col - 1))
+  if (s.tank_inside && s.tank_row == end.row && (s.tank_col == end.col + 1 || s.tank_col == end.col - 1))
     return end.scan + 1;
   if (end.row == m.height) ThrowRunError(ErrorNumber::IndexOutOfRange);
   return end.scan + 1;
@@ -187,21 +186,22 @@ int TraceBitWave(World& world, i16 tank, const RouteTarget& target, WaveSet set)
                            marked->cells[static_cast<std::size_t>(c.target_bit)] == kGridOpen &&
                            c.target_bit != c.tank_bit;
   if (!target_open) {
-    MarkFromCopy(*marked, route, c.tank_col, c.tank_row, target);
+    MarkFromCopy(*marked, route, c.start.tank_col, c.start.tank_row, target);
     return kMaxScans;
   }
   // The chessboard's kernels take and give its board rows.
   const std::int32_t board_shift = form == TraceForm::kChessboard ? ChessboardRowShift(m.stride) : 0;
   WaveTrace wave{&m,
-                 c.tank_inside ? c.tank_col : -1,
-                 c.tank_inside ? c.tank_row - board_shift : -1,
+                 c.start.tank_inside ? c.start.tank_col : -1,
+                 c.start.tank_inside ? c.start.tank_row - board_shift : -1,
                  target.Col,
                  target.Row - board_shift,
                  false,
                  GridBytes{marked->cells.data(), route.Grid.data(), route.Grid.cell_count()},
-                 set >= WaveSet::kGfni};
+                 set >= WaveSet::kGfni,
+                 SidesOnMap(c.start, m.width, m.height)};
   if (form == TraceForm::kPlainLanes || form == TraceForm::kAvx2Lanes || form == TraceForm::kAvx2Bits) {
-    wave.ending_open = StartInBitOrder(m, c.tank_bit, c.target_bit, c.tank_col, c.tank_row);
+    wave.ending_open = StartInBitOrder(m, c);
   }
   WaveEnd end;
   switch (form) {
@@ -260,8 +260,8 @@ void TraceBitWaves(World& world, i16 first, i16 last, const RouteTarget& target,
     for (int lane = 0; lane < lanes; ++lane) {
       const TraceCells& c = cells[lane];
       waves[lane] = WaveTrace{&state.m,
-                              c.tank_inside ? c.tank_col : -1,
-                              c.tank_inside ? c.tank_row - board_shift : -1,
+                              c.start.tank_inside ? c.start.tank_col : -1,
+                              c.start.tank_inside ? c.start.tank_row - board_shift : -1,
                               target.Col,
                               target.Row - board_shift,
                               false,

@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "ai/route_trace.h"
+#include "ai/trace_start.h"
 
 namespace vorlent::VORLENT_SET {
 
@@ -49,15 +50,10 @@ struct Columns {
         n(m.column_work[1]),
         unreached(m.column_work[2]),
         planes(m.column_work + 3) {
-    if (wave.tank_col >= 0) {
-      const std::int32_t c = wave.tank_col, r = wave.tank_row;
-      const std::int32_t cols[4] = {c < m.width ? c + 1 : -1, c > 1 ? c - 1 : -1, r < m.height ? c : -1,
-                                    r > 1 ? c : -1};
-      const std::int32_t rows[4] = {r, r, r + 1, r - 1};
-      for (int k = 0; k < 4; ++k) {
-        beside_col[k] = cols[k];
-        beside_bit[k] = cols[k] >= 0 ? RowBit(rows[k]) : 0;
-      }
+    for (int k = 0; k < 4; ++k) {
+      if ((wave.sides >> k & 1) == 0) continue;
+      beside_col[k] = wave.tank_col + kSideCol[k];
+      beside_bit[k] = RowBit(wave.tank_row + kSideRow[k]);
     }
     const std::int32_t first = wave.target_col - wave.target_col % kUnit;
     Enter(first, 0);

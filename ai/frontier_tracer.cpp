@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "ai/marked_map.h"
+#include "ai/trace_start.h"
 #include "ai/tracers.h"
 #include "world/geometry.h"
 
@@ -104,7 +105,7 @@ CellOffset* ReserveReached(std::vector<CellOffset>& buffer, std::int32_t width, 
 // full scan's tests in the full scan's order.
 template <bool kFarEdgeOpen>
 __attribute__((noinline)) int SpreadWave(ByteGrid& grid, std::int32_t tank_col, std::int32_t tank_row,
-                                         const RouteTarget& target, TraceScratch& s) {
+                                         std::uint32_t sides, const RouteTarget& target, TraceScratch& s) {
   const std::int32_t width = grid.max_col();
   const std::int32_t height = grid.max_row();
   const auto stride = static_cast<std::uint32_t>(grid.stride());
@@ -114,12 +115,12 @@ __attribute__((noinline)) int SpreadWave(ByteGrid& grid, std::int32_t tank_col, 
   // the tank is outside, stand for a cell holding 253, which no scan expands.
   static constexpr std::uint8_t kNoNeighbour = kGridTank;
   const std::uint8_t* beside[4] = {&kNoNeighbour, &kNoNeighbour, &kNoNeighbour, &kNoNeighbour};
-  if (InsideMap(width, height, tank_col, tank_row)) {
+  if (sides != 0) {
     const std::uint8_t* t = g.cells + static_cast<std::size_t>(tank_col) * stride + static_cast<std::size_t>(tank_row);
-    if (tank_col < width) beside[0] = t + stride;
-    if (tank_col > 1) beside[1] = t - stride;
-    if (tank_row < height) beside[2] = t + 1;
-    if (tank_row > 1) beside[3] = t - 1;
+    if ((sides & 1) != 0) beside[0] = t + stride;
+    if ((sides & 2) != 0) beside[1] = t - stride;
+    if ((sides & 4) != 0) beside[2] = t + 1;
+    if ((sides & 8) != 0) beside[3] = t - 1;
   }
 
   // The scan's cells are [cells, end); the cells it sets go from end on.
@@ -165,22 +166,26 @@ __attribute__((noinline)) int SpreadWave(ByteGrid& grid, std::int32_t tank_col, 
 int TraceRouteFrontier(World& world, i16 tank, const RouteTarget& target) {
   const Tank& tnk = world.TankTable(tank);
   RouteRecord& route = world.RouteTable(tank);
-  const std::int32_t tank_col = TruncCell(tnk.X);
-  const std::int32_t tank_row = TruncCell(tnk.Y);
   TraceScratch& s = Scratch();
-  bool far_edge_open = true;
   try {
-    if (const MarkedMap* marked = RefreshMarkedMap(world)) {
-      far_edge_open = marked->far_edge_open;
+    const MarkedMap* marked = RefreshMarkedMap(world);
+    // Without the copy no far edge is known to be closed.
+    const TraceStart start =
+        TraceStartOf(world.MapWidth, world.MapHeight, tnk, marked == nullptr || marked->far_edge_open);
+    if (marked != nullptr) {
       // The copy covers every cell of the grid, so no zero fill goes first.
       route.Grid.RecreateForOverwrite(world.MapWidth, world.MapHeight);
-      MarkFromCopy(*marked, route, tank_col, tank_row, target);
+      MarkFromCopy(*marked, route, start.tank_col, start.tank_row, target);
     } else {
       route.Grid.Recreate(world.MapWidth, world.MapHeight);
-      MarkGridChecked(world, route, tank_col, tank_row, target);
+      MarkGridChecked(world, route, start.tank_col, start.tank_row, target);
     }
-    return far_edge_open ? SpreadWave<true>(route.Grid, tank_col, tank_row, target, s)
-                         : SpreadWave<false>(route.Grid, tank_col, tank_row, target, s);
+    const std::uint32_t sides = SidesOnMap(start, world.MapWidth, world.MapHeight);
+    // The record's fields as plain values: passed the record itself, the
+    // compiler laid out the scans' loop otherwise, and a maze's traces ran
+    // 1.6 to 3.3% more instructions.
+    return start.far_edge_open ? SpreadWave<true>(route.Grid, start.tank_col, start.tank_row, sides, target, s)
+                               : SpreadWave<false>(route.Grid, start.tank_col, start.tank_row, sides, target, s);
   } catch (const std::bad_alloc&) {
     // Only the first trace on a larger map can get here, sizing its buffer.
     ThrowRunError(ErrorNumber::OutOfMemory);
