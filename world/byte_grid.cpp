@@ -4,11 +4,6 @@
 
 namespace vorlent {
 
-namespace {
-// One counter for all grids: a revision is never reused by another grid.
-std::uint64_t g_revision_counter = 0;
-}  // namespace
-
 ByteGrid::ByteGrid(const ByteGrid& other) { *this = other; }
 
 ByteGrid& ByteGrid::operator=(const ByteGrid& other) {
@@ -34,11 +29,7 @@ ByteGrid& ByteGrid::operator=(ByteGrid&& other) noexcept {
   return *this;
 }
 
-void ByteGrid::Touch() { revision_ = ++g_revision_counter; }
-
 void ByteGrid::Recreate(std::int32_t max_col, std::int32_t max_row) { Reshape(max_col, max_row, true); }
-
-void ByteGrid::RecreateForOverwrite(std::int32_t max_col, std::int32_t max_row) { Reshape(max_col, max_row, false); }
 
 void ByteGrid::Reshape(std::int32_t max_col, std::int32_t max_row, bool zero_fill) {
   if (max_col < 0 || max_row < 0) ThrowRunError(ErrorNumber::IndexOutOfRange);

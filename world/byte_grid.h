@@ -13,6 +13,11 @@
 
 namespace vorlent {
 
+namespace byte_grid_detail {
+// One counter for all grids: a revision is never reused by another grid.
+inline std::uint64_t revision_counter = 0;
+}  // namespace byte_grid_detail
+
 class ByteGrid {
  public:
   ByteGrid() = default;
@@ -33,8 +38,15 @@ class ByteGrid {
   // Storage of the same or a smaller size is reused without allocating.
   void Recreate(std::int32_t max_col, std::int32_t max_row);
   // Recreate without the zero fill: the cells hold whatever the storage held,
-  // so it suits only a caller that writes every cell right after.
-  void RecreateForOverwrite(std::int32_t max_col, std::int32_t max_row);
+  // so it suits only a caller that writes every cell right after. The same
+  // sizes again, as every trace of a map asks, take no call.
+  void RecreateForOverwrite(std::int32_t max_col, std::int32_t max_row) {
+    if (exists_ && max_col == max_col_ && max_row == max_row_) {
+      Touch();
+      return;
+    }
+    Reshape(max_col, max_row, false);
+  }
   // Drops the grid: it no longer exists.
   void Clear();
 
@@ -66,7 +78,7 @@ class ByteGrid {
   std::size_t Offset(std::int32_t col, std::int32_t row) const {
     return ColumnMajorIndex(static_cast<std::size_t>(col), static_cast<std::size_t>(row), stride());
   }
-  void Touch();
+  void Touch() { revision_ = ++byte_grid_detail::revision_counter; }
   void Reshape(std::int32_t max_col, std::int32_t max_row, bool zero_fill);
 
   struct FreeDeleter {
