@@ -17,8 +17,18 @@ namespace {
 
 namespace fs = std::filesystem;
 
+// `value` in `width` digits, zeros in front.
+std::string Padded(std::uint64_t value, std::size_t width) {
+  std::string digits = std::to_string(value);
+  if (digits.size() < width) digits.insert(0, width - digits.size(), '0');
+  return digits;
+}
+
 // A folder of its own for the scenarios and valgrind's logs, removed when
-// the count is done.
+// the count is done. Its name has the same length in every run: the counted
+// program's heap holds the scenario's path, and a path a digit longer moved
+// a run's count by tens of instructions, so that two counts of one build
+// differed when their process ids differed in length.
 class ScratchFolder {
  public:
   ScratchFolder() {
@@ -26,7 +36,7 @@ class ScratchFolder {
     const fs::path base = fs::temp_directory_path(ec);
     for (int attempt = 0; attempt < 100 && path_.empty() && !ec; ++attempt) {
       const fs::path candidate =
-          base / ("ai_test-count-" + std::to_string(ProcessId()) + "-" + std::to_string(attempt));
+          base / ("ai_test-count-" + Padded(static_cast<std::uint64_t>(ProcessId()), 10) + "-" + Padded(attempt, 2));
       if (fs::create_directory(candidate, ec) && !ec) path_ = candidate;
     }
   }
