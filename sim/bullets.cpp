@@ -163,7 +163,16 @@ void ProcessBullets(World& world) {
   // and a pass with no bullet in flight (every frame of the bench) skips the
   // test of all 100 slots.
   int safe = -1;  // not yet tested
-  for (int i = world.BulletTable.kLower; i <= world.BulletTable.kUpper; ++i) {
+  const int last = world.BulletTable.kUpper;
+  for (int i = world.BulletTable.kLower; i <= last; ++i) {
+    // Four free slots at a time are passed over with one test: a slot's
+    // Active is read when the pass reaches it, as one at a time would.
+    while (i + 3 <= last &&
+           (world.BulletTable.at_unchecked(i).Active | world.BulletTable.at_unchecked(i + 1).Active |
+            world.BulletTable.at_unchecked(i + 2).Active | world.BulletTable.at_unchecked(i + 3).Active) == 0) {
+      i += 4;
+    }
+    if (i > last) break;
     Bullet& b = world.BulletTable.at_unchecked(i);
     // Weapon-2 bullets never move; they leave only by meeting another bullet.
     if (b.Active == 0 || b.Weapon != 1) continue;
