@@ -143,7 +143,8 @@ bool StartInBitOrder(WaveMasks& m, const TraceCells& c) {
 
 // After the wave wrote the grid: the tank's and the target's cells, and the
 // scan count or the error by the cell that ended the wave.
-int FinishTrace(RouteRecord& route, const WaveMasks& m, const TraceCells& c, const WaveEnd& end) {
+[[gnu::always_inline]] inline int FinishTrace(RouteRecord& route, const WaveMasks& m, const TraceCells& c,
+                                              const WaveEnd& end) {
   std::uint8_t* cells = route.Grid.data();
   const TraceStart& s = c.start;
   if (s.tank_inside) {
@@ -256,17 +257,18 @@ void TraceBitWaves(World& world, i16 first, i16 last, const RouteTarget& target,
       continue;
     }
     if (lanes == 3) lanes = 2;
+    // Each lane's record field by field: the kernels read only these (and
+    // the writer the grid, set below), and the lanes not run stay unset.
     WaveTrace waves[4];
     for (int lane = 0; lane < lanes; ++lane) {
-      const TraceCells& c = cells[lane];
-      waves[lane] = WaveTrace{&state.m,
-                              c.start.tank_inside ? c.start.tank_col : -1,
-                              c.start.tank_inside ? c.start.tank_row - board_shift : -1,
-                              target.Col,
-                              target.Row - board_shift,
-                              false,
-                              GridBytes{},
-                              set >= WaveSet::kGfni};
+      const TraceStart& start = cells[lane].start;
+      WaveTrace& w = waves[lane];
+      w.masks = &state.m;
+      w.tank_col = start.tank_inside ? start.tank_col : -1;
+      w.tank_row = start.tank_inside ? start.tank_row - board_shift : -1;
+      w.target_col = target.Col;
+      w.target_row = target.Row - board_shift;
+      w.gfni = set >= WaveSet::kGfni;
     }
     if (lanes == 4) {
       ChessboardQuadAvx512(waves, out);

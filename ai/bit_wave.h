@@ -100,10 +100,10 @@ struct WaveTrace {
   std::int32_t tank_row;
   std::int32_t target_col;
   std::int32_t target_row;
-  bool ending_open;         // some cell ends a scan
-  GridBytes grid;           // every byte written: the marked copy with the distances
-  bool gfni = false;        // the AVX2 kernels write with GFNI (only where the CPU has it)
-  std::uint32_t sides = 0;  // SidesOnMap, for the forms that test the sides (not the chessboard)
+  bool ending_open;     // some cell ends a scan
+  GridBytes grid;       // every byte written: the marked copy with the distances
+  bool gfni;            // the AVX2 kernels write with GFNI (only where the CPU has it)
+  std::uint32_t sides;  // SidesOnMap, for the forms that test the sides (not the chessboard)
 };
 
 // scan: the scan that ends the trace at cell (col, row), its first ending
