@@ -128,6 +128,7 @@ bool StartInBitOrder(WaveMasks& m, const TraceCells& c) {
   if (c.tank_bit < 0) return ending_open;
   m.unreached[c.tank_bit / 64] &= ~(std::uint64_t{1} << (c.tank_bit % 64));
   // Only an open cell is ever in a scan: a wall beside the tank ends none.
+  // The sides written out in SidesOnMap's order: right, left, down, up.
   const std::uint32_t sides = SidesOnMap(c.start, m.width, m.height);
   const auto beside = [&](std::uint32_t side, std::int64_t bit) {
     if ((sides & side) == 0 || (m.open[bit / 64] >> (bit % 64) & 1) == 0) return;
