@@ -116,7 +116,7 @@ TraceCells CellsOf(const WaveMasks& m, const Tank& tank, const RouteTarget& targ
 }
 
 // The start of a wave in bit order (see WaveMasks); whether a cell ends a scan.
-bool StartInBitOrder(WaveMasks& m, const TraceCells& c) {
+bool StartInBitOrder(WaveMasks& m, const TraceCells& c, std::uint32_t sides) {
   bool ending_open = c.start.far_edge_open;
   for (std::int32_t w = 0; w < m.words; ++w) {
     m.start[w] = 0;
@@ -128,8 +128,7 @@ bool StartInBitOrder(WaveMasks& m, const TraceCells& c) {
   if (c.tank_bit < 0) return ending_open;
   m.unreached[c.tank_bit / 64] &= ~(std::uint64_t{1} << (c.tank_bit % 64));
   // Only an open cell is ever in a scan: a wall beside the tank ends none.
-  // The sides written out in SidesOnMap's order: right, left, down, up.
-  const std::uint32_t sides = SidesOnMap(c.start, m.width, m.height);
+  // `sides` is SidesOnMap, written out in its order: right, left, down, up.
   const auto beside = [&](std::uint32_t side, std::int64_t bit) {
     if ((sides & side) == 0 || (m.open[bit / 64] >> (bit % 64) & 1) == 0) return;
     SetBit(m.ending, bit);
@@ -203,7 +202,7 @@ int TraceBitWave(World& world, i16 tank, const RouteTarget& target, WaveSet set)
                  set >= WaveSet::kGfni,
                  SidesOnMap(c.start, m.width, m.height)};
   if (form == TraceForm::kPlainLanes || form == TraceForm::kAvx2Lanes || form == TraceForm::kAvx2Bits) {
-    wave.ending_open = StartInBitOrder(m, c);
+    wave.ending_open = StartInBitOrder(m, c, wave.sides);
   }
   WaveEnd end;
   switch (form) {

@@ -119,6 +119,15 @@ VORLENT_SIMD WaveEnd CutAtFirstEnd(Colour& f, const Colour& ending, bool black, 
   return end;
 }
 
+// The plane that scan j (phase kPhase of its round, -1 for one known at run
+// time only) XORs into: PlaneOfScan(j / 2) of the colour it reaches. Scans
+// 4i + 2 and 4i + 3 share a plane: asked as the same sum, its index is
+// worked out once a round (GCC could not tell the two sums equal).
+template <int kPhase>
+VORLENT_SIMD int BoardPlaneOfScan(std::int32_t j) {
+  return PlaneOfScan((kPhase == 3 ? j - 1 : j) >> 1);
+}
+
 // The chessboard as a layout of RunWave. Scan j's cells are j steps from the
 // target, so even scans run from the target's colour into the near one; scan
 // j XORs into plane PlaneOfScan(j / 2) of the colour it reaches.
@@ -162,9 +171,7 @@ struct Board {
   template <int kPhase>
   VORLENT_SIMD void Scan(std::int32_t j) {
     const bool to_near = kPhase >= 0 ? kPhase % 2 == 0 : j % 2 == 0;
-    // Scans 4i + 2 and 4i + 3 share a plane: asked as the same sum, its
-    // index is worked out once a round.
-    const int k = PlaneOfScan((kPhase == 3 ? j - 1 : j) >> 1);
+    const int k = BoardPlaneOfScan<kPhase>(j);
     if constexpr (kPhase == 0) {
       ScanInto<true, kToNear>(f, near_u, near0);
     } else if constexpr (kPhase == 1) {
@@ -320,9 +327,7 @@ struct PairBoard {
   template <int kPhase>
   VORLENT_SIMD void Scan(std::int32_t j) {
     const bool to_near = kPhase >= 0 ? kPhase % 2 == 0 : j % 2 == 0;
-    // Scans 4i + 2 and 4i + 3 share a plane: asked as the same sum, its
-    // index is worked out once a round.
-    const int k = PlaneOfScan((kPhase == 3 ? j - 1 : j) >> 1);
+    const int k = BoardPlaneOfScan<kPhase>(j);
     if constexpr (kPhase == 0) {
       ScanInto2<true, kToNear>(f, near_u, near0);
     } else if constexpr (kPhase == 1) {
@@ -520,9 +525,7 @@ struct QuadBoard {
   template <int kPhase>
   VORLENT_QUAD void Scan(std::int32_t j) {
     const bool to_near = kPhase >= 0 ? kPhase % 2 == 0 : j % 2 == 0;
-    // Scans 4i + 2 and 4i + 3 share a plane: asked as the same sum, its
-    // index is worked out once a round.
-    const int k = PlaneOfScan((kPhase == 3 ? j - 1 : j) >> 1);
+    const int k = BoardPlaneOfScan<kPhase>(j);
     if constexpr (kPhase == 0) {
       ScanInto4<true, kToNear>(f, near_u, near0);
     } else if constexpr (kPhase == 1) {
